@@ -1,0 +1,160 @@
+#include "Http.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include "Settings.h"
+
+namespace {
+
+constexpr int FallbackTimeoutMs = 10000;
+
+// The update client must neither keep nor send cookies.
+class RefusingCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+QUrl JoinUrl(const QString& baseUrl, const QString& path)
+{
+    QString base = baseUrl.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QString tail = path;
+    if (!tail.isEmpty() && !tail.startsWith(QLatin1Char('/')))
+        tail.prepend(QLatin1Char('/'));
+    return QUrl(base + tail, QUrl::TolerantMode);
+}
+
+}  // namespace
+
+HttpClient::HttpClient(Cookies cookies) : cookies_(cookies) {}
+
+HttpClient::~HttpClient() = default;
+
+int HttpClient::TimeoutMs() const
+{
+    int ms = timeoutMs_ > 0 ? timeoutMs_ : AppSettings().httpTimeoutMs;
+    return ms > 0 ? ms : FallbackTimeoutMs;
+}
+
+QNetworkAccessManager& HttpClient::Manager()
+{
+    if (!manager_) {
+        manager_ = std::make_unique<QNetworkAccessManager>();
+        if (cookies_ == Cookies::Refuse)
+            manager_->setCookieJar(new RefusingCookieJar(manager_.get()));
+    }
+    return *manager_;
+}
+
+QByteArray HttpClient::FormEncode(const QByteArray& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(value.size() * 3);
+    for (char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+            c == '-' || c == '.' || c == '_') {
+            out.append(ch);
+        } else if (c == ' ') {
+            out.append('+');
+        } else {
+            out.append('%');
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+QByteArray HttpClient::EncodeForm(const FormFields& fields)
+{
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty())
+            body.append('&');
+        body.append(FormEncode(name));
+        body.append('=');
+        body.append(FormEncode(value));
+    }
+    return body;
+}
+
+HttpResult HttpClient::PostForm(const QString& baseUrl, const QString& path, const FormFields& fields)
+{
+    return Send(Verb::Post, baseUrl, path, EncodeForm(fields));
+}
+
+HttpResult HttpClient::Head(const QString& baseUrl, const QString& path)
+{
+    return Send(Verb::Head, baseUrl, path, {});
+}
+
+HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& path, const QByteArray& body)
+{
+    HttpResult result;
+    const QUrl url = JoinUrl(baseUrl, path);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        result.message = QStringLiteral("Neispravna adresa servera: %1").arg(baseUrl + path);
+        return result;
+    }
+
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", AcceptHeader);
+    request.setRawHeader("User-Agent", UserAgentHeader);
+    if (verb == Verb::Post)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+
+    QNetworkAccessManager& manager = Manager();
+    std::unique_ptr<QNetworkReply> reply(verb == Verb::Post ? manager.post(request, body) : manager.head(request));
+
+    const int timeout = TimeoutMs();
+    bool timedOut = false;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        timer.start(timeout);
+        // The windows must not react while the request runs, as during a
+        // printer exchange; only network and timer events are processed.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    if (timedOut && !reply->isFinished()) {
+        reply->abort();
+        result.timedOut = true;
+        result.message = QStringLiteral("Server %1 nije odgovorio u roku od %2 ms.").arg(url.host()).arg(timeout);
+        return result;
+    }
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    result.body = reply->readAll();
+    if (result.status >= 400) {
+        result.outcome = HttpResult::Outcome::HttpError;
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        result.message = QStringLiteral("HTTP %1 %2").arg(result.status).arg(reason).trimmed();
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.outcome = HttpResult::Outcome::NetworkError;
+        result.message = reply->errorString();
+    } else {
+        result.outcome = HttpResult::Outcome::Ok;
+    }
+    return result;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// A tiny HTTP server on 127.0.0.1 for tests: records every request it gets
+// and answers from a script. It lives in the test's thread, so it is served
+// by the local event loop of the synchronous client under test. It closes
+// itself after a minute at the latest, and on destruction.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class HttpTestServer {
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target;                     // path and query as sent
+        QMap<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;
+        QByteArray Header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    };
+    struct Response {
+        int status = 200;
+        QByteArray reason = "OK";
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+
+    std::vector<Request> requests;
+    // Answers in order; when they run out, "200 OK" with an empty body.
+    std::deque<Response> responses;
+    // Accept connections and read requests but never answer.
+    bool silent = false;
+
+    HttpTestServer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+        guard_.setSingleShot(true);
+        QObject::connect(&guard_, &QTimer::timeout, &server_, [this] { Stop(); });
+        guard_.start(60000);
+    }
+    ~HttpTestServer() { Stop(); }
+
+    bool IsListening() const { return server_.isListening(); }
+    quint16 Port() const { return server_.serverPort(); }
+    QString BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port()); }
+
+    void Answer(int status, QByteArray reason, QByteArray body = {},
+                std::vector<std::pair<QByteArray, QByteArray>> headers = {})
+    {
+        responses.push_back({status, std::move(reason), std::move(headers), std::move(body)});
+    }
+
+    // A base URL on which nothing listens (connection refused).
+    static QString RefusingBaseUrl()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+
+private:
+    void Accept()
+    {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            sockets_.push_back(socket);
+            QObject::connect(socket, &QTcpSocket::readyRead, &server_, [this, socket] { Read(socket); });
+        }
+    }
+
+    void Read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = buffers_[socket];
+        buffer.append(socket->readAll());
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            Request request;
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.target = first.value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            }
+            const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+            if (buffer.size() < end + 4 + length)
+                return;
+            request.body = buffer.mid(end + 4, length);
+            buffer.remove(0, end + 4 + length);
+            requests.push_back(request);
+            if (silent)
+                continue;
+            Respond(socket, request);
+        }
+    }
+
+    void Respond(QTcpSocket* socket, const Request& request)
+    {
+        Response response;
+        if (!responses.empty()) {
+            response = responses.front();
+            responses.pop_front();
+        }
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
+        for (const auto& [name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        if (request.method != "HEAD")
+            out += response.body;
+        socket->write(out);
+        socket->disconnectFromHost();
+    }
+
+    void Stop()
+    {
+        guard_.stop();
+        server_.close();
+        for (const QPointer<QTcpSocket>& socket : sockets_)
+            if (socket)
+                socket->abort();
+    }
+
+    QTcpServer server_;
+    QTimer guard_;
+    std::vector<QPointer<QTcpSocket>> sockets_;
+    std::map<QTcpSocket*, QByteArray> buffers_;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// Every message box, every modal showing of a window, the standard error box
+// and the request to end the application go through one Dialogs object, so
+// that windows can be driven headless in tests.
+#include <QString>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "Codepage.h"
+
+class QDialog;
+
+class Dialogs {
+public:
+    enum class Kind { Information, Warning, Error, Confirmation, Exception };
+    static constexpr int ResultOk = 1;
+    static constexpr int ResultCancel = 2;
+
+    virtual ~Dialogs() = default;
+    virtual void Information(const QString& text) = 0;
+    virtual void Warning(const QString& text) = 0;
+    virtual void Error(const QString& text) = 0;
+    // OK and Cancel; closing the box by its title-bar button counts as Cancel.
+    virtual bool Confirm(const QString& text) = 0;
+    // Shows a window modally and returns its result (ResultOk, ResultCancel, ...).
+    virtual int ShowModal(QDialog& window) = 0;
+    // The standard error box for an exception that escaped a handler.
+    virtual void ShowException(const std::exception& e) = 0;
+    // Asks the application to end once the current handler has finished.
+    virtual void Terminate() = 0;
+    virtual bool TerminateRequested() const = 0;
+};
+
+// The program-wide Dialogs object (production: message boxes on screen).
+Dialogs& AppDialogs();
+// Replaces it (tests); nullptr restores the production object.
+void SetAppDialogs(Dialogs* dialogs);
+
+// Test double: records every box, answers confirmations from a script, and
+// runs a callback against a window while it is "shown".
+class RecordingDialogs : public Dialogs {
+public:
+    struct Box {
+        Kind kind;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    std::vector<bool> confirmAnswers;          // taken in order; true when empty
+    std::vector<QString> shownWindows;         // objectName of each window shown modally
+    // Called with the window while it is "shown"; returns the modal result.
+    // Without it the window is shown, its show handlers run, and ResultOk is returned.
+    std::function<int(QDialog&)> onShow;
+    bool terminated = false;
+
+    void Information(const QString& text) override { boxes.push_back({Kind::Information, text}); }
+    void Warning(const QString& text) override { boxes.push_back({Kind::Warning, text}); }
+    void Error(const QString& text) override { boxes.push_back({Kind::Error, text}); }
+    bool Confirm(const QString& text) override
+    {
+        boxes.push_back({Kind::Confirmation, text});
+        if (confirmAnswers.empty())
+            return true;
+        bool answer = confirmAnswers.front();
+        confirmAnswers.erase(confirmAnswers.begin());
+        return answer;
+    }
+    int ShowModal(QDialog& window) override;  // in Dialogs.cpp
+    void ShowException(const std::exception& e) override
+    {
+        boxes.push_back({Kind::Exception, FromAnsi(e.what())});
+    }
+    void Terminate() override { terminated = true; }
+    bool TerminateRequested() const override { return terminated; }
+};

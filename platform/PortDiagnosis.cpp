@@ -1,0 +1,109 @@
+#include "PortDiagnosis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+PortFacts GatherPortFacts(const QString& device)
+{
+    PortFacts f;
+    f.device = device;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        f.otherPorts << info.portName();
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(device);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        f.exists = false;
+        return f;
+    }
+    f.accessible = ::access(path.constData(), R_OK | W_OK) == 0;
+    if (const group* g = ::getgrgid(st.st_gid))
+        f.owningGroup = QString::fromLocal8Bit(g->gr_name);
+    if (const passwd* pw = ::getpwuid(::geteuid())) {
+        f.user = QString::fromLocal8Bit(pw->pw_name);
+        int count = 64;
+        std::vector<gid_t> groups(count);
+        if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(count);
+            ::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count);
+        }
+        for (int i = 0; i < count; ++i)
+            f.groupListed = f.groupListed || groups[i] == st.st_gid;
+    }
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> active(n > 0 ? n : 0);
+    if (n > 0 && ::getgroups(n, active.data()) == n)
+        for (gid_t g : active)
+            f.groupActive = f.groupActive || g == st.st_gid;
+    f.groupActive = f.groupActive || ::getegid() == st.st_gid;
+
+    // Which programs have the device open (only those of this user are visible).
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        pid.toInt(&isPid);
+        if (!isPid || pid.toLongLong() == ::getpid())
+            continue;
+        const QDir fds(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            if (fd.symLinkTarget() == canonical) {
+                QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+                QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                                                             : QStringLiteral("?");
+                f.holders << name + QStringLiteral(" (pid ") + pid + QStringLiteral(")");
+                break;
+            }
+        }
+    }
+#endif
+    return f;
+}
+
+QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage)
+{
+    QString text;
+    if (!f.exists) {
+        text = QStringLiteral("Port %1 cannot be opened: no such device.\n"
+                              "Check that the printer cable or the USB adapter is plugged in, then choose the port "
+                              "again with key 1.")
+                   .arg(f.device);
+        if (!f.otherPorts.isEmpty())
+            text += QStringLiteral("\nPorts found: ") + f.otherPorts.join(QStringLiteral(", ")) + QStringLiteral(".");
+        else
+            text += QStringLiteral("\nNo serial port was found on this computer; \"sim\" is the virtual printer.");
+    } else if (!f.accessible) {
+        text = QStringLiteral("Port %1 cannot be opened: permission denied.\n").arg(f.device);
+        if (!f.owningGroup.isEmpty() && f.groupListed && !f.groupActive)
+            text += QStringLiteral("The user \"%1\" was added to the group \"%2\" that owns the device, but this "
+                                   "session started before that: log out and log in again.")
+                        .arg(f.user, f.owningGroup);
+        else if (!f.owningGroup.isEmpty() && !f.groupListed)
+            text += QStringLiteral("The user \"%1\" is not in the group \"%2\" that owns the device. Add it with\n"
+                                   "    sudo usermod -aG %2 %1\nthen log out and log in again.")
+                        .arg(f.user, f.owningGroup);
+        else
+            text += QStringLiteral("The device does not allow reading and writing to the user \"%1\".").arg(f.user);
+    } else if (!f.holders.isEmpty()) {
+        text = QStringLiteral("Port %1 is busy: %2 has it open.\nClose that program, then press 1 again.")
+                   .arg(f.device, f.holders.join(QStringLiteral(", ")));
+    } else {
+        text = QStringLiteral("Port %1 cannot be opened; it is probably busy in another program (a terminal "
+                              "program, a modem manager or another copy of this tool).\n"
+                              "Close that program, then press 1 again.")
+                   .arg(f.device);
+    }
+    if (!facilityMessage.isEmpty())
+        text += QStringLiteral("\n\n(") + facilityMessage + QStringLiteral(")");
+    return text;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Why a serial port could not be opened, in words a technician can act on:
+// no such device, permission denied (not in the group that owns the
+// device), or busy in another program.
+#include <QString>
+#include <QStringList>
+
+struct PortFacts {
+    QString device;            // the path that was opened
+    bool exists = true;
+    bool accessible = true;    // readable and writable by this process
+    QString owningGroup;       // group that owns the device node
+    QString user;
+    bool groupListed = false;  // the user is a member of owningGroup in the group database ...
+    bool groupActive = false;  // ... and this process already carries it (it needs a new login)
+    QStringList holders;       // programs that have the device open ("minicom (pid 1234)")
+    QStringList otherPorts;    // ports that do exist, to suggest
+};
+
+// Looks at the device node, the user's groups and the processes that hold it.
+PortFacts GatherPortFacts(const QString& device);
+// The message for an open that failed with the facility's own message.
+QString ExplainOpenFailure(const PortFacts& facts, const QString& facilityMessage);

@@ -1,0 +1,122 @@
+#include "Settings.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+AppSettingsData current;
+
+void Warn(const QString& path, const QString& key, const QString& why)
+{
+    std::fprintf(stderr, "tivalo: %s: %s %s; using the default\n", qPrintable(path), qPrintable(key),
+                 qPrintable(why));
+}
+
+// Reads one text value; a value that the check refuses keeps the default.
+void ReadText(QSettings& ini, const QString& path, const char* key, QString& target,
+              bool (*valid)(const QString&) = nullptr, const char* why = "is not valid")
+{
+    if (!ini.contains(key))
+        return;
+    const QVariant v = ini.value(key);
+    // A list (a value with an unquoted comma) is not one text.
+    if (v.typeId() == QMetaType::QStringList) {
+        Warn(path, key, QStringLiteral("holds a list"));
+        return;
+    }
+    const QString text = v.toString().trimmed();
+    if (valid && !valid(text)) {
+        Warn(path, key, QString::fromLatin1(why));
+        return;
+    }
+    target = text;
+}
+
+bool NotEmpty(const QString& s)
+{
+    return !s.isEmpty();
+}
+
+bool IsMail(const QString& s)
+{
+    const auto at = s.indexOf('@');
+    return at > 0 && at == s.lastIndexOf('@') && at < s.size() - 1 && !s.contains(' ');
+}
+
+bool IsHost(const QString& s)
+{
+    return !s.isEmpty() && !s.contains(' ') && !s.contains('/') && !s.contains(':');
+}
+
+bool IsHttpUrl(const QString& s)
+{
+    const QUrl url(s, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
+
+bool NotBlankPort(const QString& s)
+{
+    return !s.isEmpty() && !s.contains(' ');
+}
+
+void ReadPositiveInt(QSettings& ini, const QString& path, const char* key, int& target)
+{
+    if (!ini.contains(key))
+        return;
+    bool ok = false;
+    const int v = ini.value(key).toString().trimmed().toInt(&ok);
+    if (!ok || v <= 0) {
+        Warn(path, key, QStringLiteral("is not a positive whole number"));
+        return;
+    }
+    target = v;
+}
+}  // namespace
+
+const AppSettingsData& AppSettings()
+{
+    return current;
+}
+
+const AppSettingsData& LoadAppSettings(const QString& path)
+{
+    AppSettingsData values;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        if (ini.status() != QSettings::NoError) {
+            std::fprintf(stderr, "tivalo: %s cannot be read; using the defaults\n", qPrintable(path));
+        } else {
+            ReadText(ini, path, "contact/mail", values.mailAddress, IsMail, "is not an e-mail address");
+            ReadText(ini, path, "contact/web", values.webAddress, IsHost, "is not a host name");
+            ReadText(ini, path, "servers/diagnostics", values.diagBaseUrl, IsHttpUrl, "is not an http(s) address");
+            ReadText(ini, path, "servers/web", values.webBaseUrl, IsHttpUrl, "is not an http(s) address");
+            ReadPositiveInt(ini, path, "servers/timeoutMs", values.httpTimeoutMs);
+            ReadText(ini, path, "suite/versionFile", values.versionFile, NotEmpty, "is empty");
+            ReadText(ini, path, "suite/installDate", values.installDate, NotEmpty, "is empty");
+            ReadText(ini, path, "log/commLog", values.commLogPath);
+            ReadText(ini, path, "port/default", values.defaultPort, NotBlankPort, "is not a port name");
+            ReadText(ini, path, "gprs/user", values.gprsUser);
+            ReadText(ini, path, "gprs/password", values.gprsPassword);
+        }
+    }
+    current = values;
+    return current;
+}
+
+void SetAppSettings(const AppSettingsData& values)
+{
+    current = values;
+}
+
+QString DefaultSettingsPath()
+{
+    const QString fromEnv = qEnvironmentVariable("FP_SETTINGS");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return dir.isEmpty() ? QStringLiteral("tivalo.ini") : dir + QStringLiteral("/tivalo.ini");
+}

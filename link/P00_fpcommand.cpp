@@ -1,0 +1,156 @@
+#include "P00_fpcommand.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Exception.h"
+#include "SerialPort.h"
+
+namespace {
+
+// Reply field table, shared by the process like the frame buffer.
+struct FieldTable {
+    char copy[sizeof(FPCommand00::Reply)];
+    int start[20];
+    // The split is keyed by the exchange that produced the reply, not only by
+    // its sequence byte: the byte repeats every 96 commands, and a stale split
+    // would then be returned for a new reply.
+    const FPCommand00* owner = nullptr;
+    std::uint32_t exchange = 0;
+    bool valid = false;
+};
+FieldTable fieldTable;
+
+}  // namespace
+
+void FPErrorMessage(int error, int cmd, int len, char* out, int size)
+{
+    switch (error) {
+    case 0: out[0] = 0; break;
+    case 1: std::snprintf(out, size, "Zadata komanda (%d) je van opsega!", cmd); break;
+    case 2: std::snprintf(out, size, "Zadato previse podataka!"); break;
+    case 3: std::snprintf(out, size, "Stampac se ne javlja - proverite stampac i kabl!"); break;
+    case 4: std::snprintf(out, size, "Stampac javlja greske u komunikaciji - proverite kabl!"); break;
+    case 5:
+    case 7: std::snprintf(out, size, "Stampac je prestao da se javlja - proverite stampac i kabl!"); break;
+    case 6: std::snprintf(out, size, "Stampac je vratio duzinu %d - van opsega!", len); break;
+    case 8: std::snprintf(out, size, "Stampac vraca nekonzistentne podatke!"); break;
+    case 97: std::snprintf(out, size, "Povezite Display za kupca sa Stampacem!"); break;
+    case 98: std::snprintf(out, size, "Nema JOURNAL papira!"); break;
+    case 99: std::snprintf(out, size, "Nema BON papira!"); break;
+    case 100: std::snprintf(out, size, "Greska 100!"); break;
+    default: std::snprintf(out, size, "Nepoznata greska (%d)!", error); break;
+    }
+}
+
+int StrToInt(const AnsiString& text)
+{
+    const char* s = text.c_str();
+    // Leading and trailing blanks are not part of a number.
+    char* end = nullptr;
+    errno = 0;
+    long long v = 0;
+    bool ok = !text.empty() && text.find_first_of(" \t\r\n") == AnsiString::npos;
+    if (ok) {
+        v = std::strtoll(s, &end, 10);
+        ok = end != s && *end == 0 && errno == 0 && v >= INT_MIN && v <= INT_MAX;
+    }
+    if (!ok)
+        throw EConvertError("'" + text + "' is not a valid integer value");
+    return static_cast<int>(v);
+}
+
+void FPCommand00::StatusHex(char out[13]) const
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < 6; ++i) {
+        out[2 * i] = hex[(Status[i] >> 4) & 0x0F];
+        out[2 * i + 1] = hex[Status[i] & 0x0F];
+    }
+    out[12] = 0;
+}
+
+FPCommand00& FPCommand00::Execute(int cmd, const char* data)
+{
+    Cmd = cmd;
+    // Keep one byte past the longest frame's data so FPSend sees data that are too long.
+    const char* src = data ? data : "";
+    const std::size_t n = strnlen(src, sizeof Data - 1);
+    std::memcpy(Data, src, n);
+    Data[n] = 0;
+
+    if (!FPPort->Connected())
+        FPPort->Open();
+
+    ++Exchange;
+    FPSend(*this);
+
+    if (Error == 0) {
+        if (StatusBit[2][0])
+            Error = StatusBit[2][2] ? 98 : 99;
+        else if (StatusBit[0][5])
+            Error = StatusBit[0][3] ? 97 : 100;
+    }
+
+    char hex[13];
+    StatusHex(hex);
+    std::snprintf(LogLine, sizeof LogLine, "; %s ; S=%d \"%s\"; R=%d \"%s\"; e=%d; s=%d; l=%d", hex, Cmd, Data,
+                  static_cast<unsigned>(ReplyCmd), Reply, Error, static_cast<unsigned>(Seq),
+                  static_cast<unsigned>(Len));
+    if (Error != 0 && Cmd != 39)
+        CommLog.Write(LogLine);
+    return *this;
+}
+
+FPCommand00& FPCommand00::ExecuteStr(const AnsiString& cmd, const AnsiString& data)
+{
+    return Execute(StrToInt(cmd), data.c_str());
+}
+
+const char* FPCommand00::GetField(int index)
+{
+    if (index < 0 || index > 19)
+        return "";
+    FieldTable& t = fieldTable;
+    if (!t.valid || t.owner != this || t.exchange != Exchange) {
+        std::memcpy(t.copy, Reply, sizeof t.copy);
+        t.copy[sizeof t.copy - 1] = 0;
+        const int end = static_cast<int>(std::strlen(t.copy));
+        int fields = 1;
+        t.start[0] = 0;
+        for (int i = 0; i < end && fields < 20; ++i) {
+            if (t.copy[i] == ',') {
+                t.copy[i] = 0;
+                t.start[fields++] = i + 1;
+            }
+        }
+        for (int k = fields; k < 20; ++k)
+            t.start[k] = end;
+        t.owner = this;
+        t.exchange = Exchange;
+        t.valid = true;
+    }
+    return t.copy + t.start[index];
+}
+
+const char* FPCommand00::GetErrorText()
+{
+    ErrText[0] = 0;
+    if (Error != 0) {
+        char msg[80];
+        FPErrorMessage(Error, Cmd, Len, msg, sizeof msg);
+        char hex[13];
+        StatusHex(hex);
+        std::snprintf(ErrText, sizeof ErrText, "%s\n\nStatus: %s", msg, hex);
+    }
+    return ErrText;
+}
+
+void FPCommand00::Clear()
+{
+    Cmd = 0;
+    Data[0] = 0;
+}

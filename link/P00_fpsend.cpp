@@ -1,0 +1,216 @@
+#include "P00_fpsend.h"
+
+#include <cstring>
+
+#include "P00_fpcommand.h"
+#include "SerialPort.h"
+
+SerialPort* FPPort = nullptr;
+std::int32_t FPSeq = 0x1F;
+unsigned char FPFrame[FPFrameSize];
+
+namespace {
+
+constexpr unsigned char SOH = 0x01;
+constexpr unsigned char NAK = 0x15;
+constexpr unsigned char PAD = 0x04;
+constexpr unsigned char PST = 0x05;
+constexpr unsigned char ETX = 0x03;
+// Smallest reply: LEN counts SEQ, CMD, 0x04, six status bytes and 0x05 (+0x20).
+constexpr int MinReplyLen = 0x2B;
+
+void PutBcc(unsigned char* p, int sum)
+{
+    p[0] = static_cast<unsigned char>(((sum >> 12) & 0x0F) + 0x30);
+    p[1] = static_cast<unsigned char>(((sum >> 8) & 0x0F) + 0x30);
+    p[2] = static_cast<unsigned char>(((sum >> 4) & 0x0F) + 0x30);
+    p[3] = static_cast<unsigned char>((sum & 0x0F) + 0x30);
+}
+
+int GetBcc(const unsigned char* p)
+{
+    return (p[0] & 0x0F) * 4096 + (p[1] & 0x0F) * 256 + (p[2] & 0x0F) * 16 + (p[3] & 0x0F);
+}
+
+enum class Wait { Soh, Nak, Silent };
+
+// Waits for the reply's first byte. Bytes other than 0x01 and 0x15 are what
+// a busy printer sends while it works; they restart the miss count, but only
+// for FPStrayLimitMs, so that a line full of noise cannot hold the tool forever.
+Wait WaitForStart(SerialPort& port)
+{
+    int misses = 0;
+    const std::int64_t start = port.NowMs();
+    for (;;) {
+        unsigned char b = 0;
+        if (port.Read(&b, 1) != 1) {
+            if (++misses >= FPMaxMisses)
+                return Wait::Silent;
+            continue;
+        }
+        if (b == SOH)
+            return Wait::Soh;
+        if (b == NAK)
+            return Wait::Nak;
+        misses = 0;
+        if (port.NowMs() - start > FPStrayLimitMs)
+            return Wait::Silent;
+    }
+}
+
+bool ReadLengthByte(SerialPort& port, unsigned char& len)
+{
+    for (int misses = 0; misses < FPMaxMisses; ++misses) {
+        if (port.Read(&len, 1) == 1)
+            return true;
+    }
+    return false;
+}
+
+// Writes the whole frame; a port that keeps reporting short writes gets
+// FPMaxWriteCalls tries.
+bool WriteFrame(SerialPort& port, const unsigned char* frame, int size)
+{
+    for (int i = 0; i < FPMaxWriteCalls; ++i) {
+        if (port.Write(frame, size) == size)
+            return true;
+    }
+    return false;
+}
+
+void ResetOutputs(FPCommand00& c)
+{
+    c.Len = 0;
+    c.Reply[0] = 0;
+    c.Bcc = 0;
+    c.ReplyCmd = static_cast<std::uint8_t>(c.Cmd & 0xFF);
+    std::memset(c.Status, 0, sizeof c.Status);
+    std::memset(c.StatusBit, 0, sizeof c.StatusBit);
+}
+
+void DecodeStatus(FPCommand00& c, const unsigned char* status)
+{
+    for (int i = 0; i < 6; ++i) {
+        c.Status[i] = status[i] & 0x3F;
+        for (int j = 0; j < 6; ++j)
+            c.StatusBit[i][j] = (c.Status[i] >> j) & 1;
+    }
+}
+
+}  // namespace
+
+void FPSend(FPCommand00& c)
+{
+    ResetOutputs(c);
+
+    ++FPSeq;
+    if (FPSeq > 0x7F || FPSeq < 0x20)
+        FPSeq = 0x20;
+    c.Seq = static_cast<std::uint8_t>(FPSeq);
+
+    const int n = static_cast<int>(strnlen(c.Data, sizeof c.Data));
+    const int len = n + 0x24;
+    c.Len = static_cast<std::uint8_t>(len);
+    if (len > 0xF0) {
+        c.Error = 2;
+        return;
+    }
+
+    int sum = len + FPSeq + c.Cmd + PST;
+    for (int i = 0; i < n; ++i)
+        sum += static_cast<unsigned char>(c.Data[i]);
+    c.Bcc = sum;
+    c.Error = 0;
+    int naks = 0;
+
+    SerialPort& port = *FPPort;
+    const int frameSize = n + 10;
+
+    for (int attempt = 0; attempt < FPMaxAttempts; ++attempt) {
+        port.ClearBuffer(true, true);
+
+        // The frame is rebuilt every attempt: the reply of the previous one
+        // was read into the same buffer.
+        unsigned char* f = FPFrame;
+        f[0] = SOH;
+        f[1] = static_cast<unsigned char>(len);
+        f[2] = static_cast<unsigned char>(FPSeq);
+        f[3] = static_cast<unsigned char>(c.Cmd);
+        std::memcpy(f + 4, c.Data, n);
+        f[4 + n] = PST;
+        PutBcc(f + 5 + n, sum);
+        f[9 + n] = ETX;
+        f[10 + n] = 0;
+
+        if (!WriteFrame(port, f, frameSize)) {
+            c.Error = 3;
+            continue;
+        }
+
+        const Wait w = WaitForStart(port);
+        if (w == Wait::Silent) {
+            c.Error = 3;
+            continue;
+        }
+        if (w == Wait::Nak) {
+            if (++naks > FPMaxNaks) {
+                c.Error = 4;
+                return;
+            }
+            continue;
+        }
+
+        unsigned char rlen = 0;
+        if (!ReadLengthByte(port, rlen)) {
+            c.Error = 5;
+            continue;
+        }
+        c.Len = rlen;
+        if (rlen < 0x20) {
+            c.Error = 6;
+            return;
+        }
+
+        const int bodySize = rlen - 28;  // SEQ through the closing 0x03
+        int got = 0;
+        int calls = 0;
+        while (got < bodySize && calls < FPMaxBodyReads - 1) {
+            got += port.Read(FPFrame + got, bodySize - got);
+            ++calls;
+        }
+        if (got < bodySize) {
+            port.Read(FPFrame + got, bodySize - got);
+            c.Error = 7;
+            continue;
+        }
+
+        const unsigned char* b = FPFrame;
+        c.Seq = b[0];
+        if (c.Seq != FPSeq)
+            continue;
+        c.ReplyCmd = b[1];
+        if (c.ReplyCmd != c.Cmd)
+            continue;
+        // Too short to hold the markers and the status: a failed check, and
+        // nothing outside the received bytes is looked at.
+        if (rlen < MinReplyLen)
+            continue;
+        if (b[rlen - 29] != ETX || b[rlen - 34] != PST || b[rlen - 41] != PAD)
+            continue;
+        c.Bcc = GetBcc(b + rlen - 33);
+        int rsum = rlen;
+        for (int i = 0; i <= rlen - 34; ++i)
+            rsum += b[i];
+        if (c.Bcc != rsum)
+            continue;
+
+        const int dataLen = rlen - 41 - 2;
+        std::memcpy(c.Reply, b + 2, dataLen);
+        c.Reply[dataLen] = 0;
+        DecodeStatus(c, b + rlen - 40);
+        c.Error = 0;
+        return;
+    }
+    if (c.Error == 0)
+        c.Error = 8;
+}

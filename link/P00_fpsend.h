@@ -1,0 +1,28 @@
+#pragma once
+// The frame exchange: one request frame out, one reply frame back.
+#include <cstdint>
+
+class FPCommand00;
+
+constexpr int FPMaxData = 204;         // longest request data
+constexpr int FPFrameSize = 230;       // longest request frame and its NUL; longest reply body
+constexpr int FPMaxAttempts = 4;
+constexpr int FPMaxMisses = 7;         // consecutive empty one-byte reads that end an attempt
+constexpr int FPMaxBodyReads = 7;
+constexpr int FPMaxNaks = 3;           // the next NAK ends the exchange with code 4
+// A port that keeps reporting short writes: after this many calls the
+// attempt ends as if the printer were silent.
+constexpr int FPMaxWriteCalls = 8;
+// A printer busy with a long job (daily or fiscal memory report,
+// fiscalization) keeps the line alive with 0x16 bytes for minutes; only a
+// line that sends such bytes for longer than this without a reply is given up.
+constexpr std::int64_t FPStrayLimitMs = 5 * 60 * 1000;
+
+// Sequence counter of the run: starts at 0x1F, so the first command carries 0x20.
+extern std::int32_t FPSeq;
+// Request frame, then receive area for the reply body.
+extern unsigned char FPFrame[FPFrameSize];
+
+// Performs one exchange for c.Cmd and c.Data on FPPort (which must be open);
+// the outcome is c.Error and the reply fields of c.
+void FPSend(FPCommand00& c);

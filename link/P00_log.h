@@ -1,0 +1,15 @@
+#pragma once
+// Communication log: one time-stamped line per failed command, appended to
+// the file at Path. An empty Path (the default) writes nothing.
+#include <cstdio>
+#include "AnsiString.h"
+
+class Log {
+public:
+    std::FILE* File = nullptr;
+    AnsiString Path;
+
+    // Appends "yyyy-mm-dd hh:nn:ss <line>" and CR LF. Never reports a failure.
+    void Write(const char* line);
+    void Write(const AnsiString& line) { Write(line.c_str()); }
+};

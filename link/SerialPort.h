@@ -1,0 +1,53 @@
+#pragma once
+// The serial line as the frame exchange sees it. One production
+// implementation sits on QSerialPort (platform/), test doubles script the
+// bytes or feed the virtual printer (sim/).
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class SerialPort {
+public:
+    // Line time-outs every implementation honours.
+    static constexpr int ReadIntervalMs = 100;      // between two received bytes
+    static constexpr int ReadTotalPerByteMs = 100;  // per byte requested ...
+    static constexpr int ReadTotalConstMs = 100;    // ... plus this
+    static constexpr int WriteTotalPerByteMs = 100; // per byte written ...
+    static constexpr int WriteTotalConstMs = 1000;  // ... plus this
+    static constexpr int QueueSize = 1024;
+
+    static constexpr int ReadTotalMs(int count) { return ReadTotalPerByteMs * count + ReadTotalConstMs; }
+    static constexpr int WriteTotalMs(int count) { return WriteTotalPerByteMs * count + WriteTotalConstMs; }
+
+    virtual ~SerialPort() = default;
+
+    // Opens the configured port with all line settings; throws EPortError
+    // carrying the port facility's own message when it cannot.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual bool Connected() const = 0;
+    // Name of the configured port ("COM1", "ttyUSB0", "/dev/pts/3", "sim").
+    virtual std::string Port() const = 0;
+    virtual void SetPort(const std::string& name) = 0;
+    // Discards what was received and not read, and what is queued and not sent.
+    virtual void ClearBuffer(bool input, bool output) = 0;
+    // Writes up to count bytes within the write total time-out; returns the count written.
+    virtual int Write(const void* buffer, int count) = 0;
+    // Returns when count bytes have arrived, when ReadIntervalMs pass between
+    // two bytes, or when ReadTotalMs(count) expires; returns the bytes stored.
+    virtual int Read(void* buffer, int count) = 0;
+    virtual void SetBaudRate(int rate) = 0;
+    virtual int BaudRate() const = 0;
+
+    // The line's clock in milliseconds. Doubles that simulate time return
+    // their own clock so that bounded waits can be tested instantly.
+    virtual std::int64_t NowMs() const
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+// The one port of the frame exchange, registered by the main window (or by
+// fpctl, or by a test) before any command.
+extern SerialPort* FPPort;

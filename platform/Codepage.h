@@ -1,0 +1,13 @@
+#pragma once
+// Narrow texts are code page 1250 (IBFM letters: 1251); windows show UTF-16.
+// The conversion happens here and nowhere else. A character the code page
+// lacks becomes '?'.
+#include <QString>
+#include "AnsiString.h"
+
+QString FromAnsi(const AnsiString& text);          // cp1250 -> UTF-16
+AnsiString ToAnsi(const QString& text);            // UTF-16 -> cp1250
+QString FromCp1251(const AnsiString& text);
+AnsiString ToCp1251(const QString& text);
+// Case-insensitive equality of narrow texts, as the locale compares them.
+bool SameTextAnsi(const AnsiString& a, const AnsiString& b);

@@ -1,0 +1,138 @@
+#include "QtSerialPort.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <cstring>
+
+#include "Exception.h"
+
+QtSerialPort::QtSerialPort(std::string port, int baud) : port_(std::move(port)), baud_(baud) {}
+
+QtSerialPort::~QtSerialPort()
+{
+    Close();
+}
+
+std::string QtSerialPort::DevicePath(const std::string& name)
+{
+#ifdef Q_OS_WIN
+    return name;
+#else
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    return "/dev/" + name;
+#endif
+}
+
+void QtSerialPort::Open()
+{
+    Close();
+    auto serial = std::make_unique<QSerialPort>();
+    serial->setPortName(QString::fromStdString(DevicePath(port_)));
+    serial->setBaudRate(baud_);
+    serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
+    serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop
+                                      : stopBits == 3 ? QSerialPort::OneAndHalfStop : QSerialPort::OneStop);
+    switch (parity) {
+    case 'E': serial->setParity(QSerialPort::EvenParity); break;
+    case 'O': serial->setParity(QSerialPort::OddParity); break;
+    case 'M': serial->setParity(QSerialPort::MarkParity); break;
+    case 'S': serial->setParity(QSerialPort::SpaceParity); break;
+    default: serial->setParity(QSerialPort::NoParity); break;
+    }
+    serial->setFlowControl(flow == Flow::XonXoff  ? QSerialPort::SoftwareControl
+                           : flow == Flow::RtsCts ? QSerialPort::HardwareControl
+                                                  : QSerialPort::NoFlowControl);
+    serial->setReadBufferSize(0);  // Qt's buffer; the driver's own queue is the line's
+    if (!serial->open(QIODevice::ReadWrite))
+        throw EPortError(serial->errorString().toStdString() + " (" + DevicePath(port_) + ")");
+    serial->setDataTerminalReady(true);
+    if (flow != Flow::RtsCts)
+        serial->setRequestToSend(false);
+    serial_ = std::move(serial);
+}
+
+void QtSerialPort::Close()
+{
+    if (serial_) {
+        if (serial_->isOpen()) {
+            serial_->setDataTerminalReady(false);
+            serial_->close();
+        }
+        serial_.reset();
+    }
+}
+
+bool QtSerialPort::Connected() const
+{
+    return serial_ && serial_->isOpen();
+}
+
+void QtSerialPort::ClearBuffer(bool input, bool output)
+{
+    if (!Connected())
+        throw EPortError("Port is not open");
+    QSerialPort::Directions d;
+    if (input) {
+        d |= QSerialPort::Input;
+        // What Qt has already pulled from the driver counts as received too.
+        serial_->readAll();
+    }
+    if (output)
+        d |= QSerialPort::Output;
+    serial_->clear(d);
+}
+
+int QtSerialPort::Write(const void* buffer, int count)
+{
+    if (!Connected())
+        throw EPortError("Port is not open");
+    const qint64 n = serial_->write(static_cast<const char*>(buffer), count);
+    if (n < 0)
+        throw EPortError(serial_->errorString().toStdString());
+    QDeadlineTimer deadline(WriteTotalMs(count));
+    while (serial_->bytesToWrite() > 0) {
+        if (!serial_->waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))))
+            break;
+        if (deadline.hasExpired())
+            break;
+    }
+    return static_cast<int>(n - serial_->bytesToWrite());
+}
+
+int QtSerialPort::Read(void* buffer, int count)
+{
+    if (!Connected())
+        throw EPortError("Port is not open");
+    char* out = static_cast<char*>(buffer);
+    int got = 0;
+    QDeadlineTimer total(ReadTotalMs(count));
+    while (got < count) {
+        if (serial_->bytesAvailable() > 0) {
+            const qint64 n = serial_->read(out + got, count - got);
+            if (n < 0)
+                throw EPortError(serial_->errorString().toStdString());
+            got += static_cast<int>(n);
+            continue;
+        }
+        qint64 wait = total.remainingTime();
+        // Between two bytes the line may pause at most the interval time-out.
+        if (got > 0)
+            wait = std::min<qint64>(wait, ReadIntervalMs);
+        if (wait <= 0)
+            break;
+        if (!serial_->waitForReadyRead(static_cast<int>(wait))) {
+            if (serial_->error() != QSerialPort::NoError && serial_->error() != QSerialPort::TimeoutError)
+                throw EPortError(serial_->errorString().toStdString());
+            break;
+        }
+    }
+    return got;
+}
+
+void QtSerialPort::SetBaudRate(int rate)
+{
+    baud_ = rate;
+    if (serial_)
+        serial_->setBaudRate(rate);
+}

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "fpctl_args.h"
+
+namespace {
+
+TEST(FpctlArgs, AcceptedLines)
+{
+    struct Case { std::vector<std::string> args; std::string port; int baud; int cmd; std::string data; } cases[] = {
+        {{"--port", "ttyUSB0", "raw", "62"}, "ttyUSB0", 19200, 62, ""},
+        {{"--port", "/dev/pts/3", "--baud", "57600", "raw", "90", "1"}, "/dev/pts/3", 57600, 90, "1"},
+        {{"--baud", "9600", "--port", "COM1", "raw", "47", "A\\x2CB\\\\C\\xc0"}, "COM1", 9600, 47, "A,B\\C\xC0"},
+    };
+    for (auto& k : cases) {
+        FpctlArgs a;
+        std::string err;
+        ASSERT_TRUE(ParseFpctlArgs(k.args, a, err)) << err;
+        EXPECT_EQ(a.port, k.port);
+        EXPECT_EQ(a.baud, k.baud);
+        EXPECT_EQ(a.cmd, k.cmd);
+        EXPECT_EQ(a.data, k.data);
+    }
+}
+
+TEST(FpctlArgs, UsageErrors)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--port"},
+        {"raw", "62"},
+        {"--port", "x", "62"},
+        {"--port", "x", "raw"},
+        {"--port", "x", "raw", "6a"},
+        {"--port", "x", "raw", "-1"},
+        {"--port", "x", "raw", "62", "\\x4"},
+        {"--port", "x", "raw", "62", "\\xZZ"},
+        {"--port", "x", "raw", "62", "\\n"},
+        {"--port", "x", "raw", "62", "a\\"},
+        {"--port", "x", "raw", "62", "\\x00"},
+        {"--port", "x", "--baud", "fast", "raw", "62"},
+        {"--port", "x", "--speed", "1", "raw", "62"},
+        {"--port", "x", "raw", "62", "a", "b"},
+    };
+    for (auto& args : bad) {
+        FpctlArgs a;
+        std::string err;
+        EXPECT_FALSE(ParseFpctlArgs(args, a, err)) << ::testing::PrintToString(args);
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(FpctlArgs, LineFeedsAreWrittenAsBackslashN)
+{
+    EXPECT_EQ(EscapeLineFeeds("a\n\nStatus: 00"), "a\\n\\nStatus: 00");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The production port on a real pseudo-terminal: it must honour the line
+// time-outs the frame exchange counts on.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Exception.h"
+#include "P00_fpcommand.h"
+#include "QtSerialPort.h"
+#include "ScriptedPort.h"
+
+namespace {
+
+struct Pty {
+    int master = -1, slave = -1;
+    std::string path;
+    Pty()
+    {
+        char name[256];
+        termios tio{};
+        cfmakeraw(&tio);
+        if (openpty(&master, &slave, name, &tio, nullptr) == 0)
+            path = name;
+    }
+    ~Pty()
+    {
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
+    }
+};
+
+double Seconds(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+TEST(PtyPort, SilentPeerTimesOutAndAnsweringPeerReplies)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    QtSerialPort port(pty.path, 19200);
+    FPPort = &port;
+    FPSeq = 0x1F;
+    FPCommand00 c;
+
+    auto t0 = std::chrono::steady_clock::now();
+    c.Execute(62, "");
+    const double silent = Seconds(t0);
+    EXPECT_EQ(c.GetError(), 3);
+    // Four attempts of seven 200 ms reads: about 5.6 s.
+    EXPECT_GT(silent, 5.0);
+    EXPECT_LT(silent, 8.0);
+
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        unsigned char buf[256];
+        std::vector<unsigned char> in;
+        while (!stop) {
+            const ssize_t n = read(pty.master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            in.insert(in.end(), buf, buf + n);
+            if (in.size() >= 10 && in.back() == 0x03) {
+                auto reply = ReplyFrame(in[2], in[3], "05-03-15 14:07:09");
+                (void)!write(pty.master, reply.data(), reply.size());
+                in.clear();
+            }
+        }
+    });
+    t0 = std::chrono::steady_clock::now();
+    c.Execute(62, "");
+    EXPECT_EQ(c.GetError(), 0);
+    EXPECT_STREQ(c.GetReply(), "05-03-15 14:07:09");
+    EXPECT_LT(Seconds(t0), 1.0);
+    stop = true;
+    port.Close();
+    close(pty.slave);
+    pty.slave = -1;
+    (void)!write(pty.master, "x", 1);
+    close(pty.master);  // wakes the peer's read
+    pty.master = -1;
+    peer.join();
+    FPPort = nullptr;
+}
+
+TEST(PtyPort, OpenFailureCarriesTheMessage)
+{
+    QtSerialPort port("/dev/does-not-exist-fp", 19200);
+    try {
+        port.Open();
+        FAIL() << "opened a missing device";
+    } catch (const EPortError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/does-not-exist-fp"), std::string::npos);
+    }
+    EXPECT_EQ(QtSerialPort::DevicePath("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(QtSerialPort::DevicePath("/dev/serial/by-id/x"), "/dev/serial/by-id/x");
+}
+
+}  // namespace

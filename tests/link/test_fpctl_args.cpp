@@ -55,3 +55,30 @@ TEST(FpctlArgs, LineFeedsAreWrittenAsBackslashN)
 }
 
 }  // namespace
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+int RunFpctl(const std::string& args)
+{
+    const char* bin = std::getenv("FP_BIN_DIR");
+    if (!bin)
+        return -1;
+    const std::string cmd = std::string(bin) + "/tools/fpctl " + args + " >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(FpctlProgram, ExitStatusForUsageAndPortErrors)
+{
+    if (!std::getenv("FP_BIN_DIR"))
+        GTEST_SKIP() << "FP_BIN_DIR not set (run through ctest)";
+    EXPECT_EQ(RunFpctl(""), 2);
+    EXPECT_EQ(RunFpctl("--port /dev/null-fp raw x62"), 2);
+    EXPECT_EQ(RunFpctl("--port /dev/null-fp raw 62 '\\xG0'"), 2);
+    EXPECT_EQ(RunFpctl("--port /dev/null-fp raw 62"), 3);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// Connecting to and identifying the printer, and the diagnostic report: one
+// line of facts about the printer and the PC appended to "FPDiag_log.txt"
+// and posted to the maker's diagnostics server.
+#include <QDateTime>
+#include <QString>
+#include <string>
+#include "AnsiString.h"
+#include "DateTime.h"
+#include "Http.h"
+
+class TFormFP;
+class FPCommand00;
+
+// ---- identification ----
+
+constexpr int SupportedFirmwareCount = 9;
+extern const char* const SupportedFirmware[SupportedFirmwareCount];
+
+// Command 90 "1" sent directly (a failure raises nothing); true when the
+// identification (field 0 "," field 1) is one of the supported ones, letter
+// case ignored. Otherwise shows "Pogresan firmware: " + identification.
+bool CheckFirmware(FPCommand00& cmd);
+
+// Probe, clock, display, firmware gate, PIB and diagnostic report, then the
+// clock-and-display message. fpType 4 ("OTHER") skips the firmware gate and
+// the report. A refused firmware asks the application to end.
+void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient& diagClient);
+
+// ---- diagnostic report ----
+
+inline constexpr const char* DiagLogFileName = "FPDiag_log.txt";
+inline constexpr const char* DiagPostPath = "/dijagnostika";
+inline constexpr const char* NoSuiteVersion = "0.0.000";
+inline constexpr const char* NoInstallDate = "00.00.0000";
+
+// The Latin two-letter model code for the first two bytes of an IBFM
+// (Cyrillic code page 1251 letters as the printer stores them); unknown
+// bytes are returned as they are.
+AnsiString IbfmModelLetters(const AnsiString& ibfm);
+
+// Printer time minus PC time (days) as text: "<days> dana, hh:nn:ss" when at
+// least a day apart, else "hh:nn:ss" without sign.
+AnsiString TimeDifferenceText(double days);
+
+// The companion suite's version from its version file at path.
+AnsiString ReadSuiteVersion(const QString& path);
+// The same for the file named in the settings.
+AnsiString SuiteVersion();
+// The suite's install date from the settings, "00.00.0000" when none.
+AnsiString InstallDate();
+
+// "0" characters in front up to width; the text itself is left unchanged.
+AnsiString LeftFill(const AnsiString& text, std::size_t width);
+
+// The values of one report, in the order they are gathered.
+struct DiagRecord {
+    AnsiString ibfm;
+    AnsiString pib;
+    TDateTime printerTime = 0;
+    QDateTime pcTime;             // the PC's clock when the difference was taken
+    AnsiString timeDifference;
+    AnsiString firmware;          // field 0 "," field 1 of command 90
+    AnsiString suiteVersion;
+    AnsiString remainingReports;  // field 0 of command 68, as the printer sent it
+    AnsiString articleCount;      // decimal, "-1" after a failed read
+    AnsiString taxGroups;
+    AnsiString installDate;
+    AnsiString modelLetters;
+    AnsiString port;
+
+    // Model letters and IBFM characters 3 to 8.
+    AnsiString Identity() const;
+};
+
+// The eleven fields of the log line joined by ", ".
+AnsiString DiagLogLine(const DiagRecord& r);
+// The ten form fields in the order they are posted.
+FormFields DiagFormFields(const DiagRecord& r);
+
+// Reads "FPDiag_log.txt" of the working directory whole, appends line and
+// writes it back in one piece. Throws Exception when an existing log cannot
+// be read (the file is then left as it was) or the log cannot be written.
+void AppendDiagLog(const AnsiString& line);
+
+// Sends the report's commands (90 "1", 99, 62, 90 "1", 68, 107 "I", 83) and
+// collects the values.
+DiagRecord GatherDiag(TFormFP& fp, const std::string& portName);
+
+// Gathers, logs and posts one report. A log that cannot be read or written
+// throws (nothing is posted then); every failure of the post is swallowed.
+void FPDiag(TFormFP& fp, const std::string& portName, HttpClient& client);

@@ -1,0 +1,28 @@
+#include "P10_Login_Update.h"
+
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Settings.h"
+
+void CheckForUpdates(HttpClient& client)
+{
+    const HttpResult result = client.Head(AppSettings().webBaseUrl, QString::fromLatin1(UpdateCheckPath));
+    if (result.IsOk())
+        return;
+    if (result.IsNetworkError())
+        throw Exception(result.message.toStdString());
+
+    switch (result.status) {
+    case 404:
+        AppDialogs().Information(QStringLiteral("Preuzmite novu verziju programa sa sajta\n\n") +
+                                 AppSettings().webAddress);
+        break;
+    case 405:
+        AppDialogs().Information(QStringLiteral("Nema nove verzije programa!"));
+        break;
+    default:
+        // The error text the server attached; a reply to HEAD has none.
+        AppDialogs().Information(QString::fromUtf8(result.body));
+        break;
+    }
+}

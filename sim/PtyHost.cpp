@@ -1,0 +1,233 @@
+#include "PtyHost.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "FaultPlan.h"
+
+namespace fpsim {
+
+namespace {
+
+std::int64_t SteadyUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PtyHost::PtyHost(VirtualPrinter& printer) : printer_(printer) {}
+
+PtyHost::~PtyHost()
+{
+    RemoveLink();
+    if (master_ >= 0)
+        close(master_);
+    if (slave_ >= 0)
+        close(slave_);
+}
+
+void PtyHost::Open()
+{
+    char name[256] = {};
+    termios tio{};
+    cfmakeraw(&tio);
+    if (openpty(&master_, &slave_, name, &tio, nullptr) != 0)
+        throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    slavePath_ = name;
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+}
+
+bool PtyHost::MakeLink(const std::string& path, std::string& error)
+{
+    struct stat st{};
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            error = path + " exists and is not a symbolic link";
+            return false;
+        }
+        unlink(path.c_str());
+    }
+    if (symlink(slavePath_.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    link_ = path;
+    return true;
+}
+
+void PtyHost::RemoveLink()
+{
+    if (link_.empty())
+        return;
+    // Only our own link: someone may have pointed it elsewhere meanwhile.
+    char target[512] = {};
+    const ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
+    if (n > 0 && slavePath_ == std::string(target, static_cast<std::size_t>(n)))
+        unlink(link_.c_str());
+    link_.clear();
+}
+
+void PtyHost::Run(const std::atomic<bool>& stop)
+{
+    std::uint8_t buf[4096];
+    while (!stop.load()) {
+        std::int64_t now = SteadyUs();
+        for (;;) {
+            const std::size_t n = printer_.TakeDue(now, buf, sizeof buf);
+            if (n == 0)
+                break;
+            // A full line (nobody reading) loses what does not fit, as a cable would.
+            std::size_t done = 0;
+            while (done < n) {
+                const ssize_t w = write(master_, buf + done, n - done);
+                if (w <= 0)
+                    break;
+                done += static_cast<std::size_t>(w);
+            }
+        }
+
+        // Sleep until the next byte is due, a byte comes in, or a while has
+        // passed to look at the stop flag.
+        std::int64_t waitUs = 100'000;
+        if (printer_.HasOutput())
+            waitUs = std::max<std::int64_t>(0, std::min(waitUs, printer_.NextOutputUs() - now));
+        timespec ts{static_cast<time_t>(waitUs / 1'000'000), static_cast<long>(waitUs % 1'000'000) * 1000};
+        pollfd pfd{master_, POLLIN, 0};
+        const int r = ppoll(&pfd, 1, &ts, nullptr);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+        }
+        if (r > 0 && (pfd.revents & POLLIN)) {
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n > 0)
+                printer_.Receive(buf, static_cast<std::size_t>(n), SteadyUs());
+        } else if (r > 0 && (pfd.revents & (POLLHUP | POLLERR))) {
+            // Should not happen while the slave is held open; do not spin.
+            timespec pause{0, 10'000'000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+std::string FpsimUsage()
+{
+    std::string models;
+    for (const ModelSpec& m : Models())
+        models += std::string(models.empty() ? "" : ", ") + "\"" + m.name + "\"";
+    return "usage: fpsim [options]\n"
+           "Serves a virtual fiscal printer on a pseudo-terminal and prints the device's path.\n"
+           "  --model NAME       printer model: " + models + "\n"
+           "                     (the letters alone, as SG, will do)\n"
+           "  --link PATH        also make PATH a symbolic link to the device\n"
+           "  --baud N           line speed for --pace (default: the model's)\n"
+           "  --pace             send and receive at the line speed, 10 bits per byte\n"
+           "  --delay-ms N       processing time of every command\n"
+           "  --report-ms N      reports and fiscalization keep the printer busy this long\n"
+           "  --fiscalized       start as a fiscalized printer with IBFM and PIB set\n"
+           "  --no-display       no customer display connected\n"
+           "  --faults SCRIPT    faults for the first frames, as silence*4,nak,busy=3000,\n"
+           "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal\n"
+           "  --help             this text\n"
+           "Runs until interrupted (Ctrl+C or SIGTERM).\n";
+}
+
+namespace {
+
+bool ToInt(const char* s, int lo, int hi, int& v)
+{
+    if (!s || !*s)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long x = std::strtol(s, &end, 10);
+    if (*end || errno || x < lo || x > hi)
+        return false;
+    v = static_cast<int>(x);
+    return true;
+}
+
+}  // namespace
+
+bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&]() {
+            if (!next) {
+                error = a + " needs a value";
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            opt.help = true;
+        } else if (a == "--pace") {
+            opt.pace = true;
+        } else if (a == "--fiscalized") {
+            opt.fiscalized = true;
+        } else if (a == "--no-display") {
+            opt.noDisplay = true;
+        } else if (a == "--model") {
+            if (!needValue())
+                return false;
+            if (!FindModel(next)) {
+                error = std::string("unknown model: ") + next;
+                return false;
+            }
+            opt.model = FindModel(next)->name;
+        } else if (a == "--link") {
+            if (!needValue())
+                return false;
+            opt.link = next;
+            if (opt.link.empty()) {
+                error = "--link needs a path";
+                return false;
+            }
+        } else if (a == "--baud") {
+            if (!needValue())
+                return false;
+            if (!ToInt(next, 50, 4'000'000, opt.baud)) {
+                error = std::string("bad line speed: ") + next;
+                return false;
+            }
+        } else if (a == "--delay-ms" || a == "--report-ms") {
+            if (!needValue())
+                return false;
+            int& v = a == "--delay-ms" ? opt.delayMs : opt.reportMs;
+            if (!ToInt(next, 0, 600'000, v)) {
+                error = "bad " + a + ": " + next;
+                return false;
+            }
+        } else if (a == "--faults") {
+            if (!needValue())
+                return false;
+            FaultPlan probe;
+            if (!probe.AddScript(next)) {
+                error = std::string("bad fault script: ") + next;
+                return false;
+            }
+            opt.faults = next;
+        } else {
+            error = "unknown argument: " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace fpsim

@@ -1,0 +1,57 @@
+#pragma once
+// Serves a virtual printer on a pseudo-terminal, so that the tool's real
+// serial port code talks to it as to a printer on a cable.
+#include <atomic>
+#include <string>
+
+#include "VirtualPrinter.h"
+
+namespace fpsim {
+
+class PtyHost {
+public:
+    explicit PtyHost(VirtualPrinter& printer);
+    ~PtyHost();
+    PtyHost(const PtyHost&) = delete;
+    PtyHost& operator=(const PtyHost&) = delete;
+
+    // Creates the pseudo-terminal in raw mode; throws std::runtime_error.
+    void Open();
+    // The device the tool opens, "/dev/pts/N".
+    const std::string& SlavePath() const { return slavePath_; }
+    // Points a symbolic link at the slave. An existing symbolic link there is
+    // replaced; any other file is left alone and the call fails.
+    bool MakeLink(const std::string& path, std::string& error);
+    void RemoveLink();
+
+    // Moves bytes between the line and the printer until stop is set.
+    void Run(const std::atomic<bool>& stop);
+
+private:
+    VirtualPrinter& printer_;
+    int master_ = -1;
+    // Kept open so that the master never sees a hang-up when the tool closes
+    // its end; the tool may reopen the device any number of times.
+    int slave_ = -1;
+    std::string slavePath_;
+    std::string link_;
+};
+
+struct FpsimOptions {
+    std::string model = "FP-550 (AG)";
+    std::string link;
+    int baud = 0;  // 0: the model's own speed
+    bool pace = false;
+    int delayMs = 0;
+    int reportMs = 0;
+    bool fiscalized = false;
+    bool noDisplay = false;
+    std::string faults;
+    bool help = false;
+};
+
+std::string FpsimUsage();
+// False on bad arguments, with the reason in error.
+bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::string& error);
+
+}  // namespace fpsim

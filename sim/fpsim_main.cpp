@@ -1,0 +1,74 @@
+// fpsim: the virtual fiscal printer on a pseudo-terminal.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "PtyHost.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int)
+{
+    g_stop = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace fpsim;
+    FpsimOptions opt;
+    std::string error;
+    if (!ParseFpsimArgs(argc, argv, opt, error)) {
+        std::fprintf(stderr, "fpsim: %s\n%s", error.c_str(), FpsimUsage().c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(FpsimUsage().c_str(), stdout);
+        return 0;
+    }
+
+    try {
+        const ModelSpec& spec = *FindModel(opt.model);
+        VirtualPrinter printer(spec);
+        if (opt.pace)
+            printer.SetPacing(opt.baud > 0 ? opt.baud : spec.baud);
+        printer.SetProcessingDelayMs(opt.delayMs);
+        printer.Model().SetReportBusyMs(opt.reportMs);
+        printer.Model().SetDisplayConnected(!opt.noDisplay);
+        if (opt.fiscalized)
+            printer.Model().MakeFiscalized();
+        if (!opt.faults.empty())
+            printer.Faults().AddScript(opt.faults);
+
+        PtyHost host(printer);
+        host.Open();
+        if (!opt.link.empty() && !host.MakeLink(opt.link, error)) {
+            std::fprintf(stderr, "fpsim: %s\n", error.c_str());
+            return 1;
+        }
+
+        struct sigaction sa{};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+
+        std::printf("%s\n", host.SlavePath().c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "fpsim: %s on %s%s%s%s\n", spec.name, host.SlavePath().c_str(),
+                     opt.link.empty() ? "" : " (link ", opt.link.c_str(), opt.link.empty() ? "" : ")");
+
+        host.Run(g_stop);
+        std::fprintf(stderr, "fpsim: %d commands served\n", static_cast<int>(printer.Commands().size()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fpsim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,136 @@
+// Program entry: the application object, the windows in their creation
+// order, the message loop.
+#include <QFile>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "MainTivalo.h"
+#include "P00_FP.h"
+#include "P00_MenuBase.h"
+#include "P00_YellowMsg.h"
+#include "P10_Login.h"
+#include "Settings.h"
+
+namespace {
+
+// The windows, created once in this order (the first is the main window)
+// and destroyed in the reverse order at the end of the run. A window joins
+// the tool by adding its row here.
+struct WindowRow {
+    int order;  // place in the tool's full window set
+    void (*create)();
+    void (*destroy)();
+};
+
+template <typename Form, Form*& Object>
+WindowRow Row(int order)
+{
+    return {order, [] { Object = new Form; }, [] {
+                delete Object;
+                Object = nullptr;
+            }};
+}
+
+const WindowRow creationOrder[] = {
+    Row<TFormMainTivalo, FormMainTivalo>(1),
+    Row<TFormFP, FormFP>(2),
+    Row<TFormMenuBase, FormMenuBase>(9),
+    Row<TFormYellowMsg, FormYellowMsg>(20),
+    Row<TFormLogin, FormLogin>(22),
+};
+
+void CreateWindows()
+{
+    for (const WindowRow& row : creationOrder)
+        row.create();
+}
+
+void DestroyWindows()
+{
+    for (auto row = std::rbegin(creationOrder); row != std::rend(creationOrder); ++row)
+        row->destroy();
+}
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Development hooks, read from the environment; a technician's run sets neither.
+// TIVALO_STARTUP_PROBE: when the model selection has been painted, print
+// "shown <resident kB>" and cancel it (the start-up benchmark).
+// TIVALO_SCREENSHOT=<file.png>: choose the preset model, save a picture of
+// the main window and end.
+class DevHooks : public QObject {
+public:
+    DevHooks() : QObject(nullptr)
+    {
+        probe_ = qEnvironmentVariableIsSet("TIVALO_STARTUP_PROBE");
+        shot_ = qEnvironmentVariable("TIVALO_SCREENSHOT");
+        if (probe_ || !shot_.isEmpty())
+            FormLogin->installEventFilter(this);
+        if (!shot_.isEmpty())
+            FormMainTivalo->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FormLogin && event->type() == QEvent::Paint && !loginDone_) {
+            loginDone_ = true;
+            if (probe_) {
+                std::printf("shown %ld\n", ResidentKb());
+                std::fflush(stdout);
+                QTimer::singleShot(0, FormLogin, [] { FormLogin->done(Dialogs::ResultCancel); });
+            } else {
+                QTimer::singleShot(0, FormLogin, [] { FormLogin->done(Dialogs::ResultOk); });
+            }
+        } else if (watched == FormMainTivalo && event->type() == QEvent::Paint && loginDone_ && !shotDone_) {
+            shotDone_ = true;
+            QTimer::singleShot(200, FormMainTivalo, [this] {
+                const bool saved = FormMainTivalo->grab().save(shot_);
+                std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(shot_));
+                FormMainTivalo->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool probe_ = false;
+    QString shot_;
+    bool loginDone_ = false;
+    bool shotDone_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    GuardedApplication::setApplicationName(QStringLiteral("Tivalo"));
+    GuardedApplication::setApplicationDisplayName(QStringLiteral("Tivalo"));
+    int result = 0;
+    try {
+        LoadAppSettings(DefaultSettingsPath());
+        CreateWindows();
+        DevHooks hooks;
+        FormMainTivalo->show();
+        result = app.exec();
+    } catch (const std::exception& e) {
+        // Whatever went wrong before or outside the message loop is shown, and the run ends.
+        AppDialogs().ShowException(e);
+        result = 0;
+    }
+    DestroyWindows();
+    return result;
+}

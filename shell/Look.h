@@ -1,0 +1,18 @@
+#pragma once
+// Colours and fonts shared by the windows.
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+namespace Look {
+inline const QColor Background(236, 206, 242);  // light lilac of every window
+inline const QColor Purple(98, 0, 98);          // item panels
+inline const QColor Tooltip(255, 255, 225);     // the alert window's yellow
+
+// Verdana where installed, otherwise the closest sans-serif the system has.
+QFont Font(int pixelSize, bool bold = false);
+
+// Places a window of its present size in the middle of the screen it is on.
+void CentreOnScreen(QWidget* window);
+}  // namespace Look

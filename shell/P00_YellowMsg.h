@@ -1,0 +1,49 @@
+#pragma once
+// The alert window: a catalogue text or any text on tooltip yellow, sized to
+// the text, on top of everything, closed by any key.
+#include <QDialog>
+#include <memory>
+
+#include "AnsiString.h"
+
+class QGroupBox;
+class QLabel;
+class QLockFile;
+class QPushButton;
+class KeyPreview;
+
+class TFormYellowMsg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormYellowMsg(QWidget* parent = nullptr);
+    ~TFormYellowMsg() override;
+
+    // Caption "MSG - " and 1000 + index; the catalogue text of index. Modal.
+    void ShowMsg(int index);
+    // Caption "MSG - 9999"; the text as given. Modal.
+    void ShowText(const AnsiString& text);
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* LabelMsg = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    // The name of the lock held while an alert is on screen. It is a
+    // QLockFile in the temporary directory, so other programs (and other
+    // copies of this tool) can tell that an alert is up.
+    static QString LockPath();
+    bool HoldsLock() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void Show(const QString& caption, const QString& text);
+    void FormShow();
+    void LayOut();
+    bool FormKeyPress(QKeyEvent* e);
+
+    std::unique_ptr<QLockFile> lock_;
+};
+
+extern TFormYellowMsg* FormYellowMsg;

@@ -1,0 +1,82 @@
+#include "P10_Login.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "Dialogs.h"
+#include "FPModels.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "Panel.h"
+
+TFormLogin* FormLogin = nullptr;
+
+TFormLogin::TFormLogin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(274, 212);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(Look::Font(16));
+    Label1->setGeometry(27, 12, 220, 24);
+
+    CBFP = new QComboBox(this);
+    CBFP->setObjectName(QStringLiteral("CBFP"));
+    CBFP->setEditable(false);  // only its items can be chosen
+    for (const FPModelInfo& model : FPModels)
+        CBFP->addItem(QString::fromLatin1(model.listText));
+    CBFP->setCurrentIndex(0);
+    CBFP->setFont(Look::Font(21, true));
+    QPalette cp = CBFP->palette();
+    cp.setColor(QPalette::Text, Look::Purple);
+    cp.setColor(QPalette::ButtonText, Look::Purple);
+    CBFP->setPalette(cp);
+    CBFP->setGeometry(27, 40, 220, 36);
+
+    Panel2 = new TPanel(QStringLiteral("Panel2"), QStringLiteral("OK"), 0, this);
+    Panel2->setGeometry(27, 98, 220, 41);
+    Panel2->setFont(Look::Font(16, true));
+    Panel1 = new TPanel(QStringLiteral("Panel1"), QStringLiteral("Check for updates !"), 0, this);
+    Panel1->setGeometry(27, 153, 220, 41);
+    Panel1->setFont(Look::Font(16, true));
+    connect(Panel2, &TPanel::Click, this, &TFormLogin::Panel2Click);
+    connect(Panel1, &TPanel::Click, this, &TFormLogin::Panel1Click);
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+    CBFP->setFocus();
+}
+
+void TFormLogin::Panel2Click()
+{
+    done(Dialogs::ResultOk);
+}
+
+void TFormLogin::Panel1Click()
+{
+    // The update check is run from here once it is wired in; the window
+    // stays open either way.
+}
+
+bool TFormLogin::FormKeyPress(char key)
+{
+    switch (key) {
+    case 13: done(Dialogs::ResultOk); return true;
+    case 27:
+    case '0': done(Dialogs::ResultCancel); return true;
+    default: return false;
+    }
+}
+
+void TFormLogin::reject()
+{
+    done(Dialogs::ResultCancel);
+}

@@ -1,0 +1,246 @@
+// Identification and the diagnostic report against the virtual printer: the
+// commands in their order, the line logged, the form posted, the boxes shown.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Http.h"
+#include "HttpTestServer.h"
+#include "P00_Diag.h"
+#include "P00_FP.h"
+#include "Settings.h"
+#include "SimPort.h"
+
+namespace {
+
+using fpsim::Fault;
+
+class DiagPrinter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedDir_ = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        savedSettings_ = AppSettings();
+        AppSettingsData values = savedSettings_;
+        values.diagBaseUrl = server.BaseUrl();
+        values.versionFile = dir.filePath("Version.ini");
+        values.installDate = "00.00.0000";
+        values.httpTimeoutMs = 2000;
+        SetAppSettings(values);
+        SetAppDialogs(&dialogs);
+        SetAppClock(&clock);
+
+        savedPort_ = FPPort;
+        FPPort = &port;
+        Model().MakeFiscalized("123456", "123456789");
+        for (int plu = 1; plu <= 7; ++plu)
+            Model().PutArticle(plu, {});
+        Model().SetRemainingDailyReports(42);
+        Model().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
+        savedForm_ = FormFP;
+        fp = std::make_unique<TFormFP>();
+        FormFP = fp.get();
+        port.Printer().ClearCommands();
+    }
+
+    void TearDown() override
+    {
+        FormFP = savedForm_;
+        fp.reset();
+        FPPort = savedPort_;
+        SetAppClock(nullptr);
+        SetAppDialogs(nullptr);
+        SetAppSettings(savedSettings_);
+        QDir::setCurrent(savedDir_);
+    }
+
+    fpsim::PrinterModel& Model() { return port.Model(); }
+
+    // Commands the printer carried out, as "cmd data".
+    std::vector<std::string> Sent()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : port.Printer().Commands())
+            out.push_back(std::to_string(r.cmd) + (r.data.empty() ? "" : " " + r.data));
+        return out;
+    }
+
+    static QByteArray Log()
+    {
+        QFile f("FPDiag_log.txt");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void WriteVersionFile(const QByteArray& content, const QString& path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    QTemporaryDir dir;
+    HttpTestServer server;
+    RecordingDialogs dialogs;
+    FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
+    fpsim::SimPort port{fpsim::SimPort::Timing::Instant};
+    std::unique_ptr<TFormFP> fp;
+    HttpClient client;
+
+    const std::vector<std::string> reportCommands = {"90 1", "99", "62", "90 1", "68", "107 I", "83"};
+
+private:
+    QString savedDir_;
+    AppSettingsData savedSettings_;
+    SerialPort* savedPort_ = nullptr;
+    TFormFP* savedForm_ = nullptr;
+};
+
+TEST_F(DiagPrinter, ReportSendsItsCommandsInOrderLogsAndPosts)
+{
+    WriteVersionFile("[Harvel]\r\nSuiteLink=3.2.100\r\n", dir.filePath("Version.ini"));
+    const std::string mask = Model().TaxMask();
+
+    FPDiag(*fp, "COM1", client);
+
+    EXPECT_EQ(Sent(), reportCommands);
+    EXPECT_EQ(Log(), QByteArray::fromStdString("2015-03-05, 1.22SR, 3.2.100, COM1, 00:03, PLU=0007, PDI=0042, " +
+                                               mask + ", AG123456, 123456789, 00.00.0000\r\n"));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].method, "POST");
+    EXPECT_EQ(server.requests[0].target, "/dijagnostika");
+    EXPECT_EQ(server.requests[0].body,
+              QByteArray::fromStdString("ibfm=AG123456&pib=123456789&fw=1.22SR+09NOV03+1230%2CBB78&ml=3.2.100&tg=" +
+                                        mask + "&bpdi=42&plu=7&cp=COM1&diff=00%3A03%3A00&ld=00.00.0000"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(DiagPrinter, FailedDirectCommandsGiveEmptyFields)
+{
+    // The first 90 (the IBFM read) is answered; the report's own 90 and its
+    // 68 are lost on the line.
+    port.Faults().AddFor(90, Fault::None());
+    port.Faults().AddFor(90, Fault::Silence(), 20);
+    port.Faults().AddFor(68, Fault::Silence(), 20);
+
+    FPDiag(*fp, "COM1", client);
+
+    const QByteArray line = Log();
+    EXPECT_TRUE(line.startsWith("2015-03-05, ,, 0.0.000, COM1, 00:03, PLU=0007, PDI=0000, ")) << line.toStdString();
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_TRUE(server.requests[0].body.contains("&fw=%2C&ml=0.0.000&")) << server.requests[0].body.toStdString();
+    EXPECT_TRUE(server.requests[0].body.contains("&bpdi=&plu=7&")) << server.requests[0].body.toStdString();
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(DiagPrinter, NoNetworkStillLogsAndShowsNothing)
+{
+    AppSettingsData values = AppSettings();
+    values.diagBaseUrl = HttpTestServer::RefusingBaseUrl();
+    SetAppSettings(values);
+    QFile old("FPDiag_log.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier\r\n");
+    old.close();
+
+    EXPECT_NO_THROW(FPDiag(*fp, "COM1", client));
+
+    const QList<QByteArray> lines = Log().split('\n');
+    ASSERT_EQ(lines.size(), 3);  // two lines and the empty rest after the last break
+    EXPECT_EQ(lines[0], "earlier\r");
+    EXPECT_TRUE(lines[1].startsWith("2015-03-05, 1.22SR, ")) << lines[1].toStdString();
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(DiagPrinter, UnreadableLogStopsTheReportBeforeThePost)
+{
+    ASSERT_TRUE(QDir().mkdir("FPDiag_log.txt"));
+    EXPECT_THROW(FPDiag(*fp, "COM1", client), Exception);
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_TRUE(QFileInfo("FPDiag_log.txt").isDir());
+}
+
+TEST_F(DiagPrinter, IdentifyFiscalizedPrinterRunsEverythingAndReportsClockAndDisplay)
+{
+    IdentifyFP(*fp, 0, "COM1", client);
+
+    std::vector<std::string> expected = {"62", "62", "62", "90 1", "99"};
+    expected.insert(expected.end(), reportCommands.begin(), reportCommands.end());
+    EXPECT_EQ(Sent(), expected);
+    EXPECT_EQ(server.requests.size(), 1u);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::Kind::Information);
+    EXPECT_EQ(dialogs.boxes[0].text, "Vreme u Stampacu je:\n\n05.03.2015 14:10:09\n\nDisplay JE konektovan");
+    EXPECT_FALSE(dialogs.terminated);
+}
+
+TEST_F(DiagPrinter, IdentifyWithoutReport)
+{
+    // "OTHER": no firmware gate, no PIB, no report; display unplugged.
+    Model().SetDisplayConnected(false);
+    Model().SetFirmware("9.99SR 01JAN99 0000", "FFFF");
+    IdentifyFP(*fp, 4, "COM1", client);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"62", "62", "62"}));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Vreme u Stampacu je:\n\n05.03.2015 14:10:09\n\nDisplay NIJE konektovan");
+
+    // A supported printer without a taxpayer (PIB of nine zeros).
+    dialogs.boxes.clear();
+    port.Printer().ClearCommands();
+    Model().SetPib("000000000");
+    Model().SetDisplayConnected(true);
+    Model().SetFirmware("1.10sr 19dec14 1000", "f8ea");  // letter case does not matter
+    IdentifyFP(*fp, 3, "COM1", client);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"62", "62", "62", "90 1", "99"}));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.endsWith("Display JE konektovan"));
+
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_FALSE(QFile::exists("FPDiag_log.txt"));
+    EXPECT_FALSE(dialogs.terminated);
+}
+
+TEST_F(DiagPrinter, IdentifyRefusesUnknownFirmwareAndEndsTheRun)
+{
+    Model().SetFirmware("1.10SR 19DEC14 1000", "F8DA");
+    IdentifyFP(*fp, 3, "COM1", client);
+
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"62", "62", "62", "90 1"}));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::Kind::Information);
+    EXPECT_EQ(dialogs.boxes[0].text, "Pogresan firmware: 1.10SR 19DEC14 1000,F8DA");
+    EXPECT_TRUE(dialogs.terminated);
+    EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(DiagPrinter, SilentPrinterShowsTheProbeErrorOnly)
+{
+    port.Faults().Add(Fault::Silence(), 20);
+    IdentifyFP(*fp, 0, "COM1", client);
+
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::Kind::Error);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "Stampac se ne javlja - proverite stampac i kabl!\n\nStatus: 000000000000");
+    EXPECT_FALSE(dialogs.terminated);
+}
+
+TEST_F(DiagPrinter, CheckFirmwareRefusesAFailedExchangeAsComma)
+{
+    port.Faults().AddFor(90, Fault::Silence(), 20);
+    EXPECT_FALSE(CheckFirmware(fp->FPCmd));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Pogresan firmware: ,");
+}
+
+}  // namespace

@@ -2,11 +2,17 @@
 // A tiny HTTP server on 127.0.0.1 for tests: records every request it gets
 // and answers from a script. It lives in the test's thread, so it is served
 // by the local event loop of the synchronous client under test. It closes
-// itself after a minute at the latest, and on destruction.
+// itself after a minute at the latest, and on destruction. With TLS it
+// serves https under a self-signed certificate for 127.0.0.1 that a test
+// trusts through a TrustGuard.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,19 +45,44 @@ public:
     // Accept connections and read requests but never answer.
     bool silent = false;
 
-    HttpTestServer()
+    explicit HttpTestServer(bool tls = false) : tls_(tls)
     {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+        if (tls) {
+            auto ssl = std::make_unique<QSslServer>();
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(Certificate());
+            config.setPrivateKey(QSslKey(QByteArray(KeyPem), QSsl::Ec));
+            ssl->setSslConfiguration(config);
+            server_ = std::move(ssl);
+        } else {
+            server_ = std::make_unique<QTcpServer>();
+        }
+        server_->listen(QHostAddress::LocalHost, 0);
+        // Emitted once a connection is ready for use: for TLS after the handshake.
+        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), [this] { Accept(); });
         guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, &server_, [this] { Stop(); });
+        QObject::connect(&guard_, &QTimer::timeout, server_.get(), [this] { Stop(); });
         guard_.start(60000);
     }
     ~HttpTestServer() { Stop(); }
 
-    bool IsListening() const { return server_.isListening(); }
-    quint16 Port() const { return server_.serverPort(); }
-    QString BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port()); }
+    bool IsListening() const { return server_->isListening(); }
+    quint16 Port() const { return server_->serverPort(); }
+    QString BaseUrl() const { return QStringLiteral("%1://127.0.0.1:%2").arg(tls_ ? "https" : "http").arg(Port()); }
+
+    static QSslCertificate Certificate() { return QSslCertificate(QByteArray(CertPem), QSsl::Pem); }
+
+    // Trusts the test certificate process-wide while the guard lives.
+    struct TrustGuard {
+        QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        TrustGuard()
+        {
+            QSslConfiguration config = saved;
+            config.addCaCertificate(Certificate());
+            QSslConfiguration::setDefaultConfiguration(config);
+        }
+        ~TrustGuard() { QSslConfiguration::setDefaultConfiguration(saved); }
+    };
 
     void Answer(int status, QByteArray reason, QByteArray body = {},
                 std::vector<std::pair<QByteArray, QByteArray>> headers = {})
@@ -72,9 +103,11 @@ public:
 private:
     void Accept()
     {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
             sockets_.push_back(socket);
-            QObject::connect(socket, &QTcpSocket::readyRead, &server_, [this, socket] { Read(socket); });
+            QObject::connect(socket, &QTcpSocket::readyRead, server_.get(), [this, socket] { Read(socket); });
+            if (socket->bytesAvailable() > 0)
+                Read(socket);
         }
     }
 
@@ -129,13 +162,30 @@ private:
     void Stop()
     {
         guard_.stop();
-        server_.close();
+        server_->close();
         for (const QPointer<QTcpSocket>& socket : sockets_)
             if (socket)
                 socket->abort();
     }
 
-    QTcpServer server_;
+    static constexpr const char* CertPem = R"(-----BEGIN CERTIFICATE-----
+MIIBTzCB9qADAgECAhR+tFc25nsO/wyMbr0jblS0edWNGDAKBggqhkjOPQQDAjAU
+MRIwEAYDVQQDDAkxMjcuMC4wLjEwIBcNMDAwMTAxMDAwMDAwWhgPMjA5OTEyMzEw
+MDAwMDBaMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49
+AwEHA0IABImCsgQaxUEmqxAFPN2u9lbFR23Qkb8UvK/fpdV4TmBPotoN/cUTEqpq
+ryhfS4vTNg1oDPiV6qNKB8sVSgq4zLKjJDAiMA8GA1UdEwEB/wQFMAMBAf8wDwYD
+VR0RBAgwBocEfwAAATAKBggqhkjOPQQDAgNIADBFAiEA3Kxl/OSn/lWlnEU3EUsb
+rritA8Sv83vjbt2gN0svri8CICSWIhLQgvV2WCYPXXIHGJuig5tT5wCYuxZJPeTI
+UqMj
+-----END CERTIFICATE-----)";
+    static constexpr const char* KeyPem = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgptpMJu/0MPFOLoJO
+u9d6Kbo/oy+KIFNbcTHFz8bZjY+hRANCAASJgrIEGsVBJqsQBTzdrvZWxUdt0JG/
+FLyv36XVeE5gT6LaDf3FExKqaq8oX0uL0zYNaAz4leqjSgfLFUoKuMyy
+-----END PRIVATE KEY-----)";
+
+    bool tls_;
+    std::unique_ptr<QTcpServer> server_;
     QTimer guard_;
     std::vector<QPointer<QTcpSocket>> sockets_;
     std::map<QTcpSocket*, QByteArray> buffers_;

@@ -114,6 +114,24 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersEndsInTimeOut)
     EXPECT_EQ(server.requests.size(), 1u);  // the request did reach the server
 }
 
+TEST_F(HttpClientTest, HttpsBaseUrlWorksAndAnUntrustedCertificateIsRefused)
+{
+    HttpTestServer tlsServer(true);
+    ASSERT_TRUE(tlsServer.IsListening());
+    HttpClient client;
+    {
+        HttpTestServer::TrustGuard trust;
+        const HttpResult result = client.PostForm(tlsServer.BaseUrl(), "/dijagnostika", {{"a", "1"}});
+        EXPECT_TRUE(result.IsOk()) << result.message.toStdString();
+        ASSERT_EQ(tlsServer.requests.size(), 1u);
+        EXPECT_EQ(tlsServer.requests[0].body, "a=1");
+    }
+    HttpClient fresh;  // no TLS session from before
+    const HttpResult untrusted = fresh.Head(tlsServer.BaseUrl(), "/x");
+    EXPECT_TRUE(untrusted.IsNetworkError());
+    EXPECT_EQ(tlsServer.requests.size(), 1u);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionAndBadAddressAreNetworkErrors)
 {
     HttpClient client;

@@ -50,7 +50,7 @@ QByteArray Bytes(const AnsiString& s)
 std::string LogFailure(const char* what, const QString& reason)
 {
     return std::string("Dnevnik dijagnostike \"") + DiagLogFileName + "\" nije moguce " + what + ":\n" +
-           reason.toStdString();
+           reason.toStdString() + "\n\nFajl je ostao nepromenjen, novi red nije upisan.";
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ const char* const flagCaptions[6][6] = {
 };
 const int groupLeft[6] = {8, 143, 278, 413, 548, 683};
 
+// The alert window; made here if the program has not made it yet.
+TFormYellowMsg& Alert()
+{
+    if (!FormYellowMsg)
+        FormYellowMsg = new TFormYellowMsg;
+    return *FormYellowMsg;
+}
+
 // The leading decimal number of a text, 0 when there is none.
 int LeadingInt(const char* text)
 {
@@ -201,7 +209,7 @@ bool TFormFP::WaitForPaper()
 {
     // As many rounds as it takes: each one waits for the user to replace the paper.
     while (IsPaperOut()) {
-        FormYellowMsg->ShowMsg(3);
+        Alert().ShowMsg(3);
         FPCmd.ExecuteStr(std::to_string(LastCmd), LastData);
     }
     return FPCmd.GetError() == 0;
@@ -259,7 +267,7 @@ AnsiString TFormFP::GetIbfm()
     try {
         ReadDeviceInfo();
     } catch (const Exception& e) {
-        FormYellowMsg->ShowText(e.what());
+        Alert().ShowText(e.what());
         return AnsiString();
     }
     return FPCmd.GetField(4);
@@ -270,7 +278,7 @@ AnsiString TFormFP::GetPib()
     try {
         ReadPib();
     } catch (const Exception& e) {
-        FormYellowMsg->ShowText(e.what());
+        Alert().ShowText(e.what());
         return AnsiString();
     }
     return AnsiString(FPCmd.GetField(0)).substr(0, 9);
@@ -288,7 +296,7 @@ AnsiString TFormFP::GetTaxGroups()
     try {
         ReadTaxGroups();
     } catch (const Exception& e) {
-        FormYellowMsg->ShowText(e.what());
+        Alert().ShowText(e.what());
         return "000000000";
     }
     return FPCmd.GetField(1);
@@ -299,7 +307,7 @@ int TFormFP::GetArticleCount()
     try {
         ReadArticleInfo();
     } catch (const Exception& e) {
-        FormYellowMsg->ShowText(e.what());
+        Alert().ShowText(e.what());
         return -1;
     }
     return LeadingInt(FPCmd.GetField(2));
@@ -310,7 +318,7 @@ TDateTime TFormFP::GetPrinterDateTime()
     try {
         ReadDateTime();
     } catch (const Exception& e) {
-        FormYellowMsg->ShowText(e.what());
+        Alert().ShowText(e.what());
         return 0;
     }
     int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
@@ -325,7 +333,7 @@ int TFormFP::GetReceiptState()
     try {
         ReadReceiptStatus();
     } catch (const Exception& e) {
-        FormYellowMsg->ShowText(e.what());
+        Alert().ShowText(e.what());
         return 0;
     }
     ReceiptCount = LeadingInt(FPCmd.GetField(1));
@@ -338,7 +346,7 @@ int TFormFP::GetReceiptState()
         try {
             ReadReceiptInfo();
         } catch (const Exception& e) {
-            FormYellowMsg->ShowText(e.what());
+            Alert().ShowText(e.what());
             return 0;
         }
         return LeadingInt(FPCmd.GetField(0)) == 1 ? 3 : 4;

@@ -1,14 +1,17 @@
 // Test entry for suites that need an application object (widgets, network,
-// timers): one QApplication for the whole run, then GoogleTest. Without a
+// timers): one application for the whole run, then GoogleTest. Without a
 // display (test discovery at build time, CI) the offscreen platform is used.
-#include <QApplication>
+// The application is the tool's own, so an exception that escapes a window's
+// handler lands in the dialogs double as it would in the error box.
 #include <gtest/gtest.h>
+
+#include "Application.h"
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,302 @@
+// The command layer: every named command's data and title, the paper-out
+// loop, the lost link, the value reads and their neutral values.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <functional>
+
+#include "AnswerPort.h"
+#include "Exception.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using fpsim::Fault;
+
+// Status bytes with the general-error flag (0, 5): code 100, which neither
+// waits for paper nor ends the run.
+const std::vector<std::uint8_t> generalError = {0xA0, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+class CommandLayer : public ShellTest {
+protected:
+    void UseAnswers() { FPPort = &answers; }
+
+    // Caption and text of every alert shown.
+    std::vector<std::pair<QString, QString>> alerts;
+    void RecordAlerts(std::function<void()> whileShown = {})
+    {
+        dialogs.onShow = [this, whileShown](QDialog& w) {
+            if (&w == yellow.get()) {
+                alerts.emplace_back(w.windowTitle(), yellow->LabelMsg->text());
+                if (whileShown)
+                    whileShown();
+            }
+            return Dialogs::ResultOk;
+        };
+    }
+
+    AnswerPort answers;
+};
+
+TEST_F(CommandLayer, NamedCommandsSendTheirDataAndFailUnderTheirTitle)
+{
+    struct Case {
+        std::function<void(TFormFP&)> run;
+        int cmd;
+        std::string data;
+        std::string title;
+    };
+    const Case cases[] = {
+        {[](TFormFP& f) { f.OpenFiscalReceipt(); }, 48, "1;0582,1",
+         "Komanda 48 - Otvaranje racuna\n\nVerovatno u stampacu sifra kasira NIJE '0582'!\n\n"
+         "Pozovite servisera da uradi reset i vrati sifru na '0582'!\n"},
+        {[](TFormFP& f) { f.CloseFiscalReceipt(); }, 56, "", "Komanda 56 - Zatvaranje racuna"},
+        {[](TFormFP& f) { f.CloseNonFiscalReceipt(); }, 39, "", "Komanda 39 - Zatvaranje nefiskalnog racuna"},
+        {[](TFormFP& f) { f.ReadDeviceInfo(); }, 90, "1", "Komanda 90"},
+        {[](TFormFP& f) { f.ReadPib(); }, 99, "", "Komanda 99"},
+        {[](TFormFP& f) { f.ReadStatusW(); }, 74, "W", "Komanda 74"},
+        {[](TFormFP& f) { f.ReadDateTime(); }, 62, "", "Komanda 62"},
+        {[](TFormFP& f) { f.ReadTaxGroups(); }, 83, "", "Komanda 83"},
+        {[](TFormFP& f) { f.FeedReceiptPaper(); }, 44, "1,1", "Komanda 44 - Pomeranje BON papira"},
+        {[](TFormFP& f) { f.FeedJournalPaper(); }, 44, "1,2", "Komanda 44 - Pomeranje ZURNAL papira"},
+        {[](TFormFP& f) { f.CutPaper(); }, 45, "", "Komanda 45 - Secenje papira"},
+        {[](TFormFP& f) { f.OpenDrawer(25); }, 106, "25", "Komanda 106 - Otvaranje fioke"},
+        {[](TFormFP& f) { f.DisplayUpper("Gore"); }, 47, "Gore", "Komanda 47 - Display gore"},
+        {[](TFormFP& f) { f.DisplayLower("Dole"); }, 35, "Dole", "Komanda 35 - Display dole"},
+        {[](TFormFP& f) { f.ReadReceiptStatus(); }, 76, "T", "Komanda 76"},
+        {[](TFormFP& f) { f.ReadReceiptInfo(); }, 103, "", "Komanda 103"},
+        {[](TFormFP& f) { f.CloseDay(); }, 69, "0A", "Komanda 69 - Zatvaranje dana neuspesno"},
+        {[](TFormFP& f) { f.PrintStateReport("2"); }, 69, "2", "Komanda 69 - Stampa preseka stanja 2"},
+        {[](TFormFP& f) { f.ProgramArticle("P1,2"); }, 107, "P1,2", "Komanda 107 - Dupli naziv"},
+        {[](TFormFP& f) { f.ReadArticleInfo(); }, 107, "I", "Komanda 107I"},
+        {[](TFormFP& f) { f.PrintSoldArticles('S'); }, 111, "S", "Komanda 111 - Artikli prodati u danu"},
+        {[](TFormFP& f) { f.PrintDiagnostic(); }, 71, "", "Komanda 71 - Diagnostika stampaca"},
+        {[](TFormFP& f) { f.PrintPeriodicReport("010115", "311215"); }, 79, "010115,311215",
+         "Komanda 79 - Periodican izvestaj"},
+        {[](TFormFP& f) { f.PrintFMReport("0", "1", "100"); }, 73, "0,1,100",
+         "Komanda 73 - Izvestaj fiskalne memorije"},
+        {[](TFormFP& f) { f.ShiftTime("+"); }, 60, "+", "Komanda 60 - Pomeranje vremena za 1 sat"},
+    };
+    UseAnswers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        answers.requests.clear();
+        answers.Say("", generalError);
+        try {
+            c.run(*fp);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.title + "\nGreska 100!\n\nStatus: 200000000000");
+        }
+        ASSERT_EQ(answers.requests.size(), 1u);
+        EXPECT_EQ(answers.requests[0].cmd, c.cmd);
+        EXPECT_EQ(answers.requests[0].data, c.data);
+        EXPECT_EQ(fp->LastCmd, c.cmd);
+        EXPECT_EQ(fp->LastData, c.data);
+    }
+    // None of these failures ends the run.
+    EXPECT_FALSE(dialogs.terminated);
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+}
+
+TEST_F(CommandLayer, SuccessRaisesNothing)
+{
+    fp->CutPaper();
+    EXPECT_EQ(Received(), std::vector<std::string>{"45"});
+    EXPECT_EQ(fp->LastCmd, 45);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+}
+
+TEST_F(CommandLayer, PaperReplacedAfterOnePromptRepeatsTheCommandOnce)
+{
+    port.Faults().Add(Fault::PaperOut(false));
+    RecordAlerts([this] { Printer().ReplacePaper(); });
+    fp->CutPaper();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].first, "MSG - 1003");
+    EXPECT_TRUE(alerts[0].second.startsWith("Nestalo je papira na BON-u ili JOURNAL-u!")) << alerts[0].second.toStdString();
+    EXPECT_EQ(Received(), (std::vector<std::string>{"45", "45"}));
+    EXPECT_EQ(fp->FPCmd.GetError(), 0);
+    EXPECT_FALSE(dialogs.terminated);
+}
+
+TEST_F(CommandLayer, PaperStillOutPromptsAgainUntilReplaced)
+{
+    port.Faults().Add(Fault::PaperOut(true));
+    int prompts = 0;
+    RecordAlerts([&] {
+        if (++prompts == 3)
+            Printer().ReplacePaper();
+    });
+    fp->FeedJournalPaper();
+    EXPECT_EQ(prompts, 3);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"44 1,2", "44 1,2", "44 1,2", "44 1,2"}));
+}
+
+TEST_F(CommandLayer, PrinterSilentAfterThePaperPromptEndsTheRun)
+{
+    port.Faults().Add(Fault::PaperOut(false));
+    RecordAlerts([this] { port.Faults().Add(Fault::Silence(), 4); });
+    try {
+        fp->CutPaper();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  "Komanda 45 - Secenje papira\nStampac se ne javlja - proverite stampac i kabl!\n\nStatus: 000000000000");
+    }
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(dialogs.terminated);
+}
+
+TEST_F(CommandLayer, LinkErrorsEndTheRunOtherErrorsDoNot)
+{
+    UseAnswers();
+    struct Case {
+        std::function<void()> script;
+        bool ends;
+    };
+    const Case cases[] = {
+        {[this] { answers.Silence(4); }, true},                                        // 3: no answer
+        {[this] { answers.Say("", {0xA8, 0x80, 0x80, 0x80, 0x80, 0x80}); }, false},   // 97: display
+        {[this] { answers.Say("", generalError); }, false},                            // 100
+    };
+    for (const Case& c : cases) {
+        dialogs.terminated = false;
+        c.script();
+        EXPECT_THROW(fp->ReadDateTime(), Exception);
+        EXPECT_EQ(dialogs.terminated, c.ends) << "code " << fp->FPCmd.GetError();
+    }
+}
+
+TEST_F(CommandLayer, ValueReadsGiveTheirNeutralValueAndAnAlertOnFailure)
+{
+    UseAnswers();
+    RecordAlerts();
+    struct Case {
+        const char* title;
+        std::function<std::string(TFormFP&)> read;
+        std::string neutral;
+    };
+    const Case cases[] = {
+        {"Komanda 90", [](TFormFP& f) { return f.GetIbfm(); }, ""},
+        {"Komanda 99", [](TFormFP& f) { return f.GetPib(); }, ""},
+        {"Komanda 83", [](TFormFP& f) { return f.GetTaxGroups(); }, "000000000"},
+        {"Komanda 107I", [](TFormFP& f) { return std::to_string(f.GetArticleCount()); }, "-1"},
+        {"Komanda 62", [](TFormFP& f) { return std::to_string(f.GetPrinterDateTime()); }, std::to_string(0.0)},
+        {"Komanda 76", [](TFormFP& f) { return std::to_string(f.GetReceiptState()); }, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        alerts.clear();
+        answers.Say("", generalError);
+        EXPECT_EQ(c.read(*fp), c.neutral);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].first, "MSG - 9999");
+        EXPECT_EQ(alerts[0].second, QString::fromLatin1(c.title) + "\nGreska 100!\n\nStatus: 200000000000");
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(CommandLayer, ValueReadsTakeTheirFields)
+{
+    UseAnswers();
+    answers.Say("123456789ABC");
+    EXPECT_EQ(fp->GetPib(), "123456789");
+    answers.Say("12345");
+    EXPECT_EQ(fp->GetPib(), "12345");
+    answers.Say("1.10SR 19DEC14 1000,F8D8,x,y,\xC0\xC3" "123456");
+    EXPECT_EQ(fp->GetIbfm(), "\xC0\xC3" "123456");
+    answers.Say("1.10SR 19DEC14 1000,F8D8,x,y,IBFM");
+    EXPECT_EQ(fp->GetFirmware(), "1.10SR 19DEC14 1000,F8D8");
+    answers.Say("P,110001100,x");
+    EXPECT_EQ(fp->GetTaxGroups(), "110001100");
+    answers.Say("P,10000,137");
+    EXPECT_EQ(fp->GetArticleCount(), 137);
+    answers.Say("P,10000,");
+    EXPECT_EQ(fp->GetArticleCount(), 0);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(CommandLayer, GetFirmwareLetsTheFailureThrough)
+{
+    UseAnswers();
+    answers.Say("", generalError);
+    EXPECT_THROW(fp->GetFirmware(), Exception);
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+}
+
+TEST_F(CommandLayer, PrinterDateTime)
+{
+    UseAnswers();
+    answers.Say("31-12-15 23:59:58");
+    EXPECT_EQ(FormatDateTimeMsg(fp->GetPrinterDateTime()), "31.12.2015 23:59:58");
+    for (const char* bad : {"31-02-15 10:00:00", "05-03-15 24:00:00", "05-03-15", ""}) {
+        answers.Say(bad);
+        EXPECT_EQ(fp->GetPrinterDateTime(), 0) << bad;
+    }
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+}
+
+TEST_F(CommandLayer, ReceiptState)
+{
+    UseAnswers();
+    struct Case {
+        const char* status76;
+        const char* info103;  // nullptr: command 103 is not expected
+        int state;
+        long long amount1;    // x 10000
+    };
+    const Case cases[] = {
+        {"0,0,0,0", nullptr, 1, 0},
+        {"0,2,150,150", nullptr, 2, 15000},
+        {"0,0,0,1", nullptr, 2, 0},
+        {"1,1,500,0", "1,0", 3, 50000},
+        {"1,1,500,0", "0,0", 4, 50000},
+        {"2,0,0,0", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status76);
+        answers.requests.clear();
+        answers.Say(c.status76);
+        if (c.info103)
+            answers.Say(c.info103);
+        EXPECT_EQ(fp->GetReceiptState(), c.state);
+        EXPECT_EQ(fp->ReceiptAmount1, c.amount1);
+        ASSERT_EQ(answers.requests.size(), c.info103 ? 2u : 1u);
+        EXPECT_EQ(answers.requests[0].cmd, 76);
+        EXPECT_EQ(answers.requests[0].data, "T");
+        if (c.info103)
+            EXPECT_EQ(answers.requests[1].cmd, 103);
+    }
+    answers.Say("0,0,0,0");
+    EXPECT_TRUE(fp->IsReceiptClear());
+    answers.Say("0,1,100,100");
+    EXPECT_FALSE(fp->IsReceiptClear());
+}
+
+TEST_F(CommandLayer, ReceiptAmountThatIsNoNumberReachesTheCaller)
+{
+    UseAnswers();
+    answers.Say("0,0,abc,0");
+    EXPECT_THROW(fp->GetReceiptState(), EConvertError);
+    answers.Say("0,0,0");  // field 3 missing: empty is no number either
+    EXPECT_THROW(fp->GetReceiptState(), EConvertError);
+}
+
+TEST_F(CommandLayer, DisplayConnected)
+{
+    Printer().SetDisplayConnected(false);
+    EXPECT_FALSE(fp->IsDisplayConnected());
+    Printer().SetDisplayConnected(true);
+    EXPECT_TRUE(fp->IsDisplayConnected());
+    // A failed exchange clears every flag: the display then counts as connected,
+    // and nothing is shown for it.
+    port.Faults().Add(Fault::Silence(), 4);
+    Printer().SetDisplayConnected(false);
+    EXPECT_TRUE(fp->IsDisplayConnected());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// Start-up and the main menu, driven by keys and clicks: model choice, line
+// speed, the menu keys and panels, key "1" with the setup dialog.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "MainTivalo.h"
+#include "P10_Login.h"
+#include "Panel.h"
+#include "PortSetup.h"
+#include "Settings.h"
+#include "ShellFixture.h"
+#include "ShellOpen.h"
+
+namespace {
+
+class MainWindow : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        login = std::make_unique<TFormLogin>();
+        FormLogin = login.get();
+        main = std::make_unique<TFormMainTivalo>();
+        FormMainTivalo = main.get();
+        // The main window's port reaches the fixture's virtual printer by the name "sim".
+        main->ComPortFiskal.SetSimFactory([this] {
+            ++simPortsMade;
+            return std::unique_ptr<SerialPort>(new ForwardPort(port));
+        });
+    }
+
+    void TearDown() override
+    {
+        SetShellOpenHandler({});
+        FormMainTivalo = nullptr;
+        main.reset();
+        FormLogin = nullptr;
+        login.reset();
+        ShellTest::TearDown();
+    }
+
+    // Shows the main window; the model window answers with the keys given
+    // after selecting item (or -1 to leave the preset one).
+    void Start(int item, std::function<void()> keys)
+    {
+        dialogs.onShow = [this, item, keys](QDialog& w) {
+            if (&w == login.get()) {
+                if (item >= 0)
+                    login->CBFP->setCurrentIndex(item);
+                keys();
+            }
+            return w.result();
+        };
+        main->show();
+        dialogs.onShow = {};
+    }
+    void StartWith(int item)
+    {
+        Start(item, [this] { QTest::keyClick(login->CBFP, Qt::Key_Return); });
+    }
+
+    // Forwards to the fixture's printer port, so the test sees what it received.
+    class ForwardPort : public SerialPort {
+    public:
+        explicit ForwardPort(SerialPort& to) : to_(to) {}
+        void Open() override { to_.Open(); }
+        void Close() override { to_.Close(); }
+        bool Connected() const override { return to_.Connected(); }
+        std::string Port() const override { return "sim"; }
+        void SetPort(const std::string&) override {}
+        void ClearBuffer(bool i, bool o) override { to_.ClearBuffer(i, o); }
+        int Write(const void* b, int n) override { return to_.Write(b, n); }
+        int Read(void* b, int n) override { return to_.Read(b, n); }
+        void SetBaudRate(int r) override { to_.SetBaudRate(r); }
+        int BaudRate() const override { return to_.BaudRate(); }
+        std::int64_t NowMs() const override { return to_.NowMs(); }
+
+    private:
+        SerialPort& to_;
+    };
+
+    std::unique_ptr<TFormLogin> login;
+    std::unique_ptr<TFormMainTivalo> main;
+    int simPortsMade = 0;
+};
+
+TEST_F(MainWindow, ConstructionRegistersThePortAndSendsNothing)
+{
+    EXPECT_EQ(FPPort, &main->ComPortFiskal);
+    EXPECT_EQ(main->ComPortFiskal.Port(), AppSettings().defaultPort.toStdString());
+    EXPECT_FALSE(main->ComPortFiskal.Connected());
+    EXPECT_EQ(main->PanelFP->text(), "PanelFP");
+    EXPECT_EQ(main->windowTitle(), "Orvis - Tivalo r3.2.200");
+    EXPECT_EQ(login->CBFP->currentText(), "FP-550 (AG)");
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(MainWindow, ModelChoiceSetsTypeSpeedAndPanel)
+{
+    const struct {
+        int item;
+        const char* text;
+        int baud;
+    } cases[] = {
+        {-1, "FP-550 (AG)", 19200}, {1, "FP-550+ (SJ)", 19200}, {2, "FP-600 (SG)", 57600},
+        {3, "GP-550 (AJ)", 19200},  {4, "OTHER", 19200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        StartWith(c.item);
+        EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormLogin"});
+        EXPECT_EQ(main->FPType, c.item < 0 ? 0 : c.item);
+        EXPECT_EQ(main->ComPortFiskal.BaudRate(), c.baud);
+        EXPECT_EQ(main->PanelFP->text(), c.text);
+        EXPECT_FALSE(dialogs.terminated);
+        EXPECT_TRUE(Received().empty());
+    }
+}
+
+TEST_F(MainWindow, OkPanelChoosesToo)
+{
+    Start(2, [this] { QTest::mouseClick(login->Panel2, Qt::LeftButton); });
+    EXPECT_EQ(main->FPType, 2);
+    EXPECT_FALSE(dialogs.terminated);
+}
+
+TEST_F(MainWindow, CancelledModelChoiceEndsTheRun)
+{
+    const std::pair<const char*, std::function<void(TFormLogin&)>> cases[] = {
+        // The window sees the key first, even while the list has the focus.
+        {"0 on the list", [](TFormLogin& l) { QTest::keyClick(l.CBFP, '0'); }},
+        {"Esc", [](TFormLogin& l) { QTest::keyClick(l.CBFP, Qt::Key_Escape); }},
+        {"title-bar close", [](TFormLogin& l) { l.close(); }},
+    };
+    for (const auto& [name, cancel] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        Start(-1, [this, cancel = cancel] { cancel(*login); });
+        EXPECT_EQ(login->result(), Dialogs::ResultCancel);
+        EXPECT_TRUE(dialogs.terminated);
+        EXPECT_TRUE(Received().empty());
+    }
+}
+
+TEST_F(MainWindow, OtherKeysGoToTheModelList)
+{
+    Start(-1, [this] {
+        QTest::keyClick(login->CBFP, Qt::Key_Down);
+        QTest::keyClick(login->CBFP, Qt::Key_Return);
+    });
+    EXPECT_EQ(main->FPType, 1);
+}
+
+TEST_F(MainWindow, ExitKeysAndPanelCloseTheWindowAndEndTheRun)
+{
+    const std::pair<const char*, std::function<void(TFormMainTivalo&)>> cases[] = {
+        {"0", [](TFormMainTivalo& m) { QTest::keyClick(&m, '0'); }},
+        {"Esc", [](TFormMainTivalo& m) { QTest::keyClick(&m, Qt::Key_Escape); }},
+        {"panel 0", [](TFormMainTivalo& m) { QTest::mouseClick(m.Panel[10], Qt::LeftButton); }},
+    };
+    for (const auto& [name, exit] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        StartWith(-1);
+        ASSERT_TRUE(main->isVisible());
+        exit(*main);
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_TRUE(dialogs.terminated);
+    }
+}
+
+TEST_F(MainWindow, MenuKeysAndPanelsOpenTheirWindows)
+{
+    StartWith(2);  // FP-600: key 4 opens its window too
+    std::vector<std::unique_ptr<QDialog>> windows;
+    for (char key : {'2', '3', '4', '5', '6', '7', '8'}) {
+        windows.push_back(std::make_unique<QDialog>());
+        windows.back()->setObjectName(QStringLiteral("Window") + key);
+        QDialog* w = windows.back().get();
+        main->BindKey(key, [w] { return w; });
+    }
+    dialogs.shownWindows.clear();
+    for (char key : {'2', '3', '4', '5', '6', '7', '8'})
+        QTest::keyClick(main.get(), key);
+    for (int k : {2, 3, 4, 5, 6, 7, 8})
+        QTest::mouseClick(main->Panel[k], Qt::LeftButton);
+    const std::vector<QString> once = {"Window2", "Window3", "Window4", "Window5", "Window6", "Window7", "Window8"};
+    std::vector<QString> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(dialogs.shownWindows, twice);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainWindow, KeyFourIsOnlyForFP600)
+{
+    for (int item : {0, 1, 3, 4}) {
+        SCOPED_TRACE(item);
+        TearDown();
+        SetUp();
+        StartWith(item);
+        QDialog gprs;
+        main->BindKey('4', [&gprs] { return &gprs; });
+        dialogs.shownWindows.clear();
+        QTest::keyClick(main.get(), '4');
+        QTest::mouseClick(main->Panel[4], Qt::LeftButton);
+        EXPECT_TRUE(dialogs.shownWindows.empty());
+        ASSERT_EQ(Boxes().size(), 2u);
+        for (const auto& [kind, text] : Boxes()) {
+            EXPECT_EQ(kind, Dialogs::Kind::Information);
+            EXPECT_EQ(text, "Samo za FP-600!");
+        }
+    }
+}
+
+TEST_F(MainWindow, NineLettersAndOtherKeysDoNothing)
+{
+    StartWith(-1);
+    dialogs.shownWindows.clear();
+    for (char key : {'9', 'a', 'Z', ' ', '+'})
+        QTest::keyClick(main.get(), key);
+    QTest::keyClick(main.get(), Qt::Key_Return);
+    QTest::mouseClick(main->Panel[9], Qt::LeftButton);
+    QTest::mouseClick(main->PanelFP, Qt::LeftButton);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+    EXPECT_FALSE(dialogs.terminated);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(MainWindow, KeyOneReopensThePortWhateverTheDialogSays)
+{
+    StartWith(2);
+    main->ComPortFiskal.SetPort("sim");
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const int opensBefore = port.Opens();
+        dialogs.onShow = [ok](QDialog& w) {
+            auto& setup = dynamic_cast<ComSetupFrm&>(w);
+            EXPECT_EQ(setup.windowTitle(), "Setup");
+            EXPECT_EQ(setup.Settings().port, "sim");
+            setup.CBDataBits->setCurrentIndex(setup.CBDataBits->findData(7));
+            QTest::mouseClick(ok ? setup.ButtonOK : setup.ButtonCancel, Qt::LeftButton);
+            return w.result();
+        };
+        QTest::keyClick(main.get(), '1');
+        EXPECT_EQ(port.Opens(), opensBefore + 1);
+        EXPECT_TRUE(main->ComPortFiskal.Connected());
+        EXPECT_EQ(main->ComPortFiskal.Settings().dataBits, ok ? 7 : 8);
+        EXPECT_EQ(main->ComPortFiskal.BaudRate(), 57600);
+    }
+    // One virtual printer for the whole run: it remembers what it was told.
+    EXPECT_EQ(simPortsMade, 1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindow, KeyOneWithAPortThatCannotBeOpenedSaysWhy)
+{
+    StartWith(-1);
+    dialogs.onShow = [](QDialog& w) {
+        auto& setup = dynamic_cast<ComSetupFrm&>(w);
+        setup.CBPort->setEditText(QStringLiteral("/dev/ttyNoSuchPort7"));
+        return static_cast<int>(QDialog::Accepted);
+    };
+    QTest::keyClick(main.get(), '1');
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Exception);
+    EXPECT_TRUE(Boxes()[0].second.contains("no such device")) << Boxes()[0].second.toStdString();
+    EXPECT_EQ(main->ComPortFiskal.Port(), "/dev/ttyNoSuchPort7");
+    EXPECT_FALSE(main->ComPortFiskal.Connected());
+    EXPECT_TRUE(main->isVisible());  // the menu stays usable
+    EXPECT_FALSE(dialogs.terminated);
+}
+
+TEST_F(MainWindow, ContactLabelsOpenMailAndBrowser)
+{
+    std::vector<QString> opened;
+    SetShellOpenHandler([&](const QString& target) { opened.push_back(target); });
+    StartWith(-1);
+    QTest::mouseClick(main->LabelMail, Qt::LeftButton);
+    QTest::mouseClick(main->LabelWeb, Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<QString>{"mailto:" + AppSettings().mailAddress, AppSettings().webAddress}));
+}
+
+}  // namespace

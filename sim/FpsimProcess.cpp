@@ -45,16 +45,20 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
 
 }  // namespace
 
-std::string FindFpsim()
+std::string BuildDir()
 {
     if (const char* dir = std::getenv("FP_BIN_DIR"); dir && *dir)
-        return std::string(dir) + "/sim/fpsim";
+        return dir;
     char exe[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string path(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
     path = path.substr(0, path.rfind('/'));  // the program's directory
-    path = path.substr(0, path.rfind('/'));  // the build directory
-    return path + "/sim/fpsim";
+    return path.substr(0, path.rfind('/'));
+}
+
+std::string FindFpsim()
+{
+    return BuildDir() + "/sim/fpsim";
 }
 
 FpsimProcess::~FpsimProcess()

@@ -7,7 +7,10 @@
 
 namespace fpsim {
 
-// $FP_BIN_DIR/sim/fpsim, else sim/fpsim beside the directory of the running program.
+// The build directory: $FP_BIN_DIR, else the parent of the running
+// program's directory (programs live one level below it).
+std::string BuildDir();
+// BuildDir()/sim/fpsim.
 std::string FindFpsim();
 
 class FpsimProcess {

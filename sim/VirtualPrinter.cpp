@@ -1,6 +1,7 @@
 #include "VirtualPrinter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fpsim {
 
@@ -10,8 +11,8 @@ void VirtualPrinter::Receive(const std::uint8_t* data, std::size_t n, std::int64
 {
     for (std::size_t i = 0; i < n; ++i) {
         // On a paced line a byte has arrived only once its ten bits have.
-        const std::int64_t at = std::max(nowUs, inFreeUs_) + ByteUs();
-        inFreeUs_ = at;
+        inFreeUs_ = std::max(static_cast<double>(nowUs), inFreeUs_) + ByteUs();
+        const auto at = static_cast<std::int64_t>(std::ceil(inFreeUs_));
         Request r;
         switch (decoder_.Feed(data[i], at / 1000, r)) {
         case RequestDecoder::Event::Frame: OnFrame(r, at); break;
@@ -88,11 +89,11 @@ void VirtualPrinter::OnFrame(const Request& r, std::int64_t atUs)
 
 void VirtualPrinter::Send(const Bytes& bytes, std::int64_t atUs)
 {
-    std::int64_t t = std::max(atUs, outFreeUs_);
+    double t = std::max(static_cast<double>(atUs), outFreeUs_);
     for (std::uint8_t b : bytes) {
         // The byte is available once all its bits are on the line.
         t += ByteUs();
-        out_.push_back({t, b});
+        out_.push_back({static_cast<std::int64_t>(std::ceil(t)), b});
     }
     outFreeUs_ = t;
 }

@@ -73,15 +73,17 @@ private:
     void OnBadFrame(std::int64_t atUs);
     // Queues bytes on the line from atUs on, one after another.
     void Send(const Bytes& bytes, std::int64_t atUs);
-    std::int64_t ByteUs() const { return baud_ > 0 ? 10'000'000LL / baud_ : 0; }
+    double ByteUs() const { return baud_ > 0 ? 10'000'000.0 / baud_ : 0.0; }
 
     PrinterModel model_;
     FaultPlan faults_;
     RequestDecoder decoder_;
     int baud_ = 0;
     std::int64_t delayUs_ = 0;
-    std::int64_t inFreeUs_ = INT64_MIN;   // when the last received byte finished arriving
-    std::int64_t outFreeUs_ = INT64_MIN;  // when the line is free for the next output byte
+    // When the last received byte finished arriving, and when the line is
+    // free for the next byte out; fractions kept so that pacing does not drift.
+    double inFreeUs_ = -1e300;
+    double outFreeUs_ = -1e300;
     std::deque<Out> out_;
 
     bool haveLast_ = false;

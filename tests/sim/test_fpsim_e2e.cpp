@@ -1,0 +1,156 @@
+// fpctl talking to fpsim over a real pseudo-terminal, through the tool's
+// QSerialPort path, and fpsim's handling of its arguments.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "FpsimProcess.h"
+
+using fpsim::FpsimProcess;
+using fpsim::RunProgram;
+
+namespace {
+
+std::string BinDir()
+{
+    return fpsim::BuildDir();
+}
+
+struct Outcome {
+    int exit = -1;
+    std::string out, err;
+};
+
+Outcome Fpctl(const std::vector<std::string>& args)
+{
+    Outcome o;
+    o.exit = RunProgram(BinDir() + "/tools/fpctl", args, o.out, o.err);
+    return o;
+}
+
+std::string Line(const std::string& out, const std::string& key)
+{
+    const std::size_t at = out.find(key + "=");
+    if (at == std::string::npos)
+        return "<none>";
+    const std::size_t start = at + key.size() + 1;
+    return out.substr(start, out.find('\n', start) - start);
+}
+
+class FpsimEndToEnd : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    FpsimProcess sim;
+
+    void SetUp() override
+    {
+        if (access((BinDir() + "/tools/fpctl").c_str(), X_OK) != 0 ||
+            access(fpsim::FindFpsim().c_str(), X_OK) != 0)
+            GTEST_SKIP() << "fpctl or fpsim not built";
+        char tmpl[] = "/tmp/fpsim_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        sim.Stop();
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+    }
+};
+
+}  // namespace
+
+TEST_F(FpsimEndToEnd, FpctlReadsThePrinterAndReopensThePort)
+{
+    const std::string link = (dir / "ttyFP").string();
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--model", "FP-600 (SG)", "--link", link, "--fiscalized"}, error))
+        << error;
+    EXPECT_EQ(sim.Device().rfind("/dev/pts/", 0), 0u) << sim.Device();
+    struct stat st{};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Each fpctl run opens and closes the port; the printer must outlive that.
+    Outcome o = Fpctl({"--port", link, "--baud", "57600", "raw", "62"});
+    ASSERT_EQ(o.exit, 0) << o.out << o.err;
+    EXPECT_EQ(Line(o.out, "error"), "0");
+    const std::string clock = Line(o.out, "reply");
+    ASSERT_EQ(clock.size(), 17u) << clock;
+    EXPECT_EQ(clock[2], '-');
+    EXPECT_EQ(clock[11], ':');
+    EXPECT_EQ(Line(o.out, "status").size(), 12u);
+
+    o = Fpctl({"--port", link, "--baud", "57600", "raw", "90", "1"});
+    ASSERT_EQ(o.exit, 0) << o.out << o.err;
+    EXPECT_EQ(Line(o.out, "reply").substr(0, 24), "1.00SR 25JUN12 1500,1538");
+    // Status byte 5 bit 3: fiscalized.
+    EXPECT_TRUE(std::stoi(Line(o.out, "status").substr(10, 2), nullptr, 16) & 0x08);
+
+    o = Fpctl({"--port", sim.Device(), "--baud", "57600", "raw", "62", "bad"});
+    EXPECT_EQ(o.exit, 1) << o.out << o.err;
+    EXPECT_EQ(Line(o.out, "error"), "100");
+    EXPECT_NE(Line(o.out, "message"), "<none>");
+}
+
+TEST_F(FpsimEndToEnd, FaultsFromTheCommandLineReachTheTool)
+{
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--faults", "nak*4"}, error)) << error;
+    Outcome o = Fpctl({"--port", sim.Device(), "raw", "62"});
+    EXPECT_EQ(o.exit, 1) << o.out << o.err;
+    EXPECT_EQ(Line(o.out, "error"), "4");
+    o = Fpctl({"--port", sim.Device(), "raw", "99"});
+    EXPECT_EQ(o.exit, 0) << o.out << o.err;
+    EXPECT_EQ(Line(o.out, "reply"), "000000000   ");
+}
+
+TEST_F(FpsimEndToEnd, StopsOnSignalAndRemovesItsLink)
+{
+    const std::string link = (dir / "ttyFP").string();
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--link", link}, error)) << error;
+    const int status = sim.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st{};
+    EXPECT_NE(lstat(link.c_str(), &st), 0);
+}
+
+TEST_F(FpsimEndToEnd, LeavesAFileThatIsNotALinkAlone)
+{
+    const std::string path = (dir / "regular").string();
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    Outcome o;
+    o.exit = RunProgram(fpsim::FindFpsim(), {"--link", path}, o.out, o.err, 5000);
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_NE(o.err.find("not a symbolic link"), std::string::npos) << o.err;
+    struct stat st{};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST_F(FpsimEndToEnd, BadArgumentsPrintUsageAndExit2)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--model"},        {"--model", "FP-999"}, {"--baud", "fast"}, {"--baud", "0"},
+        {"--delay-ms", "-1"}, {"--faults", "explode"}, {"--link", ""},  {"extra"},
+    };
+    for (const auto& args : bad) {
+        Outcome o;
+        o.exit = RunProgram(fpsim::FindFpsim(), args, o.out, o.err, 5000);
+        EXPECT_EQ(o.exit, 2) << args[0];
+        EXPECT_NE(o.err.find("usage: fpsim"), std::string::npos) << args[0];
+        EXPECT_TRUE(o.out.empty()) << args[0];
+    }
+    Outcome help;
+    help.exit = RunProgram(fpsim::FindFpsim(), {"--help"}, help.out, help.err, 5000);
+    EXPECT_EQ(help.exit, 0);
+    EXPECT_NE(help.out.find("--pace"), std::string::npos);
+}

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "P00_FP.h"
 #include "P00_YellowMsg.h"
 #include "SimPort.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 class ShellTest : public ::testing::Test {
 protected:

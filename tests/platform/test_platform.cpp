@@ -1,0 +1,276 @@
+// The platform layer: settings file, date-time values, code pages, the
+// dialogs double, exceptions escaping handlers, the port setup dialog and
+// the explanation of a port that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Codepage.h"
+#include "DateTime.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "PortDiagnosis.h"
+#include "PortSetup.h"
+#include "Settings.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// ---- settings ----
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void Write(const QByteArray& ini)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    void TearDown() override { SetAppSettings(AppSettingsData{}); }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("tivalo.ini");
+};
+
+TEST_F(SettingsFile, MissingFileGivesTheDefaults)
+{
+    const AppSettingsData& s = LoadAppSettings(dir.filePath("none.ini"));
+    const AppSettingsData defaults;
+    EXPECT_EQ(s.mailAddress, defaults.mailAddress);
+    EXPECT_EQ(s.defaultPort, "COM1");
+    EXPECT_EQ(s.diagBaseUrl, defaults.diagBaseUrl);
+    EXPECT_EQ(s.httpTimeoutMs, defaults.httpTimeoutMs);
+    EXPECT_TRUE(s.commLogPath.isEmpty());
+}
+
+TEST_F(SettingsFile, ValuesAreRead)
+{
+    Write("[contact]\nmail=podrska@example.rs\nweb=www.example.rs\n"
+          "[servers]\ndiagnostics=http://127.0.0.1:8080\nweb=https://example.rs\ntimeoutMs=2500\n"
+          "[port]\ndefault=sim\n[gprs]\nuser=gprs\npassword=secret\n[log]\ncommLog=log/comm.txt\n");
+    const AppSettingsData& s = LoadAppSettings(path);
+    EXPECT_EQ(s.mailAddress, "podrska@example.rs");
+    EXPECT_EQ(s.webAddress, "www.example.rs");
+    EXPECT_EQ(s.diagBaseUrl, "http://127.0.0.1:8080");
+    EXPECT_EQ(s.webBaseUrl, "https://example.rs");
+    EXPECT_EQ(s.httpTimeoutMs, 2500);
+    EXPECT_EQ(s.defaultPort, "sim");
+    EXPECT_EQ(s.gprsUser, "gprs");
+    EXPECT_EQ(s.gprsPassword, "secret");
+    EXPECT_EQ(s.commLogPath, "log/comm.txt");
+    EXPECT_EQ(AppSettings().defaultPort, "sim");
+}
+
+TEST_F(SettingsFile, MalformedValueKeepsItsDefaultAndWarns)
+{
+    Write("[contact]\nmail=not-an-address\n[servers]\ndiagnostics=ftp://x\ntimeoutMs=soon\n"
+          "[port]\ndefault=ttyUSB0\n");
+    testing::internal::CaptureStderr();
+    const AppSettingsData& s = LoadAppSettings(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const AppSettingsData defaults;
+    EXPECT_EQ(s.mailAddress, defaults.mailAddress);
+    EXPECT_EQ(s.diagBaseUrl, defaults.diagBaseUrl);
+    EXPECT_EQ(s.httpTimeoutMs, defaults.httpTimeoutMs);
+    EXPECT_EQ(s.defaultPort, "ttyUSB0");  // the good value next to them is kept
+    for (const char* key : {"contact/mail", "servers/diagnostics", "servers/timeoutMs"})
+        EXPECT_NE(err.find(key), std::string::npos) << key << " not in: " << err;
+    EXPECT_EQ(err.find("port/default"), std::string::npos);
+}
+
+// ---- date-time values ----
+
+TEST(DateTimeValues, EncodeFormatAndInvalidDates)
+{
+    EXPECT_EQ(EncodeDateTime(1899, 12, 30, 0, 0, 0), 0.0);
+    EXPECT_EQ(EncodeDateTime(1900, 1, 1, 12, 0, 0), 2.5);
+    const TDateTime t = EncodeDateTime(2015, 3, 5, 14, 7, 9);
+    EXPECT_EQ(FormatDateTimeMsg(t), "05.03.2015 14:07:09");
+    EXPECT_EQ(FormatDateTimePrinter(t), "05-03-15 14:07:09");
+    EXPECT_EQ(FormatDateTimeMsg(0), "30.12.1899 00:00:00");
+    EXPECT_EQ(FromTDateTime(ToTDateTime(QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)))),
+              QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)));
+    for (auto bad : {EncodeDateTime(2015, 2, 29, 0, 0, 0), EncodeDateTime(2015, 13, 1, 0, 0, 0),
+                     EncodeDateTime(2015, 1, 1, 24, 0, 0), EncodeDateTime(2015, 1, 1, 0, 60, 0)})
+        EXPECT_EQ(bad, 0.0);
+    EXPECT_NE(EncodeDateTime(2016, 2, 29, 0, 0, 0), 0.0);
+}
+
+// ---- code pages ----
+
+TEST(CodePages, Cp1250AndCp1251BothWays)
+{
+    const QString latin = QString::fromUtf8("Šđčćž ŠĐČĆŽ ő – Upiši");
+    const AnsiString narrow = ToAnsi(latin);
+    EXPECT_EQ(narrow.substr(0, 5), "\x8A\xF0\xE8\xE6\x9E");
+    EXPECT_EQ(FromAnsi(narrow), latin);
+    // A character the code page lacks becomes a question mark.
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("a€b日c")), "a\x80" "b?c");
+    EXPECT_EQ(ToCp1251(QString::fromUtf8("АГ")), "\xC0\xC3");
+    EXPECT_EQ(FromCp1251("\xD1\xC3"), QString::fromUtf8("СГ"));
+}
+
+TEST(CodePages, SameTextIgnoresLetterCase)
+{
+    EXPECT_TRUE(SameTextAnsi("1.10sr 19dec14 1000,f8d8", "1.10SR 19DEC14 1000,F8D8"));
+    EXPECT_TRUE(SameTextAnsi(ToAnsi(QString::fromUtf8("šđč")), ToAnsi(QString::fromUtf8("ŠĐČ"))));
+    EXPECT_FALSE(SameTextAnsi("1.10SR 19DEC14 1000,F8DA", "1.10SR 19DEC14 1000,F8D8"));
+    EXPECT_FALSE(SameTextAnsi("000000000", "00000000"));
+}
+
+// ---- dialogs double and the guarded application ----
+
+class SelfClosing : public QDialog {
+protected:
+    void showEvent(QShowEvent*) override { done(7); }
+};
+
+TEST(RecordingDialogsDouble, ShowsTheWindowAndReturnsItsResult)
+{
+    RecordingDialogs d;
+    SelfClosing closing;
+    closing.setObjectName("Closing");
+    EXPECT_EQ(d.ShowModal(closing), 7);
+    QDialog plain;
+    plain.setObjectName("Plain");
+    EXPECT_EQ(d.ShowModal(plain), Dialogs::ResultOk);
+    EXPECT_FALSE(plain.isVisible());
+    bool wasVisible = false;
+    d.onShow = [&](QDialog& w) {
+        wasVisible = w.isVisible();
+        return Dialogs::ResultCancel;
+    };
+    EXPECT_EQ(d.ShowModal(plain), Dialogs::ResultCancel);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_EQ(d.shownWindows, (std::vector<QString>{"Closing", "Plain", "Plain"}));
+}
+
+class Throwing : public QDialog {
+protected:
+    void keyPressEvent(QKeyEvent*) override { throw Exception("Komanda 62\nStampac se ne javlja"); }
+};
+
+TEST(GuardedApplication, ExceptionFromAHandlerGoesToTheErrorBox)
+{
+    RecordingDialogs d;
+    SetAppDialogs(&d);
+    Throwing w;
+    w.show();
+    QTest::keyClick(&w, 'x');
+    SetAppDialogs(nullptr);
+    ASSERT_EQ(d.boxes.size(), 1u);
+    EXPECT_EQ(d.boxes[0].kind, Dialogs::Kind::Exception);
+    EXPECT_EQ(d.boxes[0].text, "Komanda 62\nStampac se ne javlja");
+    EXPECT_FALSE(d.terminated);
+}
+
+// ---- port setup dialog ----
+
+TEST(PortSetupDialog, ShowsAndReturnsTheSettings)
+{
+    ComSetupFrm dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Setup");
+    dialog.SetPortChoices({{"/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0",
+                            "ttyUSB0 - FT232R USB UART, s/n A1B2C3 [/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0]"},
+                           {"sim", "sim - virtual printer (no printer needed)"}});
+    LineSettings s;
+    s.port = "sim";
+    s.baudRate = 57600;
+    s.parity = 'E';
+    s.stopBits = 2;
+    s.flow = QtSerialPort::Flow::None;
+    dialog.SetSettings(s);
+    EXPECT_EQ(dialog.Settings(), s);
+
+    // A listed port gives its stable name, whatever its label shows.
+    dialog.CBPort->setCurrentIndex(0);
+    EXPECT_EQ(dialog.Settings().port, "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0");
+    // A typed name or path is taken as it is.
+    dialog.CBPort->setEditText("/dev/ttyACM3");
+    EXPECT_EQ(dialog.Settings().port, "/dev/ttyACM3");
+    // An emptied field keeps the port there was.
+    dialog.CBPort->setEditText("  ");
+    EXPECT_EQ(dialog.Settings().port, "sim");
+    // A speed not in the list is kept too.
+    s.baudRate = 14400;
+    dialog.SetSettings(s);
+    EXPECT_EQ(dialog.Settings().baudRate, 14400);
+}
+
+TEST(PortSetupDialog, ListEndsWithTheVirtualPrinter)
+{
+    QTemporaryDir byId;
+    const auto choices = AvailablePortChoices(byId.path());
+    ASSERT_FALSE(choices.empty());
+    EXPECT_EQ(choices.back().name, "sim");
+}
+
+// ---- why a port cannot be opened ----
+
+TEST(PortOpenFailure, SaysWhatToDo)
+{
+    PortFacts missing;
+    missing.device = "/dev/ttyUSB0";
+    missing.exists = false;
+    missing.otherPorts = {"ttyS0", "ttyUSB1"};
+
+    PortFacts notInGroup;
+    notInGroup.device = "/dev/ttyUSB0";
+    notInGroup.accessible = false;
+    notInGroup.owningGroup = "dialout";
+    notInGroup.user = "marko";
+
+    PortFacts needsLogin = notInGroup;
+    needsLogin.groupListed = true;
+
+    PortFacts busy;
+    busy.device = "/dev/ttyUSB0";
+    busy.holders = {"minicom (pid 4242)"};
+
+    PortFacts busyUnknown;
+    busyUnknown.device = "/dev/ttyUSB0";
+
+    const struct {
+        const char* name;
+        PortFacts facts;
+        std::vector<const char*> says;
+    } cases[] = {
+        {"missing", missing, {"no such device", "plugged in", "ttyS0, ttyUSB1"}},
+        {"not in group", notInGroup,
+         {"permission denied", "\"marko\" is not in the group \"dialout\"", "sudo usermod -aG dialout marko",
+          "log in again"}},
+        {"added, not yet logged in", needsLogin, {"permission denied", "log out and log in again"}},
+        {"busy", busy, {"busy", "minicom (pid 4242)", "Close that program"}},
+        {"busy, holder unknown", busyUnknown, {"busy in another program"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = ExplainOpenFailure(c.facts, "Permission error while locking the device");
+        for (const char* part : c.says)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.endsWith("(Permission error while locking the device)")) << c.name;
+    }
+}
+
+TEST(PortOpenFailure, FactsOfTheDeviceNode)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(GatherPortFacts(dir.filePath("ttyNone")).exists);
+    QFile node(dir.filePath("ttyFake"));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    // This process holds it open: it shows up as a holder only for others,
+    // but the node exists and is accessible.
+    const PortFacts f = GatherPortFacts(node.fileName());
+    EXPECT_TRUE(f.exists);
+    EXPECT_TRUE(f.accessible);
+    EXPECT_FALSE(f.owningGroup.isEmpty());
+}
+
+}  // namespace

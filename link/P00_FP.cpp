@@ -12,6 +12,7 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "KeyPreview.h"
+#include "Look.h"
 #include "P00_YellowMsg.h"
 
 TFormFP* FormFP = nullptr;
@@ -94,6 +95,7 @@ TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
     // Outer limits 830..838 x 228..239 leave this much play to the client area.
     setMinimumSize(822, 201);
     setMaximumSize(830, 212);
+    setFont(Look::Font(11));
 
     RecvData = new QLineEdit(this);
     RecvData->setObjectName(QStringLiteral("RecvData"));
@@ -108,6 +110,11 @@ TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
     GroupStatus->setObjectName(QStringLiteral("GroupStatus"));
     GroupStatus->setGeometry(0, 0, 822, 201);
     GroupStatus->setEnabled(false);  // the flags are shown, not edited
+    // ... but read as easily as enabled ones.
+    QPalette readable = GroupStatus->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        readable.setColor(QPalette::Disabled, role, readable.color(QPalette::Active, role));
+    GroupStatus->setPalette(readable);
     for (int byte = 0; byte < 6; ++byte) {
         auto* group = new QGroupBox(QString::fromLatin1(groupCaptions[byte]), GroupStatus);
         group->setObjectName(QStringLiteral("GroupBajt") + QString::number(byte));

@@ -1,5 +1,13 @@
 #include "Settings.h"
 
+// The INI file's keys:
+//   [contact]  mail, web                 addresses shown on the main window
+//   [servers]  diagnostics, web          base URLs (http or https); timeoutMs
+//   [suite]    versionFile, installDate  the companion suite's version file and install date
+//   [log]      commLog                   communication log path (empty: none)
+//   [port]     default                   the port the tool starts with ("sim": the virtual printer)
+//   [gprs]     user, password            the GPRS access values
+
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSettings>

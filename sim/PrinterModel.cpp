@@ -714,7 +714,8 @@ void PrinterModel::Cmd52Sale(const std::string& d, Outcome& o)
         return o.Refuse();
     Article& a = it->second;
     const std::int64_t value = (a.price * qty + 500) / 1000;
-    if (isVoid && receipt_.sales - receipt_.voids < value)
+    // Only what this receipt sold can be voided.
+    if (isVoid && receipt_.qty[it->first] < qty)
         return o.Refuse();
     if (!isVoid && receipt_.amount + value > 99999999999LL) {
         o.overflow = true;
@@ -728,6 +729,7 @@ void PrinterModel::Cmd52Sale(const std::string& d, Outcome& o)
     receipt_.amount += sign * value;
     (isVoid ? receipt_.voids : receipt_.sales) += value;
     receipt_.byTax[a.tax] += sign * value;
+    receipt_.qty[it->first] += sign * qty;
     a.soldMilli += sign * qty;
     a.turnover += value;
     o.reply = "P," + std::to_string(receipt_.amount);

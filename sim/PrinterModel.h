@@ -168,6 +168,7 @@ private:
         std::int64_t paid = 0;
         std::int64_t sales = 0, voids = 0;
         std::array<std::int64_t, TaxGroups> byTax{};
+        std::map<int, std::int64_t> qty;  // thousandths sold per article, voids taken off
     };
 
     StatusBytes ComposeStatus(const Outcome& o) const;

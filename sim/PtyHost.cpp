@@ -78,9 +78,11 @@ void PtyHost::RemoveLink()
     link_.clear();
 }
 
-void PtyHost::Run(const std::atomic<bool>& stop)
+void PtyHost::Run(const std::atomic<bool>& stop, int controlFd,
+                  const std::function<void(const std::string&)>& onLine)
 {
     std::uint8_t buf[4096];
+    std::string control;
     while (!stop.load()) {
         std::int64_t now = SteadyUs();
         for (;;) {
@@ -103,23 +105,78 @@ void PtyHost::Run(const std::atomic<bool>& stop)
         if (printer_.HasOutput())
             waitUs = std::max<std::int64_t>(0, std::min(waitUs, printer_.NextOutputUs() - now));
         timespec ts{static_cast<time_t>(waitUs / 1'000'000), static_cast<long>(waitUs % 1'000'000) * 1000};
-        pollfd pfd{master_, POLLIN, 0};
-        const int r = ppoll(&pfd, 1, &ts, nullptr);
+        pollfd pfd[2] = {{master_, POLLIN, 0}, {controlFd, POLLIN, 0}};
+        const int r = ppoll(pfd, controlFd >= 0 ? 2 : 1, &ts, nullptr);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         }
-        if (r > 0 && (pfd.revents & POLLIN)) {
+        if (r == 0)
+            continue;
+        if (pfd[0].revents & POLLIN) {
             const ssize_t n = read(master_, buf, sizeof buf);
             if (n > 0)
                 printer_.Receive(buf, static_cast<std::size_t>(n), SteadyUs());
-        } else if (r > 0 && (pfd.revents & (POLLHUP | POLLERR))) {
+        } else if (pfd[0].revents & (POLLHUP | POLLERR)) {
             // Should not happen while the slave is held open; do not spin.
             timespec pause{0, 10'000'000};
             nanosleep(&pause, nullptr);
         }
+        if (controlFd >= 0 && (pfd[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char c[256];
+            const ssize_t n = read(controlFd, c, sizeof c);
+            if (n <= 0) {
+                controlFd = -1;  // end of the console input
+                continue;
+            }
+            control.append(c, static_cast<std::size_t>(n));
+            for (std::size_t nl; (nl = control.find('\n')) != std::string::npos;) {
+                std::string line = control.substr(0, nl);
+                control.erase(0, nl + 1);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (onLine)
+                    onLine(line);
+            }
+        }
     }
+}
+
+std::string FpsimConsole(VirtualPrinter& printer, const std::string& line)
+{
+    PrinterModel& m = printer.Model();
+    if (line == "paper out") {
+        m.SetPaper(false, m.PaperJournal());
+    } else if (line == "journal out") {
+        m.SetPaper(m.PaperReceipt(), false);
+    } else if (line == "paper in") {
+        m.ReplacePaper();
+    } else if (line == "display off" || line == "display on") {
+        m.SetDisplayConnected(line == "display on");
+    } else if (line == "cover open" || line == "cover closed") {
+        m.SetCoverOpen(line == "cover open");
+    } else if (line.rfind("fault ", 0) == 0) {
+        if (!printer.Faults().AddScript(line.substr(6)))
+            return "bad fault script\n";
+    } else if (line == "state") {
+        std::string s = m.Spec().name;
+        s += "  clock " + m.NowText();
+        s += "  PIB " + m.Pib();
+        s += m.Fiscalized() ? "  fiscalized" : "  not fiscalized";
+        s += "  articles " + std::to_string(m.Articles().size());
+        s += "  receipt " + std::string(m.ReceiptOpen() ? "open" : "closed");
+        s += "  paper " + std::string(m.PaperReceipt() ? "in" : "OUT") + "/" + (m.PaperJournal() ? "in" : "OUT");
+        s += "  display " + std::string(m.DisplayConnected() ? "on" : "off");
+        s += "  commands " + std::to_string(printer.Commands().size()) + "\n";
+        return s;
+    } else if (line.empty()) {
+        return "";
+    } else {
+        return "commands: paper out | journal out | paper in | display off | display on | cover open |\n"
+               "          cover closed | fault SCRIPT | state\n";
+    }
+    return "ok\n";
 }
 
 std::string FpsimUsage()
@@ -140,6 +197,8 @@ std::string FpsimUsage()
            "  --no-display       no customer display connected\n"
            "  --faults SCRIPT    faults for the first frames, as silence*4,nak,busy=3000,\n"
            "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal\n"
+           "  --console          read commands from standard input while running\n"
+           "                     (paper out, journal out, paper in, display off, fault SCRIPT, state)\n"
            "  --help             this text\n"
            "Runs until interrupted (Ctrl+C or SIGTERM).\n";
 }
@@ -182,6 +241,8 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
             opt.fiscalized = true;
         } else if (a == "--no-display") {
             opt.noDisplay = true;
+        } else if (a == "--console") {
+            opt.console = true;
         } else if (a == "--model") {
             if (!needValue())
                 return false;

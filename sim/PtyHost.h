@@ -2,6 +2,7 @@
 // Serves a virtual printer on a pseudo-terminal, so that the tool's real
 // serial port code talks to it as to a printer on a cable.
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "VirtualPrinter.h"
@@ -24,8 +25,10 @@ public:
     bool MakeLink(const std::string& path, std::string& error);
     void RemoveLink();
 
-    // Moves bytes between the line and the printer until stop is set.
-    void Run(const std::atomic<bool>& stop);
+    // Moves bytes between the line and the printer until stop is set. Lines
+    // read from controlFd (when not -1) go to onLine, between two exchanges.
+    void Run(const std::atomic<bool>& stop, int controlFd = -1,
+             const std::function<void(const std::string&)>& onLine = {});
 
 private:
     VirtualPrinter& printer_;
@@ -46,11 +49,15 @@ struct FpsimOptions {
     int reportMs = 0;
     bool fiscalized = false;
     bool noDisplay = false;
+    bool console = false;
     std::string faults;
     bool help = false;
 };
 
 std::string FpsimUsage();
+// Carries out one console line ("paper out", "fault nak*4", ...); returns
+// what to print.
+std::string FpsimConsole(VirtualPrinter& printer, const std::string& line);
 // False on bad arguments, with the reason in error.
 bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::string& error);
 

@@ -64,7 +64,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fpsim: %s on %s%s%s%s\n", spec.name, host.SlavePath().c_str(),
                      opt.link.empty() ? "" : " (link ", opt.link.c_str(), opt.link.empty() ? "" : ")");
 
-        host.Run(g_stop);
+        if (opt.console) {
+            host.Run(g_stop, 0, [&printer](const std::string& line) {
+                std::fputs(FpsimConsole(printer, line).c_str(), stderr);
+            });
+        } else {
+            host.Run(g_stop);
+        }
         std::fprintf(stderr, "fpsim: %d commands served\n", static_cast<int>(printer.Commands().size()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fpsim: %s\n", e.what());

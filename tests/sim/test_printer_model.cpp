@@ -289,6 +289,8 @@ TEST_F(Model, ReceiptStateDayTotalsAndDailyReport)
     Ok(52, "S5");
     EXPECT_EQ(Fields(Ok(103))[0], "1");
     EXPECT_TRUE(Refused(52, "S6"));  // no such article
+    Ok(107, "P\xC3" "6,1.50,Jogurt");
+    EXPECT_TRUE(Refused(52, "S-6"));  // same price, but not on this receipt
     Ok(52, "S-5");
     EXPECT_TRUE(Refused(52, "S-5"));  // nothing left to void
     EXPECT_EQ(Fields(Ok(53))[0], "D");

@@ -118,7 +118,6 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Tivalo"));
-    GuardedApplication::setApplicationDisplayName(QStringLiteral("Tivalo"));
     int result = 0;
     try {
         LoadAppSettings(DefaultSettingsPath());

@@ -214,8 +214,10 @@ bool TFormFP::IsLinkError() const
 
 bool TFormFP::WaitForPaper()
 {
-    // As many rounds as it takes: each one waits for the user to replace the paper.
-    while (IsPaperOut()) {
+    // As many rounds as it takes: each one waits for the user to replace the
+    // paper. Once the end of the run has been asked for, no prompt is shown
+    // any more, so there is no one to wait for: the command fails as it is.
+    while (IsPaperOut() && !AppDialogs().TerminateRequested()) {
         Alert().ShowMsg(3);
         FPCmd.ExecuteStr(std::to_string(LastCmd), LastData);
     }

@@ -149,6 +149,21 @@ TEST_F(CommandLayer, PrinterSilentAfterThePaperPromptEndsTheRun)
     EXPECT_TRUE(dialogs.terminated);
 }
 
+TEST_F(CommandLayer, NoPaperPromptOnceTheRunIsEnding)
+{
+    // Without a prompt that waits for the user, repeating the command would never end.
+    dialogs.terminated = true;
+    port.Faults().Add(Fault::PaperOut(false));
+    try {
+        fp->CutPaper();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().rfind("Komanda 45 - Secenje papira\nNema BON papira!\n\nStatus: ", 0), 0u) << e.Message();
+    }
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+    EXPECT_EQ(Received(), std::vector<std::string>{"45"});
+}
+
 TEST_F(CommandLayer, LinkErrorsEndTheRunOtherErrorsDoNot)
 {
     UseAnswers();

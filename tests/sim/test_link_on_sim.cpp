@@ -393,3 +393,35 @@ TEST(SimPortLine, RealTimePortAnswersAtOnce)
     EXPECT_STREQ(c.GetField(0), "1.10SR 19DEC14 1000");
     FPPort = nullptr;
 }
+
+TEST(FaultScript, ParsesWhatFpsimTakesOnItsCommandLine)
+{
+    struct Case {
+        const char* script;
+        bool ok;
+        int frames;  // faults queued when ok
+    };
+    const Case cases[] = {
+        {"silence*4", true, 4},   {"nak*3,bcc", true, 4},      {"busy=3000", true, 1},
+        {"stray=16A5", true, 1},  {"len=31,cut=10,delay=5", true, 3}, {"seq,cmd,paper,journal,none", true, 5},
+        {"", false, 0},           {"nak*0", false, 0},         {"busy", false, 0},
+        {"stray=1", false, 0},    {"stray=GG", false, 0},      {"len=256", false, 0},
+        {"nak,,bcc", false, 0},   {"explode", false, 0},       {"silence*x", false, 0},
+    };
+    for (const Case& k : cases) {
+        fpsim::FaultPlan plan;
+        EXPECT_EQ(plan.AddScript(k.script), k.ok) << k.script;
+        int n = 0;
+        while (!plan.Empty()) {
+            plan.Next(62);
+            ++n;
+        }
+        EXPECT_EQ(n, k.frames) << k.script;
+    }
+    fpsim::Fault f;
+    ASSERT_TRUE(fpsim::Fault::Parse("stray=16A5", f));
+    EXPECT_EQ(f.bytes, (fpsim::Bytes{0x16, 0xA5}));
+    ASSERT_TRUE(fpsim::Fault::Parse("journal", f));
+    EXPECT_EQ(f.kind, Fault::Kind::PaperOut);
+    EXPECT_EQ(f.value, 1);
+}

@@ -537,11 +537,9 @@ ModelReply PrinterModel::Execute(std::uint8_t cmd, const std::string& data)
 
 void PrinterModel::Cmd34Gtp(const std::string& d, Outcome& o)
 {
-    if (d == "P") {
-        if (!CanPrint())
+    // The report prints when it can; the status flags tell when it cannot.
+    if (d == "P")
         return;
-        return;
-    }
     CivilTime t;
     if (!ParseDate(d, true, t))
         return o.Syntax();
@@ -953,8 +951,8 @@ void PrinterModel::Cmd90DeviceInfo(const std::string& d, Outcome& o)
 {
     if (!d.empty() && d != "1")
         return o.Syntax();
-    char serial[16];
-    std::snprintf(serial, sizeof serial, "SN%06d", 4000 + static_cast<int>(&spec_ - Models().data()));
+    // Switches, then the maker's serial number of the device.
+    const std::string serial = std::string("SN") + (*spec_.letters ? spec_.letters : "XX") + "004711";
     o.reply = firmware_ + "," + checksum_ + ",00100000," + serial + "," + ibfm_;
 }
 

@@ -226,7 +226,7 @@ private:
     void WriteFiscalizationRecord();
     int FmRecords() const { return fmRecords_; }
 
-    const ModelSpec& spec_;
+    ModelSpec spec_;
     std::string firmware_, checksum_;
 
     std::function<std::int64_t()> wall_;

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "Guard.h"
+
 KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handler)
     : QObject(window), window_(window), handler_(std::move(handler))
 {
@@ -19,7 +21,9 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
         return false;
     // An unused key goes on to the control (and, as it propagates to the
     // parents, past this filter again; the handler ignores it again).
-    return handler_(static_cast<QKeyEvent*>(event));
+    bool used = true;  // a key whose handler failed is not passed on
+    RunGuarded([&] { used = handler_(static_cast<QKeyEvent*>(event)); });
+    return used;
 }
 
 char KeyChar(const QKeyEvent* e)

@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "FPModels.h"
+#include "Guard.h"
 #include "KeyPreview.h"
 #include "Look.h"
 #include "P10_Login.h"
@@ -123,7 +124,7 @@ void TFormMainTivalo::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        RunGuarded([this] { FormShow(); });
     }
 }
 

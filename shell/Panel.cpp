@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "Guard.h"
 #include "Look.h"
 
 TPanel::TPanel(const QString& name, const QString& caption, int tag, QWidget* parent)
@@ -37,5 +38,5 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e)
     pressed_ = false;
     QLabel::mouseReleaseEvent(e);
     if (click)
-        emit Click(this);
+        RunGuarded([this] { emit Click(this); });
 }

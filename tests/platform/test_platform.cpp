@@ -13,6 +13,7 @@
 #include "DateTime.h"
 #include "Dialogs.h"
 #include "Exception.h"
+#include "Guard.h"
 #include "PortDiagnosis.h"
 #include "PortSetup.h"
 #include "Settings.h"
@@ -153,22 +154,25 @@ TEST(RecordingDialogsDouble, ShowsTheWindowAndReturnsItsResult)
     EXPECT_EQ(d.shownWindows, (std::vector<QString>{"Closing", "Plain", "Plain"}));
 }
 
-class Throwing : public QDialog {
-protected:
-    void keyPressEvent(QKeyEvent*) override { throw Exception("Komanda 62\nStampac se ne javlja"); }
-};
-
-TEST(GuardedApplication, ExceptionFromAHandlerGoesToTheErrorBox)
+TEST(GuardedHandlers, ExceptionGoesToTheErrorBoxAndTheProgramGoesOn)
 {
     RecordingDialogs d;
     SetAppDialogs(&d);
-    Throwing w;
-    w.show();
-    QTest::keyClick(&w, 'x');
+    int after = 0;
+    RunGuarded([] { throw Exception("Komanda 62\nStampac se ne javlja"); });
+    auto slot = Guarded([&](int n) {
+        if (n == 1)
+            throw EConvertError("'x' is not a valid integer value");
+        after = n;
+    });
+    slot(1);
+    slot(2);
     SetAppDialogs(nullptr);
-    ASSERT_EQ(d.boxes.size(), 1u);
+    ASSERT_EQ(d.boxes.size(), 2u);
     EXPECT_EQ(d.boxes[0].kind, Dialogs::Kind::Exception);
     EXPECT_EQ(d.boxes[0].text, "Komanda 62\nStampac se ne javlja");
+    EXPECT_EQ(d.boxes[1].text, "'x' is not a valid integer value");
+    EXPECT_EQ(after, 2);
     EXPECT_FALSE(d.terminated);
 }
 

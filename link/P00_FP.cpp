@@ -1,5 +1,7 @@
 #include "P00_FP.h"
 
+#include "P00_clock.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -330,11 +332,9 @@ TDateTime TFormFP::GetPrinterDateTime()
         Alert().ShowText(e.what());
         return 0;
     }
-    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
-    // A reply without all six numbers is no valid date and time.
-    if (std::sscanf(FPCmd.GetReply(), "%d-%d-%d %d:%d:%d", &day, &month, &year, &hour, &minute, &second) != 6)
-        return 0;
-    return EncodeDateTime(year + 2000, month, day, hour, minute, second, 0);
+    // A reply without all six numbers, or with numbers that make no date
+    // and time, gives the zero value.
+    return PrinterClockToDateTime(FPCmd.GetReply());
 }
 
 int TFormFP::GetReceiptState()

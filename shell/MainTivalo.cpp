@@ -8,6 +8,8 @@
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "Guard.h"
+#include "P00_Diag.h"
+#include "P00_FP.h"
 #include "KeyPreview.h"
 #include "Look.h"
 #include "P10_Login.h"
@@ -181,8 +183,12 @@ void TFormMainTivalo::ReopenPort()
 
 void TFormMainTivalo::IdentifyFP()
 {
-    // The probe, firmware gate, diagnostic report and the clock-and-display
-    // message are run from here once they are wired in.
+    ::IdentifyFP(*FormFP, FPType, ComPortFiskal.Port(), IdHTTP1);
+}
+
+void TFormMainTivalo::FPDiag()
+{
+    ::FPDiag(*FormFP, ComPortFiskal.Port(), IdHTTP1);
 }
 
 void TFormMainTivalo::BindKey(char key, std::function<QDialog*()> window)

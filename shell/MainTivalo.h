@@ -41,6 +41,8 @@ public:
     void LabelWebClick(TPanel* sender);
     // Connects to and identifies the printer after the port was reopened.
     void IdentifyFP();
+    // Gathers, logs and posts the diagnostic report (after identification and fiscalization).
+    void FPDiag();
 
     // The window a menu key opens ('2', '3', '5'..'8', and '4' on FP-600).
     // The windows register here as they are created.

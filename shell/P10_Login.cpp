@@ -1,5 +1,7 @@
 #include "P10_Login.h"
 
+#include "P10_Login_Update.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,8 +64,9 @@ void TFormLogin::Panel2Click()
 
 void TFormLogin::Panel1Click()
 {
-    // The update check is run from here once it is wired in; the window
-    // stays open either way.
+    // The window stays open whatever the answer; a network failure reaches
+    // the standard error box through the panel's guard.
+    CheckForUpdates(IdHTTP1);
 }
 
 bool TFormLogin::FormKeyPress(char key)

@@ -2,6 +2,8 @@
 // Model selection, shown once at start: the chosen list item becomes FPType.
 #include <QDialog>
 
+#include "Http.h"
+
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -16,6 +18,8 @@ public:
     QComboBox* CBFP = nullptr;
     TPanel* Panel2 = nullptr;  // "OK"
     TPanel* Panel1 = nullptr;  // "Check for updates !"
+    // The update check's client: it takes no cookies.
+    HttpClient IdHTTP1{HttpClient::Cookies::Refuse};
 
     void Panel2Click();
     void Panel1Click();

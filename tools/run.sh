@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh build
-exec build/tools/fpctl --port "${FP_PORT:-ttyS0}" raw 62
+# The port is preset to the virtual printer: press "1" and use the tool.
+exec env FP_SETTINGS="${FP_SETTINGS:-$PWD/docs/tivalo-sim.ini}" build/app/tivalo

@@ -252,15 +252,24 @@ TEST_F(MainWindow, KeyOneReopensThePortWhateverTheDialogSays)
             QTest::mouseClick(ok ? setup.ButtonOK : setup.ButtonCancel, Qt::LeftButton);
             return w.result();
         };
+        port.Printer().ClearCommands();
+        dialogs.boxes.clear();
         QTest::keyClick(main.get(), '1');
         EXPECT_EQ(port.Opens(), opensBefore + 1);
         EXPECT_TRUE(main->ComPortFiskal.Connected());
         EXPECT_EQ(main->ComPortFiskal.Settings().dataBits, ok ? 7 : 8);
         EXPECT_EQ(main->ComPortFiskal.BaudRate(), 57600);
+        // Then the printer is identified: probe, clock, display, firmware,
+        // PIB (nine zeros on a new printer: no report), and the clock message.
+        EXPECT_EQ(Received(), (std::vector<std::string>{"62", "62", "62", "90 1", "99"}));
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Information);
+        EXPECT_TRUE(Boxes()[0].second.startsWith("Vreme u Stampacu je:\n\n")) << Boxes()[0].second.toStdString();
+        EXPECT_TRUE(Boxes()[0].second.endsWith("\n\nDisplay JE konektovan")) << Boxes()[0].second.toStdString();
     }
     // One virtual printer for the whole run: it remembers what it was told.
     EXPECT_EQ(simPortsMade, 1);
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(dialogs.terminated);
 }
 
 TEST_F(MainWindow, KeyOneWithAPortThatCannotBeOpenedSaysWhy)

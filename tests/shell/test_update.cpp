@@ -6,7 +6,11 @@
 #include "Exception.h"
 #include "Http.h"
 #include "HttpTestServer.h"
+#include "P10_Login.h"
 #include "P10_Login_Update.h"
+#include "Panel.h"
+
+#include <QTest>
 #include "Settings.h"
 
 namespace {
@@ -78,6 +82,26 @@ TEST_F(UpdateCheck, UnreachableServerThrowsForTheStandardErrorBox)
     SetBaseUrl(HttpTestServer::RefusingBaseUrl());
     EXPECT_THROW(CheckForUpdates(client), Exception);
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(UpdateCheck, ModelWindowButtonChecksAndStaysOpen)
+{
+    TFormLogin login;
+    login.show();
+    server.Answer(405, "Method Not Allowed");
+    QTest::mouseClick(login.Panel1, Qt::LeftButton);
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].method, "HEAD");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Nema nove verzije programa!");
+
+    // No server at all: the standard error box, and the choice is still to be made.
+    SetBaseUrl(HttpTestServer::RefusingBaseUrl());
+    QTest::mouseClick(login.Panel1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].kind, Dialogs::Kind::Exception);
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(login.result(), 0);
 }
 
 }  // namespace

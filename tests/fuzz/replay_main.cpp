@@ -23,6 +23,8 @@ int main(int argc, char** argv)
         for (auto& p : paths) {
             std::ifstream f(p, std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            // An empty input still gets a valid pointer, as libFuzzer gives it.
+            bytes.reserve(1);
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++files;
         }

@@ -17,6 +17,18 @@ unsigned FrameCodec::GetChecksum(const std::uint8_t in[4])
     return ((in[0] & 0x0Fu) << 12) | ((in[1] & 0x0Fu) << 8) | ((in[2] & 0x0Fu) << 4) | (in[3] & 0x0Fu);
 }
 
+// Both frames end alike: the checksum over everything after the 0x01, then 0x03.
+void FrameCodec::Seal(Bytes& f)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < f.size(); ++i)
+        sum += f[i];
+    std::uint8_t bcc[4];
+    PutChecksum(bcc, sum);
+    f.insert(f.end(), bcc, bcc + 4);
+    f.push_back(ctl::ETX);
+}
+
 Bytes FrameCodec::EncodeRequest(std::uint8_t seq, std::uint8_t cmd, const std::string& data)
 {
     const std::size_t n = std::min<std::size_t>(data.size(), MaxRequestData);
@@ -28,13 +40,7 @@ Bytes FrameCodec::EncodeRequest(std::uint8_t seq, std::uint8_t cmd, const std::s
     f.push_back(cmd);
     f.insert(f.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
     f.push_back(ctl::ENQ);
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < f.size(); ++i)
-        sum += f[i];
-    std::uint8_t bcc[4];
-    PutChecksum(bcc, sum);
-    f.insert(f.end(), bcc, bcc + 4);
-    f.push_back(ctl::ETX);
+    Seal(f);
     return f;
 }
 
@@ -52,13 +58,7 @@ Bytes FrameCodec::EncodeReply(std::uint8_t seq, std::uint8_t cmd, const std::str
     f.push_back(ctl::EOT);
     f.insert(f.end(), status.begin(), status.end());
     f.push_back(ctl::ENQ);
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < f.size(); ++i)
-        sum += f[i];
-    std::uint8_t bcc[4];
-    PutChecksum(bcc, sum);
-    f.insert(f.end(), bcc, bcc + 4);
-    f.push_back(ctl::ETX);
+    Seal(f);
     return f;
 }
 

@@ -29,6 +29,7 @@ constexpr int MaxReplyData = 0xFF - 0x2B;
 struct FrameCodec {
     // Four characters 0x30 + nibble, most significant first.
     static void PutChecksum(std::uint8_t out[4], unsigned sum);
+    static void Seal(Bytes& frame);
     static unsigned GetChecksum(const std::uint8_t in[4]);
 
     // 01 LEN SEQ CMD DATA 05 BCC 03, LEN = 0x24 + n. Used by the printer's

@@ -10,11 +10,11 @@ namespace fpsim {
 
 // ---------------------------------------------------------------- model table
 
-const std::vector<ModelSpec>& Models()
+const std::vector<ModelRow>& Models()
 {
     // Firmware of each row is one the tool accepts, except OTHER's, which
     // stands for a printer the tool does not know.
-    static const std::vector<ModelSpec> table = {
+    static const std::vector<ModelRow> table = {
         {"FP-550 (AG)", "AG", {0xC0, 0xC3}, "1.22SR 09NOV03 1230", "BB78", 19200, false, false, 65023, 1830},
         {"FP-550+ (SJ)", "SJ", {0xD1, 0xA3}, "2.00SR 21MAY08 1330", "AC2A", 19200, false, false, 65023, 2100},
         {"FP-600 (SG)", "SG", {0xD1, 0xC3}, "1.00SR 25JUN12 1500", "1538", 57600, true, true, 81000, 3650},
@@ -38,9 +38,9 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
-const ModelSpec* FindModel(std::string_view key)
+const ModelRow* FindModel(std::string_view key)
 {
-    for (const ModelSpec& m : Models()) {
+    for (const ModelRow& m : Models()) {
         std::string_view name = m.name;
         std::string_view bare = name.substr(0, name.find(" ("));
         if (EqualNoCase(key, name) || EqualNoCase(key, bare) || (*m.letters && EqualNoCase(key, m.letters)))
@@ -260,11 +260,11 @@ struct PrinterModel::Outcome {
     void Refuse() { refused = true; }
 };
 
-PrinterModel::PrinterModel(const ModelSpec& spec)
-    : spec_(spec), firmware_(spec.firmware), checksum_(spec.checksum), wall_(SystemWallMs),
+PrinterModel::PrinterModel(const ModelRow& row)
+    : row_(row), firmware_(row.firmware), checksum_(row.checksum), wall_(SystemWallMs),
       clockOffsetMs_(LocalOffsetMs()), fm_(FmSize, 0xFF)
 {
-    ibfm_.assign(reinterpret_cast<const char*>(spec.prefix), 2);
+    ibfm_.assign(reinterpret_cast<const char*>(row.prefix), 2);
     ibfm_ += "000000";
     // A printer leaves the factory with the rates of a VAT payer.
     SetTaxGroups("010110000", {0, 0, 0, 2000, 1000, 0, 0, 0, 0});
@@ -273,7 +273,7 @@ PrinterModel::PrinterModel(const ModelSpec& spec)
     for (auto& row : logo_)
         row.assign(LogoHexDigits, '0');
     std::vector<std::uint8_t> head = {'F', 'M', 0x01};
-    for (const char* c = spec.letters; *c; ++c)
+    for (const char* c = row.letters; *c; ++c)
         head.push_back(static_cast<std::uint8_t>(*c));
     WriteFm(0, head);
 }
@@ -311,7 +311,7 @@ std::string PrinterModel::NowText() const
 
 void PrinterModel::SetIbfm(const std::string& sixChars)
 {
-    ibfm_.assign(reinterpret_cast<const char*>(spec_.prefix), 2);
+    ibfm_.assign(reinterpret_cast<const char*>(row_.prefix), 2);
     ibfm_ += sixChars;
     ibfmProgrammed_ = true;
 }
@@ -350,7 +350,7 @@ void PrinterModel::SetTaxGroups(const std::string& mask, const std::array<int, T
 
 int PrinterModel::RemainingDailyReports() const
 {
-    return std::max(0, spec_.dailyCapacity - fmRecords_);
+    return std::max(0, row_.dailyCapacity - fmRecords_);
 }
 
 void PrinterModel::SetRemainingDailyReports(int n)
@@ -386,7 +386,7 @@ void PrinterModel::WriteFm(int offset, const std::vector<std::uint8_t>& bytes)
 
 void PrinterModel::WriteDailyRecord()
 {
-    if (fmRecords_ >= spec_.dailyCapacity)
+    if (fmRecords_ >= row_.dailyCapacity)
         return;
     std::vector<std::uint8_t> r = {'Z'};
     PutBE(r, zCount_, 2);
@@ -478,7 +478,7 @@ ModelReply PrinterModel::Execute(std::uint8_t cmd, const std::string& data)
 {
     Handler h = nullptr;
     switch (cmd) {
-    case 34: h = spec_.gtp ? &PrinterModel::Cmd34Gtp : nullptr; break;
+    case 34: h = row_.gtp ? &PrinterModel::Cmd34Gtp : nullptr; break;
     case 35: h = &PrinterModel::Cmd35DisplayLower; break;
     case 38: h = &PrinterModel::Cmd38OpenNonFiscal; break;
     case 39: h = &PrinterModel::Cmd39CloseNonFiscal; break;
@@ -517,8 +517,8 @@ ModelReply PrinterModel::Execute(std::uint8_t cmd, const std::string& data)
     case 111: h = &PrinterModel::Cmd111SoldArticles; break;
     case 115: h = &PrinterModel::Cmd115LogoRow; break;
     case 116: h = &PrinterModel::Cmd116ReadFm; break;
-    case 125: h = spec_.gprs ? &PrinterModel::Cmd125Signal : nullptr; break;
-    case 126: h = spec_.gprs ? &PrinterModel::Cmd126Modem : nullptr; break;
+    case 125: h = row_.gprs ? &PrinterModel::Cmd125Signal : nullptr; break;
+    case 126: h = row_.gprs ? &PrinterModel::Cmd126Modem : nullptr; break;
     default: break;
     }
     Outcome o;
@@ -818,7 +818,7 @@ void PrinterModel::Cmd68Remaining(const std::string& d, Outcome& o)
 {
     if (!d.empty())
         return o.Syntax();
-    o.reply = std::to_string(RemainingDailyReports()) + "," + std::to_string(spec_.dailyCapacity);
+    o.reply = std::to_string(RemainingDailyReports()) + "," + std::to_string(row_.dailyCapacity);
 }
 
 void PrinterModel::Cmd69DailyReport(const std::string& d, Outcome& o)
@@ -952,7 +952,7 @@ void PrinterModel::Cmd90DeviceInfo(const std::string& d, Outcome& o)
     if (!d.empty() && d != "1")
         return o.Syntax();
     // Switches, then the maker's serial number of the device.
-    const std::string serial = std::string("SN") + (*spec_.letters ? spec_.letters : "XX") + "004711";
+    const std::string serial = std::string("SN") + (*row_.letters ? row_.letters : "XX") + "004711";
     o.reply = firmware_ + "," + checksum_ + ",00100000," + serial + "," + ibfm_;
 }
 
@@ -961,8 +961,8 @@ void PrinterModel::Cmd91IbfmStage(const std::string& d, Outcome& o)
     // "8," + the model's two prefix bytes + six digits
     if (d.size() != 10 || d.compare(0, 2, "8,") != 0 || !AllDigits(d.substr(4)))
         return o.Syntax();
-    if (fiscalized_ || static_cast<std::uint8_t>(d[2]) != spec_.prefix[0] ||
-        static_cast<std::uint8_t>(d[3]) != spec_.prefix[1])
+    if (fiscalized_ || static_cast<std::uint8_t>(d[2]) != row_.prefix[0] ||
+        static_cast<std::uint8_t>(d[3]) != row_.prefix[1])
         return o.Refuse();
     pendingIbfm_ = d.substr(2);
 }
@@ -1040,7 +1040,7 @@ void PrinterModel::Cmd107Articles(const std::string& d, Outcome& o)
     case 'I':
         if (!arg.empty())
             return o.Syntax();
-        o.reply = "I," + std::to_string(spec_.maxPlu) + "," + std::to_string(articles_.size()) + ",32";
+        o.reply = "I," + std::to_string(row_.maxPlu) + "," + std::to_string(articles_.size()) + ",32";
         return;
 
     case 'P': {
@@ -1056,7 +1056,7 @@ void PrinterModel::Cmd107Articles(const std::string& d, Outcome& o)
             !ParseFixed(rest.substr(c1 + 1, c2 - c1 - 1), 2, price))
             return o.Syntax();
         const std::string name = rest.substr(c2 + 1);
-        if (n < 1 || n > spec_.maxPlu || price < 1 || price > 999999999 || name.empty() || name.size() > 32)
+        if (n < 1 || n > row_.maxPlu || price < 1 || price > 999999999 || name.empty() || name.size() > 32)
             return o.Syntax();
         if (!taxOn_[tax])
             return o.Refuse();

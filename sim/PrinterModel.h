@@ -13,7 +13,7 @@
 
 namespace fpsim {
 
-struct ModelSpec {
+struct ModelRow {
     const char* name;           // as the tool lists it, "FP-550 (AG)"
     const char* letters;        // "AG"
     std::uint8_t prefix[2];     // IBFM model letters, code page 1251
@@ -27,10 +27,10 @@ struct ModelSpec {
 };
 
 // "FP-550 (AG)", "FP-550+ (SJ)", "FP-600 (SG)", "GP-550 (AJ)", "OTHER", in this order.
-const std::vector<ModelSpec>& Models();
+const std::vector<ModelRow>& Models();
 // By list text, letters ("SG") or name without letters ("FP-600"), ignoring
 // case; nullptr when unknown.
-const ModelSpec* FindModel(std::string_view key);
+const ModelRow* FindModel(std::string_view key);
 
 // Civil date and time as the printer's clock shows it.
 struct CivilTime {
@@ -82,12 +82,12 @@ public:
     static constexpr int HeaderLines = 10;
     static constexpr int TaxGroups = 9;
 
-    explicit PrinterModel(const ModelSpec& spec = Models()[0]);
+    explicit PrinterModel(const ModelRow& row = Models()[0]);
 
     // Carries out one command and composes its reply. Never throws on any data.
     ModelReply Execute(std::uint8_t cmd, const std::string& data);
 
-    const ModelSpec& Spec() const { return spec_; }
+    const ModelRow& Row() const { return row_; }
 
     // ---- The clock. The printer's time runs with the wall clock source
     // (ms since 1970 UTC; the system clock unless replaced) and starts at
@@ -226,7 +226,7 @@ private:
     void WriteFiscalizationRecord();
     int FmRecords() const { return fmRecords_; }
 
-    ModelSpec spec_;
+    ModelRow row_;
     std::string firmware_, checksum_;
 
     std::function<std::int64_t()> wall_;

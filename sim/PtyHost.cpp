@@ -160,7 +160,7 @@ std::string FpsimConsole(VirtualPrinter& printer, const std::string& line)
         if (!printer.Faults().AddScript(line.substr(6)))
             return "bad fault script\n";
     } else if (line == "state") {
-        std::string s = m.Spec().name;
+        std::string s = m.Row().name;
         s += "  clock " + m.NowText();
         s += "  PIB " + m.Pib();
         s += m.Fiscalized() ? "  fiscalized" : "  not fiscalized";
@@ -182,7 +182,7 @@ std::string FpsimConsole(VirtualPrinter& printer, const std::string& line)
 std::string FpsimUsage()
 {
     std::string models;
-    for (const ModelSpec& m : Models())
+    for (const ModelRow& m : Models())
         models += std::string(models.empty() ? "" : ", ") + "\"" + m.name + "\"";
     return "usage: fpsim [options]\n"
            "Serves a virtual fiscal printer on a pseudo-terminal and prints the device's path.\n"

@@ -24,7 +24,7 @@ std::int64_t WallMs()
 
 }  // namespace
 
-SimPort::SimPort(Timing timing, const ModelSpec& model)
+SimPort::SimPort(Timing timing, const ModelRow& model)
     : timing_(timing), printer_(std::make_unique<VirtualPrinter>(model))
 {
     baud_ = model.baud;

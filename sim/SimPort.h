@@ -18,7 +18,7 @@ class SimPort : public SerialPort {
 public:
     enum class Timing { RealTime, Instant };
 
-    explicit SimPort(Timing timing = Timing::RealTime, const ModelSpec& model = Models()[0]);
+    explicit SimPort(Timing timing = Timing::RealTime, const ModelRow& model = Models()[0]);
     // By model list text or letters ("FP-600 (SG)", "SG"); an unknown name
     // gives the first model.
     SimPort(Timing timing, const std::string& model);

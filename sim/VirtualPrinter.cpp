@@ -5,7 +5,7 @@
 
 namespace fpsim {
 
-VirtualPrinter::VirtualPrinter(const ModelSpec& spec) : model_(spec) {}
+VirtualPrinter::VirtualPrinter(const ModelRow& row) : model_(row) {}
 
 void VirtualPrinter::Receive(const std::uint8_t* data, std::size_t n, std::int64_t nowUs)
 {

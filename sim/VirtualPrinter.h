@@ -30,7 +30,7 @@ public:
         std::string data;
     };
 
-    explicit VirtualPrinter(const ModelSpec& spec = Models()[0]);
+    explicit VirtualPrinter(const ModelRow& row = Models()[0]);
 
     PrinterModel& Model() { return model_; }
     const PrinterModel& Model() const { return model_; }

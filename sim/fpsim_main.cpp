@@ -32,10 +32,10 @@ int main(int argc, char** argv)
     }
 
     try {
-        const ModelSpec& spec = *FindModel(opt.model);
-        VirtualPrinter printer(spec);
+        const ModelRow& row = *FindModel(opt.model);
+        VirtualPrinter printer(row);
         if (opt.pace)
-            printer.SetPacing(opt.baud > 0 ? opt.baud : spec.baud);
+            printer.SetPacing(opt.baud > 0 ? opt.baud : row.baud);
         printer.SetProcessingDelayMs(opt.delayMs);
         printer.Model().SetReportBusyMs(opt.reportMs);
         printer.Model().SetDisplayConnected(!opt.noDisplay);
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
 
         std::printf("%s\n", host.SlavePath().c_str());
         std::fflush(stdout);
-        std::fprintf(stderr, "fpsim: %s on %s%s%s%s\n", spec.name, host.SlavePath().c_str(),
+        std::fprintf(stderr, "fpsim: %s on %s%s%s%s\n", row.name, host.SlavePath().c_str(),
                      opt.link.empty() ? "" : " (link ", opt.link.c_str(), opt.link.empty() ? "" : ")");
 
         if (opt.console) {

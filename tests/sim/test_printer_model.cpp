@@ -71,9 +71,9 @@ TEST(ModelTable, EveryModelIdentifiesItselfWithItsPrefixAndFirmware)
     };
     ASSERT_EQ(Models().size(), 5u);
     for (const Row& row : rows) {
-        const ModelSpec* spec = FindModel(row.name);
-        ASSERT_NE(spec, nullptr) << row.name;
-        PrinterModel m(*spec);
+        const ModelRow* row = FindModel(row.name);
+        ASSERT_NE(row, nullptr) << row.name;
+        PrinterModel m(*row);
         m.MakeFiscalized("654321");
         const auto f = Fields(m.Execute(90, "1").data);
         ASSERT_GE(f.size(), 5u);
@@ -318,7 +318,7 @@ TEST_F(Model, NonFiscalReceiptClosesOnlyWhenOpen)
 
 TEST_F(Model, FiscalMemoryKeepsDailyReportsOfAFiscalizedPrinter)
 {
-    const int capacity = m.Spec().dailyCapacity;
+    const int capacity = m.Row().dailyCapacity;
     EXPECT_EQ(Fields(Ok(68))[0], std::to_string(capacity));
     EXPECT_EQ(Ok(116, "01000,64"), std::string(128, 'F'));  // unwritten
     Ok(69, "0A");

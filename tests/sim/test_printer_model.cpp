@@ -71,9 +71,9 @@ TEST(ModelTable, EveryModelIdentifiesItselfWithItsPrefixAndFirmware)
     };
     ASSERT_EQ(Models().size(), 5u);
     for (const Row& row : rows) {
-        const ModelRow* row = FindModel(row.name);
-        ASSERT_NE(row, nullptr) << row.name;
-        PrinterModel m(*row);
+        const ModelRow* model = FindModel(row.name);
+        ASSERT_NE(model, nullptr) << row.name;
+        PrinterModel m(*model);
         m.MakeFiscalized("654321");
         const auto f = Fields(m.Execute(90, "1").data);
         ASSERT_GE(f.size(), 5u);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,7 +46,9 @@ TFormYellowMsg& Alert()
 // The leading decimal number of a text, 0 when there is none.
 int LeadingInt(const char* text)
 {
-    return std::atoi(text);
+    // strtol, not atoi: a number too large for an int is clamped, not undefined.
+    const long v = std::strtol(text, nullptr, 10);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 // A decimal text as currency: fixed point with four decimals (x 10000).

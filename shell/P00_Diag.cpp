@@ -88,7 +88,13 @@ void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient
         return;
     }
     const TDateTime printerTime = fp.GetPrinterDateTime();
+    // A printer that stopped answering has ended the run: no use waiting out
+    // every further command's time-outs before the program closes.
+    if (AppDialogs().TerminateRequested())
+        return;
     const bool displayConnected = fp.IsDisplayConnected();
+    if (AppDialogs().TerminateRequested())
+        return;
 
     if (fpType != OtherModel) {
         if (!CheckFirmware(fp.FPCmd)) {

@@ -235,6 +235,19 @@ TEST_F(DiagPrinter, SilentPrinterShowsTheProbeErrorOnly)
     EXPECT_FALSE(dialogs.terminated);
 }
 
+TEST_F(DiagPrinter, PrinterLostAfterTheProbeEndsTheRunWithoutFurtherCommands)
+{
+    port.Faults().Add(Fault::None());
+    port.Faults().Add(Fault::Silence(), 40);
+    IdentifyFP(*fp, 0, "COM1", client);
+
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"62"}));
+    // The clock read's failure went to the alert window; nothing else is said.
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.terminated);
+    EXPECT_TRUE(server.requests.empty());
+}
+
 TEST_F(DiagPrinter, CheckFirmwareRefusesAFailedExchangeAsComma)
 {
     port.Faults().AddFor(90, Fault::Silence(), 20);

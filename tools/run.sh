@@ -5,4 +5,9 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh build
 # The port is preset to the virtual printer: press "1" and use the tool.
-exec env FP_SETTINGS="${FP_SETTINGS:-$PWD/docs/tivalo-sim.ini}" build/app/tivalo
+export FP_SETTINGS="${FP_SETTINGS:-$PWD/docs/tivalo-sim.ini}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display here; starting the tool on a virtual X server (xvfb-run)." >&2
+  exec xvfb-run -a -s '-screen 0 1024x768x24' build/app/tivalo
+fi
+exec build/app/tivalo

@@ -1021,6 +1021,16 @@ void PrinterModel::Cmd106Drawer(const std::string& d, Outcome& o)
     lastDrawerPulse_ = static_cast<int>(ms);
 }
 
+// The walk through the table (F, N) moves its cursor to the article found;
+// past the last one the answer is "F".
+std::string PrinterModel::WalkTo(std::map<int, Article>::const_iterator it)
+{
+    if (it == articles_.end())
+        return "F";
+    cursor_ = it->first;
+    return ArticleReply(it->first);
+}
+
 std::string PrinterModel::ArticleReply(int plu) const
 {
     const Article& a = articles_.at(plu);
@@ -1088,26 +1098,14 @@ void PrinterModel::Cmd107Articles(const std::string& d, Outcome& o)
     case 'F': {
         if (!arg.empty() && !ParseInt(arg, n))
             return o.Syntax();
-        auto it = articles_.lower_bound(static_cast<int>(std::max(1LL, n)));
-        if (it == articles_.end()) {
-            o.reply = "F";
-            return;
-        }
-        cursor_ = it->first;
-        o.reply = ArticleReply(it->first);
+        o.reply = WalkTo(articles_.lower_bound(static_cast<int>(std::max(1LL, n))));
         return;
     }
 
     case 'N': {
         if (!arg.empty())
             return o.Syntax();
-        auto it = articles_.upper_bound(cursor_);
-        if (it == articles_.end()) {
-            o.reply = "F";
-            return;
-        }
-        cursor_ = it->first;
-        o.reply = ArticleReply(it->first);
+        o.reply = WalkTo(articles_.upper_bound(cursor_));
         return;
     }
 

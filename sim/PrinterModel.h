@@ -219,6 +219,7 @@ private:
     void Cmd126Modem(const std::string&, Outcome&);
 
     std::string ArticleReply(int plu) const;
+    std::string WalkTo(std::map<int, Article>::const_iterator it);
     bool DayClear() const;
     void WriteFm(int offset, const std::vector<std::uint8_t>& bytes);
     void WriteDailyRecord();

@@ -12,7 +12,28 @@
 #include "P00_FP.h"
 #include "P00_MenuBase.h"
 #include "P00_YellowMsg.h"
+#include "P04_Param.h"
+#include "P04_ParamCmd73.h"
+#include "P10_Fiskalizacija.h"
+#include "P10_IbfmFMNumber.h"
 #include "P10_Login.h"
+#include "P10_Pib.h"
+#include "P10_ServArt.h"
+#include "P10_ServDisp.h"
+#include "P10_ServInputPLU.h"
+#include "P10_ServMenuArt.h"
+#include "P10_ServMenuFisk.h"
+#include "P10_ServMenuGPRS.h"
+#include "P10_ServMenuIzv.h"
+#include "P10_ServMenuPodes.h"
+#include "P10_ServMenuTest.h"
+#include "P11_Logo.h"
+#include "P11_Porezi.h"
+#include "P11_Vreme.h"
+#include "P11_Zaglavlja.h"
+#include "P12_OtvoriFioku.h"
+#include "P13_SetGPRS.h"
+#include "P13_SetGTP.h"
 #include "Settings.h"
 
 namespace {
@@ -38,10 +59,43 @@ WindowRow Row(int order)
 const WindowRow creationOrder[] = {
     Row<TFormMainTivalo, FormMainTivalo>(1),
     Row<TFormFP, FormFP>(2),
+    Row<TFormPib, FormPib>(3),
+    Row<TFormFiskalizacija, FormFiskalizacija>(4),
+    Row<TFormVreme, FormVreme>(5),
+    Row<TFormZaglavlja, FormZaglavlja>(6),
+    Row<TFormParam, FormParam>(7),
+    Row<TFormIbfmFPNumber, FormIbfmFPNumber>(8),
     Row<TFormMenuBase, FormMenuBase>(9),
+    Row<TFormServMenuFisk, FormServMenuFisk>(10),
+    Row<TFormPorezi, FormPorezi>(11),
+    Row<TFormServMenuTest, FormServMenuTest>(12),
+    Row<TFormServMenuIzv, FormServMenuIzv>(13),
+    Row<TFormServMenuArt, FormServMenuArt>(14),
+    Row<TFormServArt, FormServArt>(15),
+    Row<TFormServInputPLU, FormServInputPLU>(16),
+    Row<TFormServDisp, FormServDisp>(17),
+    Row<TFormParamCmd73, FormParamCmd73>(18),
+    Row<TFormServMenuPodes, FormServMenuPodes>(19),
     Row<TFormYellowMsg, FormYellowMsg>(20),
+    Row<TFormOtvoriFioku, FormOtvoriFioku>(21),
     Row<TFormLogin, FormLogin>(22),
+    Row<TFormServMenuGPRS, FormServMenuGPRS>(23),
+    Row<TFormSetGPRS, FormSetGPRS>(24),
+    Row<TFormSetGTP, FormSetGTP>(25),
+    Row<TFormLogo, FormLogo>(26),
 };
+
+// The main menu's keys and the windows they open.
+void BindMainMenu()
+{
+    FormMainTivalo->BindKey('2', [] { return FormIbfmFPNumber; });
+    FormMainTivalo->BindKey('3', [] { return FormServMenuFisk; });
+    FormMainTivalo->BindKey('4', [] { return FormServMenuGPRS; });
+    FormMainTivalo->BindKey('5', [] { return FormServMenuPodes; });
+    FormMainTivalo->BindKey('6', [] { return FormServMenuTest; });
+    FormMainTivalo->BindKey('7', [] { return FormServMenuIzv; });
+    FormMainTivalo->BindKey('8', [] { return FormServMenuArt; });
+}
 
 void CreateWindows()
 {
@@ -122,6 +176,7 @@ int main(int argc, char** argv)
     try {
         LoadAppSettings(DefaultSettingsPath());
         CreateWindows();
+        BindMainMenu();
         DevHooks hooks;
         FormMainTivalo->show();
         result = app.exec();

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "Codepage.h"
+#include "JobWindow.h"
 
 int RecordingDialogs::ShowModal(QDialog& window)
 {
@@ -23,6 +24,34 @@ int RecordingDialogs::ShowModal(QDialog& window)
     if (window.isVisible())
         window.hide();
     return result;
+}
+
+bool RecordingDialogs::RunJob(const QString& caption, const std::function<void(JobProgress&)>& job)
+{
+    class Recorder : public JobProgress {
+    public:
+        Recorder(std::vector<Job>& jobs, std::size_t index, int stopAt) : jobs_(jobs), index_(index), stopAt_(stopAt) {}
+        void Report(int done, int total, const char* what) override
+        {
+            jobs_[index_].steps.push_back({done, total, StepText(done, total, what)});
+        }
+        bool StopRequested() override
+        {
+            Job& record = jobs_[index_];
+            if (stopAt_ > 0 && static_cast<int>(record.steps.size()) >= stopAt_)
+                record.stopped = true;
+            return record.stopped;
+        }
+
+    private:
+        std::vector<Job>& jobs_;  // by index: a job may run another
+        std::size_t index_;
+        int stopAt_;
+    };
+    jobs.push_back({caption, {}, false});
+    Recorder progress(jobs, jobs.size() - 1, stopAtStep);
+    job(progress);
+    return !jobs.back().stopped;
 }
 
 namespace {
@@ -41,6 +70,11 @@ public:
         if (terminating_)
             return ResultCancel;
         return window.exec();
+    }
+
+    bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override
+    {
+        return RunJobWithProgressWindow(caption, job);
     }
 
     void ShowException(const std::exception& e) override { Box(QMessageBox::Critical, FromAnsi(e.what()), false); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Codepage.h"
+#include "JobProgress.h"
 
 class QDialog;
 
@@ -27,6 +28,10 @@ public:
     virtual int ShowModal(QDialog& window) = 0;
     // The standard error box for an exception that escaped a handler.
     virtual void ShowException(const std::exception& e) = 0;
+    // Runs a long job with a progress window (caption: the job's name; the
+    // step count, percentage and a stop button). Returns false when the user
+    // stopped it; the job itself says what a stop leaves behind.
+    virtual bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) = 0;
     // Asks the application to end once the current handler has finished.
     virtual void Terminate() = 0;
     virtual bool TerminateRequested() const = 0;
@@ -53,6 +58,21 @@ public:
     std::function<int(QDialog&)> onShow;
     bool terminated = false;
 
+    // Each job run, with every step it reported; StopRequested answers true
+    // from the stopAtStep-th report on (counted from 1; 0 never stops).
+    struct JobStep {
+        int done;
+        int total;
+        std::string text;
+    };
+    struct Job {
+        QString caption;
+        std::vector<JobStep> steps;
+        bool stopped = false;
+    };
+    std::vector<Job> jobs;
+    int stopAtStep = 0;
+
     void Information(const QString& text) override { boxes.push_back({Kind::Information, text}); }
     void Warning(const QString& text) override { boxes.push_back({Kind::Warning, text}); }
     void Error(const QString& text) override { boxes.push_back({Kind::Error, text}); }
@@ -70,6 +90,7 @@ public:
     {
         boxes.push_back({Kind::Exception, FromAnsi(e.what())});
     }
+    bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override;  // in Dialogs.cpp
     void Terminate() override { terminated = true; }
     bool TerminateRequested() const override { return terminated; }
 };

@@ -1,0 +1,8 @@
+#include "P11_Porezi.h"
+
+TFormPorezi* FormPorezi = nullptr;
+
+TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPorezi"));
+}

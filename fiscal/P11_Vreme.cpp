@@ -1,0 +1,8 @@
+#include "P11_Vreme.h"
+
+TFormVreme* FormVreme = nullptr;
+
+TFormVreme::TFormVreme(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormVreme"));
+}

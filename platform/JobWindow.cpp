@@ -1,0 +1,70 @@
+#include "JobWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <memory>
+
+namespace {
+
+class WindowProgress : public JobProgress {
+public:
+    WindowProgress(const QString& caption, int showAfterMs, int updateMs)
+        : caption_(caption), showAfterMs_(showAfterMs), updateMs_(updateMs)
+    {
+        clock_.start();
+    }
+
+    void Report(int done, int total, const char* what) override
+    {
+        // Most steps only read the clock: the window is redrawn a few times a
+        // second at most, so the job keeps the line busy.
+        const qint64 now = clock_.elapsed();
+        if (now - lastUpdate_ < updateMs_)
+            return;
+        if (!window_ && now < showAfterMs_)
+            return;
+        lastUpdate_ = now;
+        if (!window_)
+            Open();
+        window_->setMaximum(total > 0 ? total : 1);
+        window_->setValue(done < total ? done : total);
+        window_->setLabelText(QString::fromStdString(StepText(done, total, what)));
+        QApplication::processEvents();  // paint, and take the stop button
+        stopped_ = stopped_ || window_->wasCanceled();
+    }
+
+    bool StopRequested() override { return stopped_; }
+
+private:
+    void Open()
+    {
+        window_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+        window_->setWindowTitle(caption_);
+        window_->setCancelButtonText(QStringLiteral("Prekini"));
+        window_->setWindowModality(Qt::ApplicationModal);
+        window_->setMinimumDuration(0);
+        window_->setAutoClose(false);
+        window_->setAutoReset(false);
+        window_->setMinimumWidth(320);
+        window_->show();
+    }
+
+    QString caption_;
+    int showAfterMs_;
+    int updateMs_;
+    QElapsedTimer clock_;
+    qint64 lastUpdate_ = -1000000;
+    std::unique_ptr<QProgressDialog> window_;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+bool RunJobWithProgressWindow(const QString& caption, const std::function<void(JobProgress&)>& job,
+                              int showAfterMs, int updateMs)
+{
+    WindowProgress progress(caption, showAfterMs, updateMs);
+    job(progress);
+    return !progress.StopRequested();
+}

@@ -56,6 +56,129 @@ struct ModelReply {
     int busyMs = 0;  // a long job: the printer keeps the line alive this long before replying
 };
 
+// One command as the model was handed it. Every command is recorded, in the
+// order received, whether it was carried out or not: `refused` marks one
+// that was not (data it could not parse, a command it does not know, one it
+// may not carry out now, or one that prints while it cannot print). A retry
+// that the line answers from the stored reply never reaches the model and is
+// not recorded.
+struct JournalEntry {
+    int cmd = 0;
+    std::string data;
+    bool refused = false;
+};
+
+// Everything the printer keeps, in one place. The command handlers (one file
+// per command family, cmd_*.cpp) work on it; so do the helpers below that
+// more than one family needs.
+struct PrinterState {
+    static constexpr int FmBlocks = 2048;
+    static constexpr int FmBlockSize = 64;
+    static constexpr int FmSize = FmBlocks * FmBlockSize;
+    static constexpr int LogoRows = 96;
+    static constexpr int LogoHexDigits = 108;
+    static constexpr int HeaderLines = 10;
+    static constexpr int TaxGroups = 9;
+    // Fiscal memory layout: a header block, the fiscalization record, up to
+    // FmTaxRecords tax rate records, then the daily records.
+    static constexpr int FmFiscalizationAt = 0x00040;
+    static constexpr int FmTaxAt = 0x00100;
+    static constexpr int FmTaxRecords = 24;
+    static constexpr int FmDailyAt = 0x01000;
+    static constexpr int FmRecordSize = 32;
+
+    // The receipt being printed.
+    struct ReceiptState {
+        bool open = false;
+        int items = 0;              // sale lines, voids included
+        bool hasSales = false;
+        std::int64_t amount = 0;    // para, sales minus voids
+        std::int64_t paid = 0;
+        std::int64_t sales = 0, voids = 0;
+        std::array<std::int64_t, TaxGroups> byTax{};
+        std::map<int, std::int64_t> qty;  // thousandths sold per article, voids taken off
+    };
+
+    explicit PrinterState(const ModelRow& row);
+
+    // The clock: civil ms = wall ms + offset.
+    std::int64_t NowMs() const { return wall() + clockOffsetMs; }
+    CivilTime Now() const { return MsToCivil(NowMs()); }
+    void SetNow(const CivilTime& t);
+    std::string NowText() const;  // "dd-mm-yy hh:nn:ss"
+
+    void SetIbfm(const std::string& sixChars);  // keeps the model prefix
+    std::string TaxMask() const;
+    void SetTaxGroups(const std::string& mask, const std::array<int, TaxGroups>& ratesHundredths);
+    int RemainingDailyReports() const;
+    // No receipt and no turnover since the last daily report.
+    bool DayClear() const { return receiptsToday == 0 && salesToday == 0 && voidsToday == 0; }
+    // A command that prints is not carried out while a roll is out or the
+    // mechanism cannot print; the status flags tell the tool why.
+    bool CanPrint() const { return paperReceipt && paperJournal && !mechanismFault && !coverOpen; }
+
+    void WriteFm(int offset, const std::vector<std::uint8_t>& bytes);
+    void WriteDailyRecord();
+    void WriteTaxRecord();
+    void WriteFiscalizationRecord();
+
+    ModelRow row;
+    std::string firmware, checksum;
+
+    std::function<std::int64_t()> wall;
+    std::int64_t clockOffsetMs = 0;
+    bool clockSet = true;
+
+    std::string ibfm;            // prefix bytes + six characters
+    bool ibfmProgrammed = false;
+    std::string pendingIbfm;     // staged by 91, written by 92
+    std::string pib = "000000000";
+    bool fiscalized = false;
+    bool serviceMode = true;
+    std::string operatorPassword = "0582";
+
+    std::string taxDecimals = "02";
+    std::array<bool, TaxGroups> taxOn{};
+    std::array<int, TaxGroups> taxRate{};  // hundredths of a percent
+    bool taxProgrammed = true;
+
+    std::array<std::string, HeaderLines> header;
+    std::array<std::string, LogoRows> logo;
+    bool logoOn = false;
+    std::string gtp;
+
+    std::map<int, Article> articles;
+    int cursor = 0;  // article number last handed out by F/N
+
+    ReceiptState receipt;
+    bool nonFiscalOpen = false;
+    int allReceipts = 0, fiscalReceipts = 0;
+    int receiptsToday = 0;
+    std::int64_t salesToday = 0, voidsToday = 0;
+    std::array<std::int64_t, TaxGroups> taxToday{};
+
+    int zCount = 0;
+    std::string lastZDate;
+    std::int64_t lastFmRecordMs = 0;
+    std::vector<std::uint8_t> fm;
+    int fmRecords = 0;    // daily records written
+    int fmTaxRecords = 0;
+
+    bool paperReceipt = true, paperJournal = true;
+    bool displayConnected = true;
+    std::string displayUpper, displayLower;
+    bool coverOpen = false, mechanismFault = false;
+    int drawerOpenings = 0, lastDrawerPulse = 0;
+
+    std::map<int, std::string> modemPending, modemActive;
+    bool modemReady = false;
+    bool sampling = false;
+    std::vector<int> signal{18, 20, 21, 19, 22, 20, 18, 21, 20, 19, 22};
+    std::size_t signalIndex = 0;
+
+    int reportBusyMs = 0;
+};
+
 class PrinterModel {
 public:
     // Bits of the six status bytes (byte, bit), as the status window names them.
@@ -74,214 +197,102 @@ public:
     };
     static bool Has(const StatusBytes& s, Flag f) { return (s[f / 8] >> (f % 8)) & 1; }
 
-    static constexpr int FmBlocks = 2048;
-    static constexpr int FmBlockSize = 64;
-    static constexpr int FmSize = FmBlocks * FmBlockSize;
-    static constexpr int LogoRows = 96;
-    static constexpr int LogoHexDigits = 108;
-    static constexpr int HeaderLines = 10;
-    static constexpr int TaxGroups = 9;
+    static constexpr int FmBlocks = PrinterState::FmBlocks;
+    static constexpr int FmBlockSize = PrinterState::FmBlockSize;
+    static constexpr int FmSize = PrinterState::FmSize;
+    static constexpr int LogoRows = PrinterState::LogoRows;
+    static constexpr int LogoHexDigits = PrinterState::LogoHexDigits;
+    static constexpr int HeaderLines = PrinterState::HeaderLines;
+    static constexpr int TaxGroups = PrinterState::TaxGroups;
 
     explicit PrinterModel(const ModelRow& row = Models()[0]);
 
     // Carries out one command and composes its reply. Never throws on any data.
     ModelReply Execute(std::uint8_t cmd, const std::string& data);
 
-    const ModelRow& Row() const { return row_; }
+    // Every command handed to Execute, in order (see JournalEntry).
+    const std::vector<JournalEntry>& Journal() const { return journal_; }
+    void ClearJournal() { journal_.clear(); }
+
+    const ModelRow& Row() const { return s_.row; }
 
     // ---- The clock. The printer's time runs with the wall clock source
     // (ms since 1970 UTC; the system clock unless replaced) and starts at
     // the local time of the machine.
     void SetWallClock(std::function<std::int64_t()> source);
-    CivilTime Now() const;
-    std::int64_t NowMs() const;  // civil ms
-    void SetNow(const CivilTime& t);
-    std::string NowText() const;  // "dd-mm-yy hh:nn:ss"
+    CivilTime Now() const { return s_.Now(); }
+    std::int64_t NowMs() const { return s_.NowMs(); }  // civil ms
+    void SetNow(const CivilTime& t) { s_.SetNow(t); }
+    std::string NowText() const { return s_.NowText(); }  // "dd-mm-yy hh:nn:ss"
 
     // ---- Direct state access for tests and the trainer's console.
-    std::string Ibfm() const { return ibfm_; }
-    void SetIbfm(const std::string& sixChars);  // keeps the model prefix
-    std::string Pib() const { return pib_; }
-    void SetPib(const std::string& pib) { pib_ = pib; }
-    bool Fiscalized() const { return fiscalized_; }
+    std::string Ibfm() const { return s_.ibfm; }
+    void SetIbfm(const std::string& sixChars) { s_.SetIbfm(sixChars); }  // keeps the model prefix
+    std::string Pib() const { return s_.pib; }
+    void SetPib(const std::string& pib) { s_.pib = pib; }
+    bool Fiscalized() const { return s_.fiscalized; }
     // A ready printer: IBFM and PIB programmed and fiscalized.
     void MakeFiscalized(const std::string& sixChars = "123456", const std::string& pib = "123456789");
     void SetFirmware(const std::string& version, const std::string& checksum);
 
-    std::string TaxMask() const;
-    void SetTaxGroups(const std::string& mask, const std::array<int, TaxGroups>& ratesHundredths);
-    int TaxRate(int group) const { return taxRate_[group]; }
+    std::string TaxMask() const { return s_.TaxMask(); }
+    void SetTaxGroups(const std::string& mask, const std::array<int, TaxGroups>& ratesHundredths)
+    {
+        s_.SetTaxGroups(mask, ratesHundredths);
+    }
+    int TaxRate(int group) const { return s_.taxRate[group]; }
 
-    std::string HeaderLine(int i) const { return header_[i]; }
-    void SetHeaderLine(int i, const std::string& s) { header_[i] = s; }
-    bool LogoOn() const { return logoOn_; }
-    std::string LogoRow(int r) const { return logo_[r]; }
-    std::string GtpDate() const { return gtp_; }
+    std::string HeaderLine(int i) const { return s_.header[i]; }
+    void SetHeaderLine(int i, const std::string& s) { s_.header[i] = s; }
+    bool LogoOn() const { return s_.logoOn; }
+    std::string LogoRow(int r) const { return s_.logo[r]; }
+    std::string GtpDate() const { return s_.gtp; }
 
-    const std::map<int, Article>& Articles() const { return articles_; }
-    void PutArticle(int plu, const Article& a) { articles_[plu] = a; }
+    const std::map<int, Article>& Articles() const { return s_.articles; }
+    void PutArticle(int plu, const Article& a) { s_.articles[plu] = a; }
 
-    bool ReceiptOpen() const { return receipt_.open; }
-    bool NonFiscalOpen() const { return nonFiscalOpen_; }
-    int ReceiptsToday() const { return receiptsToday_; }
-    int DailyReports() const { return zCount_; }
-    int RemainingDailyReports() const;
+    bool ReceiptOpen() const { return s_.receipt.open; }
+    bool NonFiscalOpen() const { return s_.nonFiscalOpen; }
+    int ReceiptsToday() const { return s_.receiptsToday; }
+    int DailyReports() const { return s_.zCount; }
+    int RemainingDailyReports() const { return s_.RemainingDailyReports(); }
     void SetRemainingDailyReports(int n);  // fills the fiscal memory up to leave n
-    const std::vector<std::uint8_t>& FiscalMemory() const { return fm_; }
+    const std::vector<std::uint8_t>& FiscalMemory() const { return s_.fm; }
 
     // Paper of the receipt roll (BON) and the journal roll.
-    void SetPaper(bool receipt, bool journal) { paperReceipt_ = receipt; paperJournal_ = journal; }
-    void ReplacePaper() { paperReceipt_ = paperJournal_ = true; }
-    bool PaperReceipt() const { return paperReceipt_; }
-    bool PaperJournal() const { return paperJournal_; }
+    void SetPaper(bool receipt, bool journal) { s_.paperReceipt = receipt; s_.paperJournal = journal; }
+    void ReplacePaper() { s_.paperReceipt = s_.paperJournal = true; }
+    bool PaperReceipt() const { return s_.paperReceipt; }
+    bool PaperJournal() const { return s_.paperJournal; }
 
-    void SetDisplayConnected(bool c) { displayConnected_ = c; }
-    bool DisplayConnected() const { return displayConnected_; }
-    std::string DisplayUpper() const { return displayUpper_; }
-    std::string DisplayLower() const { return displayLower_; }
+    void SetDisplayConnected(bool c) { s_.displayConnected = c; }
+    bool DisplayConnected() const { return s_.displayConnected; }
+    std::string DisplayUpper() const { return s_.displayUpper; }
+    std::string DisplayLower() const { return s_.displayLower; }
 
-    int DrawerOpenings() const { return drawerOpenings_; }
-    int LastDrawerPulse() const { return lastDrawerPulse_; }
+    int DrawerOpenings() const { return s_.drawerOpenings; }
+    int LastDrawerPulse() const { return s_.lastDrawerPulse; }
 
-    void SetServiceMode(bool on) { serviceMode_ = on; }
-    void SetOperatorPassword(const std::string& pwd) { operatorPassword_ = pwd; }
-    void SetCoverOpen(bool open) { coverOpen_ = open; }
-    void SetMechanismFault(bool f) { mechanismFault_ = f; }
+    void SetServiceMode(bool on) { s_.serviceMode = on; }
+    void SetOperatorPassword(const std::string& pwd) { s_.operatorPassword = pwd; }
+    void SetCoverOpen(bool open) { s_.coverOpen = open; }
+    void SetMechanismFault(bool f) { s_.mechanismFault = f; }
 
     // GPRS modem.
     std::string ModemParam(int i) const;          // as applied by "C,config"
     std::string PendingModemParam(int i) const;   // as sent, before "C,config"
-    void SetSignalSamples(std::vector<int> samples) { signal_ = std::move(samples); signalIndex_ = 0; }
+    void SetSignalSamples(std::vector<int> samples)
+    {
+        s_.signal = std::move(samples);
+        s_.signalIndex = 0;
+    }
 
     // Long jobs (reports, fiscalization) keep the line busy this long.
-    void SetReportBusyMs(int ms) { reportBusyMs_ = ms; }
+    void SetReportBusyMs(int ms) { s_.reportBusyMs = ms; }
 
 private:
-    struct Outcome;  // per-command flags
-    using Handler = void (PrinterModel::*)(const std::string&, Outcome&);
-
-    struct ReceiptState {
-        bool open = false;
-        int items = 0;              // sale lines, voids included
-        bool hasSales = false;
-        std::int64_t amount = 0;    // para, sales minus voids
-        std::int64_t paid = 0;
-        std::int64_t sales = 0, voids = 0;
-        std::array<std::int64_t, TaxGroups> byTax{};
-        std::map<int, std::int64_t> qty;  // thousandths sold per article, voids taken off
-    };
-
-    StatusBytes ComposeStatus(const Outcome& o) const;
-    // A command that prints is not carried out while a roll is out or the
-    // mechanism cannot print; the status flags tell the tool why.
-    bool CanPrint() const { return paperReceipt_ && paperJournal_ && !mechanismFault_ && !coverOpen_; }
-
-    void Cmd34Gtp(const std::string&, Outcome&);
-    void Cmd35DisplayLower(const std::string&, Outcome&);
-    void Cmd38OpenNonFiscal(const std::string&, Outcome&);
-    void Cmd39CloseNonFiscal(const std::string&, Outcome&);
-    void Cmd41Confirm(const std::string&, Outcome&);
-    void Cmd42NonFiscalText(const std::string&, Outcome&);
-    void Cmd43Settings(const std::string&, Outcome&);
-    void Cmd44Feed(const std::string&, Outcome&);
-    void Cmd45Cut(const std::string&, Outcome&);
-    void Cmd47DisplayUpper(const std::string&, Outcome&);
-    void Cmd48OpenReceipt(const std::string&, Outcome&);
-    void Cmd52Sale(const std::string&, Outcome&);
-    void Cmd53Payment(const std::string&, Outcome&);
-    void Cmd56CloseReceipt(const std::string&, Outcome&);
-    void Cmd60ShiftHour(const std::string&, Outcome&);
-    void Cmd61SetClock(const std::string&, Outcome&);
-    void Cmd62ReadClock(const std::string&, Outcome&);
-    void Cmd64LastReport(const std::string&, Outcome&);
-    void Cmd68Remaining(const std::string&, Outcome&);
-    void Cmd69DailyReport(const std::string&, Outcome&);
-    void Cmd71Diagnostic(const std::string&, Outcome&);
-    void Cmd72Fiscalize(const std::string&, Outcome&);
-    void Cmd73FmReport(const std::string&, Outcome&);
-    void Cmd74Status(const std::string&, Outcome&);
-    void Cmd76ReceiptStatus(const std::string&, Outcome&);
-    void Cmd79PeriodicReport(const std::string&, Outcome&);
-    void Cmd83TaxGroups(const std::string&, Outcome&);
-    void Cmd90DeviceInfo(const std::string&, Outcome&);
-    void Cmd91IbfmStage(const std::string&, Outcome&);
-    void Cmd92IbfmCommit(const std::string&, Outcome&);
-    void Cmd97TaxRates(const std::string&, Outcome&);
-    void Cmd98SetPib(const std::string&, Outcome&);
-    void Cmd99ReadPib(const std::string&, Outcome&);
-    void Cmd103ReceiptInfo(const std::string&, Outcome&);
-    void Cmd106Drawer(const std::string&, Outcome&);
-    void Cmd107Articles(const std::string&, Outcome&);
-    void Cmd111SoldArticles(const std::string&, Outcome&);
-    void Cmd115LogoRow(const std::string&, Outcome&);
-    void Cmd116ReadFm(const std::string&, Outcome&);
-    void Cmd125Signal(const std::string&, Outcome&);
-    void Cmd126Modem(const std::string&, Outcome&);
-
-    std::string ArticleReply(int plu) const;
-    std::string WalkTo(std::map<int, Article>::const_iterator it);
-    bool DayClear() const;
-    void WriteFm(int offset, const std::vector<std::uint8_t>& bytes);
-    void WriteDailyRecord();
-    void WriteTaxRecord();
-    void WriteFiscalizationRecord();
-    int FmRecords() const { return fmRecords_; }
-
-    ModelRow row_;
-    std::string firmware_, checksum_;
-
-    std::function<std::int64_t()> wall_;
-    std::int64_t clockOffsetMs_ = 0;  // civil ms = wall ms + offset
-    bool clockSet_ = true;
-
-    std::string ibfm_;           // prefix bytes + six characters
-    bool ibfmProgrammed_ = false;
-    std::string pendingIbfm_;    // staged by 91, written by 92
-    std::string pib_ = "000000000";
-    bool fiscalized_ = false;
-    bool serviceMode_ = true;
-    std::string operatorPassword_ = "0582";
-
-    std::string taxDecimals_ = "02";
-    std::array<bool, TaxGroups> taxOn_{};
-    std::array<int, TaxGroups> taxRate_{};  // hundredths of a percent
-    bool taxProgrammed_ = true;
-
-    std::array<std::string, HeaderLines> header_;
-    std::array<std::string, LogoRows> logo_;
-    bool logoOn_ = false;
-    std::string gtp_;
-
-    std::map<int, Article> articles_;
-    int cursor_ = 0;  // article number last handed out by F/N
-
-    ReceiptState receipt_;
-    bool nonFiscalOpen_ = false;
-    int allReceipts_ = 0, fiscalReceipts_ = 0;
-    int receiptsToday_ = 0;
-    std::int64_t salesToday_ = 0, voidsToday_ = 0;
-    std::array<std::int64_t, TaxGroups> taxToday_{};
-
-    int zCount_ = 0;
-    std::string lastZDate_;
-    std::int64_t lastFmRecordMs_ = 0;
-    std::vector<std::uint8_t> fm_;
-    int fmRecords_ = 0;    // daily records written
-    int fmTaxRecords_ = 0;
-
-    bool paperReceipt_ = true, paperJournal_ = true;
-    bool displayConnected_ = true;
-    std::string displayUpper_, displayLower_;
-    bool coverOpen_ = false, mechanismFault_ = false;
-    int drawerOpenings_ = 0, lastDrawerPulse_ = 0;
-
-    std::map<int, std::string> modemPending_, modemActive_;
-    bool modemReady_ = false;
-    bool sampling_ = false;
-    std::vector<int> signal_{18, 20, 21, 19, 22, 20, 18, 21, 20, 19, 22};
-    std::size_t signalIndex_ = 0;
-
-    int reportBusyMs_ = 0;
+    PrinterState s_;
+    std::vector<JournalEntry> journal_;
 };
 
 }  // namespace fpsim

@@ -52,7 +52,6 @@ void VirtualPrinter::OnFrame(const Request& r, std::int64_t atUs)
         reply.busyMs = 0;
     } else {
         reply = model_.Execute(r.cmd, r.data);
-        commands_.push_back({r.seq, r.cmd, r.data});
         last_ = r;
         lastReply_ = reply;
         haveLast_ = true;

@@ -24,11 +24,8 @@ public:
     // stored reply again instead of carrying out the command twice.
     static constexpr int RetryWindowMs = 3000;
 
-    struct Received {
-        std::uint8_t seq = 0;
-        std::uint8_t cmd = 0;
-        std::string data;
-    };
+    // A command carried out: the model's journal entry.
+    using Received = JournalEntry;
 
     explicit VirtualPrinter(const ModelRow& row = Models()[0]);
 
@@ -56,10 +53,10 @@ public:
     void DropDue(std::int64_t nowUs);
     void DropAll() { out_.clear(); }
 
-    // Every command carried out, in order (retries answered from the stored
-    // reply and lost frames are not in it).
-    const std::vector<Received>& Commands() const { return commands_; }
-    void ClearCommands() { commands_.clear(); }
+    // Every command that reached the model, in order: the model's journal.
+    // Retries answered from the stored reply and lost frames are not in it.
+    const std::vector<Received>& Commands() const { return model_.Journal(); }
+    void ClearCommands() { model_.ClearJournal(); }
     int FramesReceived() const { return frames_; }
     int BadFrames() const { return badFrames_; }
     int Retries() const { return retries_; }
@@ -91,7 +88,6 @@ private:
     ModelReply lastReply_;
     std::int64_t lastUs_ = 0;
 
-    std::vector<Received> commands_;
     int frames_ = 0, badFrames_ = 0, retries_ = 0;
 };
 

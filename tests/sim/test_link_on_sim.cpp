@@ -303,6 +303,8 @@ TEST_F(LinkOnSim, RetryAfterALostReplyIsAnsweredWithoutDoingTheCommandTwice)
     ASSERT_EQ(Run(107, "N"), 0);
     EXPECT_EQ(Field(1), "3");
     EXPECT_EQ(port.Printer().Retries(), 1);
+    // Three P, F and two N: the retry answered from the stored reply is not in the journal.
+    EXPECT_EQ(port.Model().Journal().size(), 6u);
 }
 
 TEST_F(LinkOnSim, FaultsForOneCommandWaitForIt)

@@ -385,6 +385,44 @@ TEST_F(Model, DrawerPulse)
     EXPECT_EQ(m.LastDrawerPulse(), 40);
 }
 
+// The journal keeps every command handed to the model, in order, with its
+// data bytes as received; the ones not carried out are flagged refused.
+TEST_F(Model, JournalKeepsEveryCommandInOrderAndFlagsRefusals)
+{
+    const std::string article = "P\xC3" "1,1.00,Mleko";  // tax letter as a code page 1251 byte
+    struct Step {
+        int cmd;
+        std::string data;
+        bool refused;
+        bool paperOut = false;  // the receipt roll is out while the command runs
+    } steps[] = {
+        {62, "", false},
+        {98, "12345678", true},   // eight digits: data it cannot parse
+        {125, "S1", true},        // no modem on this model
+        {107, article, false},
+        {52, "S1", true},         // no receipt open
+        {45, "", true, true},     // cannot print
+        {45, "", false},
+        {90, "1", false},
+    };
+    EXPECT_TRUE(m.Journal().empty());
+    for (const Step& st : steps) {
+        m.SetPaper(!st.paperOut, true);
+        Run(st.cmd, st.data);
+    }
+    ASSERT_EQ(m.Journal().size(), std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(m.Journal()[i].cmd, steps[i].cmd) << i;
+        EXPECT_EQ(m.Journal()[i].data, steps[i].data) << i;
+        EXPECT_EQ(m.Journal()[i].refused, steps[i].refused) << i << " " << steps[i].cmd;
+    }
+
+    m.ClearJournal();
+    Run(99);
+    ASSERT_EQ(m.Journal().size(), 1u);
+    EXPECT_EQ(m.Journal()[0].cmd, 99);
+}
+
 TEST(ModelFp600, GprsModemAndInspectionDate)
 {
     PrinterModel m(*FindModel("SG"));

@@ -67,14 +67,17 @@ bool ReadLengthByte(SerialPort& port, unsigned char& len)
     return false;
 }
 
-// Writes the whole frame; a port that keeps reporting short writes gets
-// FPMaxWriteCalls tries.
+// One write per attempt. A port that could not send the whole frame within
+// its time-out (a printer holding the line with XOFF) may still hold the rest
+// queued; writing the frame again would queue a copy behind it, and the
+// printer would carry the command out once per copy when the line is
+// released. So a short write ends the attempt and the unsent bytes are
+// discarded at once.
 bool WriteFrame(SerialPort& port, const unsigned char* frame, int size)
 {
-    for (int i = 0; i < FPMaxWriteCalls; ++i) {
-        if (port.Write(frame, size) == size)
-            return true;
-    }
+    if (port.Write(frame, size) == size)
+        return true;
+    port.ClearBuffer(false, true);
     return false;
 }
 

@@ -10,9 +10,6 @@ constexpr int FPMaxAttempts = 4;
 constexpr int FPMaxMisses = 7;         // consecutive empty one-byte reads that end an attempt
 constexpr int FPMaxBodyReads = 7;
 constexpr int FPMaxNaks = 3;           // the next NAK ends the exchange with code 4
-// A port that keeps reporting short writes: after this many calls the
-// attempt ends as if the printer were silent.
-constexpr int FPMaxWriteCalls = 8;
 // A printer busy with a long job (daily or fiscal memory report,
 // fiscalization) keeps the line alive with 0x16 bytes for minutes; only a
 // line that sends such bytes for longer than this without a reply is given up.

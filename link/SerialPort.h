@@ -31,7 +31,9 @@ public:
     virtual void SetPort(const std::string& name) = 0;
     // Discards what was received and not read, and what is queued and not sent.
     virtual void ClearBuffer(bool input, bool output) = 0;
-    // Writes up to count bytes within the write total time-out; returns the count written.
+    // Writes up to count bytes within the write total time-out; returns how
+    // many of these count bytes went out. Bytes not sent in time (the printer
+    // holds the line with XOFF) may stay queued until ClearBuffer(_, true).
     virtual int Write(const void* buffer, int count) = 0;
     // Returns when count bytes have arrived, when ReadIntervalMs pass between
     // two bytes, or when ReadTotalMs(count) expires; returns the bytes stored.

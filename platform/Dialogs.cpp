@@ -94,6 +94,8 @@ private:
     {
         QMessageBox box(icon, Caption(), text, withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
+        // Texts come from the printer and the servers too: never read as HTML.
+        box.setTextFormat(Qt::PlainText);
         if (withCancel) {
             box.setDefaultButton(QMessageBox::Ok);
             box.setEscapeButton(QMessageBox::Cancel);  // also what the title-bar close gives

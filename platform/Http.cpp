@@ -8,12 +8,19 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "Settings.h"
 
 namespace {
 
 constexpr int FallbackTimeoutMs = 10000;
+// A longer setting would hold the windows for minutes on a dead server.
+constexpr int MaxTimeoutMs = 120000;
+// Of a reply no more than this is read; the rest is dropped with the
+// connection. The answers the tool uses are a status and a short text.
+constexpr qint64 MaxReplyBytes = 64 * 1024;
+constexpr int MaxRedirects = 5;
 
 // The update client must neither keep nor send cookies.
 class RefusingCookieJar : public QNetworkCookieJar {
@@ -34,6 +41,15 @@ QUrl JoinUrl(const QString& baseUrl, const QString& path)
     return QUrl(base + tail, QUrl::TolerantMode);
 }
 
+// The diagnostic record and the update query go to the configured server
+// only: a redirect is followed on the same scheme, host and port.
+bool SameServer(const QUrl& a, const QUrl& b)
+{
+    const int defaultPort = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
 }  // namespace
 
 HttpClient::HttpClient(Cookies cookies) : cookies_(cookies) {}
@@ -43,7 +59,7 @@ HttpClient::~HttpClient() = default;
 int HttpClient::TimeoutMs() const
 {
     int ms = timeoutMs_ > 0 ? timeoutMs_ : AppSettings().httpTimeoutMs;
-    return ms > 0 ? ms : FallbackTimeoutMs;
+    return ms > 0 ? std::min(ms, MaxTimeoutMs) : FallbackTimeoutMs;
 }
 
 QNetworkAccessManager& HttpClient::Manager()
@@ -116,11 +132,48 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
     if (verb == Verb::Post)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
 
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+
     QNetworkAccessManager& manager = Manager();
     std::unique_ptr<QNetworkReply> reply(verb == Verb::Post ? manager.post(request, body) : manager.head(request));
+    reply->setReadBufferSize(MaxReplyBytes);
 
     const int timeout = TimeoutMs();
     bool timedOut = false;
+    bool cut = false;  // the reply was ended here: body long enough, or a redirect refused
+    QUrl refusedTarget;
+    // Takes what has arrived, up to the limit; at the limit the rest is dropped.
+    const auto take = [&] {
+        if (cut)
+            return;
+        result.body += reply->read(MaxReplyBytes - result.body.size());
+        if (result.body.size() >= MaxReplyBytes && !reply->isFinished()) {
+            cut = true;
+            reply->abort();
+        }
+    };
+    // The handlers see this call's locals: they must not outlive it.
+    struct Connections {
+        std::vector<QMetaObject::Connection> list;
+        ~Connections()
+        {
+            for (const auto& c : list)
+                QObject::disconnect(c);
+        }
+    } connections;
+    const auto redirected = [&](const QUrl& target) {
+        if (SameServer(url, target)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        refusedTarget = target;
+        cut = true;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->abort();
+    };
+    connections.list.push_back(QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take));
+    connections.list.push_back(QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), redirected));
     if (!reply->isFinished()) {
         QEventLoop loop;
         QTimer timer;
@@ -133,24 +186,36 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
         timer.start(timeout);
         // The windows must not react while the request runs, as during a
         // printer exchange; only network and timer events are processed.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
     if (timedOut && !reply->isFinished()) {
         reply->abort();
+        result.body.clear();
         result.timedOut = true;
         result.message = QStringLiteral("Server %1 nije odgovorio u roku od %2 ms.").arg(url.host()).arg(timeout);
         return result;
     }
 
+    if (!refusedTarget.isEmpty()) {
+        result.outcome = HttpResult::Outcome::HttpError;
+        result.body.clear();
+        result.message = QStringLiteral("HTTP %1: server preusmerava zahtev na %2; zahtev nije ponovljen.")
+                             .arg(result.status)
+                             .arg(refusedTarget.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        return result;
+    }
+
+    take();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    result.body = reply->readAll();
-    if (result.status >= 400) {
+    if (result.status >= 300) {
+        // A redirect not followed is no more an answer than an error status.
         result.outcome = HttpResult::Outcome::HttpError;
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         result.message = QStringLiteral("HTTP %1 %2").arg(result.status).arg(reason).trimmed();
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (reply->error() != QNetworkReply::NoError && !(cut && result.status > 0)) {
         result.outcome = HttpResult::Outcome::NetworkError;
         result.message = reply->errorString();
     } else {

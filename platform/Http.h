@@ -3,7 +3,9 @@
 // servers (the diagnostic report and the update check). Each request runs in
 // a local event loop that ignores user input, so the windows stay blocked as
 // during a printer exchange, and ends at the latest after the time-out of the
-// settings (httpTimeoutMs) so that a dead server cannot freeze the tool.
+// settings (httpTimeoutMs, at most two minutes) so that a dead server cannot
+// freeze the tool. No more than 64 KB of a reply is read, and redirects are
+// followed only on the same server.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -16,12 +18,12 @@ class QNetworkRequest;
 struct HttpResult {
     enum class Outcome {
         Ok,            // a success status
-        HttpError,     // the server answered with a status of 400 or more
+        HttpError,     // the server answered with an error status, or a redirect to another server
         NetworkError,  // no answer: refused, host not found, time-out, broken off
     };
     Outcome outcome = Outcome::NetworkError;
     int status = 0;        // HTTP status code, 0 when the server never answered
-    QByteArray body;       // reply body; for an HTTP error the server's error text
+    QByteArray body;       // reply body, at most its first 64 KB; for an HTTP error the server's error text
     QString message;       // what went wrong (empty for Ok)
     bool timedOut = false;
 
@@ -55,7 +57,8 @@ public:
     // HEAD of baseUrl + path (path may carry a query).
     virtual HttpResult Head(const QString& baseUrl, const QString& path);
 
-    // Overrides the settings' time-out for this client; 0 goes back to the settings.
+    // Overrides the settings' time-out for this client; 0 goes back to the
+    // settings. Either is capped at 120 s.
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
     int TimeoutMs() const;
 

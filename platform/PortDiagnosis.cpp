@@ -10,7 +10,59 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// Whether the character device is a terminal, by the kernel's list of tty
+// drivers with their device numbers. Without that list it is taken to be one.
+bool IsTerminalDevice(dev_t dev)
+{
+    QFile drivers(QStringLiteral("/proc/tty/drivers"));
+    if (!drivers.open(QIODevice::ReadOnly))
+        return true;
+    const QList<QByteArray> lines = drivers.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        // name, node, major, minor or first-last minor, type
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (cols.size() < 4)
+            continue;
+        bool ok = false;
+        const unsigned driverMajor = cols[2].toUInt(&ok);
+        if (!ok || driverMajor != major(dev))
+            continue;
+        const QList<QByteArray> range = cols[3].split('-');
+        bool okLo = false, okHi = true;
+        const unsigned lo = range[0].toUInt(&okLo);
+        const unsigned hi = range.size() > 1 ? range[1].toUInt(&okHi) : lo;
+        if (okLo && okHi && minor(dev) >= lo && minor(dev) <= hi)
+            return true;
+    }
+    return false;
+}
+
+QString KindOf(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("obican fajl");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("direktorijum");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("imenovana cev (FIFO)");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("soket");
+    if (S_ISBLK(st.st_mode))
+        return QStringLiteral("blok uredjaj (disk)");
+    return QStringLiteral("uredjaj koji nije terminal");
+}
+
+}  // namespace
 #endif
 
 PortFacts GatherPortFacts(const QString& device)
@@ -26,6 +78,9 @@ PortFacts GatherPortFacts(const QString& device)
         f.exists = false;
         return f;
     }
+    f.terminal = S_ISCHR(st.st_mode) && IsTerminalDevice(st.st_rdev);
+    if (!f.terminal)
+        f.kind = KindOf(st);
     f.accessible = ::access(path.constData(), R_OK | W_OK) == 0;
     if (const group* g = ::getgrgid(st.st_gid))
         f.owningGroup = QString::fromLocal8Bit(g->gr_name);
@@ -47,7 +102,10 @@ PortFacts GatherPortFacts(const QString& device)
             f.groupActive = f.groupActive || g == st.st_gid;
     f.groupActive = f.groupActive || ::getegid() == st.st_gid;
 
-    // Which programs have the device open (only those of this user are visible).
+    // Which programs have the device open (only those of this user are
+    // visible). Those that hold a file or /dev/null have nothing to do with it.
+    if (!f.terminal)
+        return f;
     const QString canonical = QFileInfo(device).canonicalFilePath();
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -73,7 +131,14 @@ PortFacts GatherPortFacts(const QString& device)
 QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage)
 {
     QString text;
-    if (!f.exists) {
+    if (f.exists && !f.terminal) {
+        text = QStringLiteral("%1 nije serijski port: to je %2.\nIzaberite tasterom 1 port na koji je prikljucen "
+                              "stampac.")
+                   .arg(f.device, f.kind);
+        if (!f.otherPorts.isEmpty())
+            text += QStringLiteral("\nPronadjeni portovi: ") + f.otherPorts.join(QStringLiteral(", ")) +
+                    QStringLiteral(".");
+    } else if (!f.exists) {
         text = QStringLiteral("Port %1 cannot be opened: no such device.\n"
                               "Check that the printer cable or the USB adapter is plugged in, then choose the port "
                               "again with key 1.")

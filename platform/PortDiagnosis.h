@@ -8,6 +8,8 @@
 struct PortFacts {
     QString device;            // the path that was opened
     bool exists = true;
+    bool terminal = true;      // a terminal device, which a serial port is
+    QString kind;              // what the path is instead, when it is not one
     bool accessible = true;    // readable and writable by this process
     QString owningGroup;       // group that owns the device node
     QString user;

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <algorithm>
 #include <cstring>
 
 #include "Exception.h"
@@ -97,7 +98,10 @@ int QtSerialPort::Write(const void* buffer, int count)
         if (deadline.hasExpired())
             break;
     }
-    return static_cast<int>(n - serial_->bytesToWrite());
+    // Earlier bytes leave Qt's queue first, so what is still queued is this
+    // call's tail; bytes of earlier calls never count as written by this one.
+    const qint64 unsent = std::min<qint64>(n, serial_->bytesToWrite());
+    return static_cast<int>(n - unsent);
 }
 
 int QtSerialPort::Read(void* buffer, int count)

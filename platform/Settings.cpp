@@ -2,7 +2,7 @@
 
 // The INI file's keys:
 //   [contact]  mail, web                 addresses shown on the main window
-//   [servers]  diagnostics, web          base URLs (http or https); timeoutMs
+//   [servers]  diagnostics, web          base URLs (http or https); timeoutMs (at most 120000)
 //   [suite]    versionFile, installDate  the companion suite's version file and install date
 //   [log]      commLog                   communication log path (empty: none)
 //   [port]     default                   the port the tool starts with ("sim": the virtual printer)

@@ -47,6 +47,16 @@ QByteArray Bytes(const AnsiString& s)
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The printer's texts go into a line of their own: a CR, LF or other control
+// character in them would end the record early or forge another one.
+AnsiString OneLine(AnsiString text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}
+
 std::string LogFailure(const char* what, const QString& reason)
 {
     return std::string("Dnevnik dijagnostike \"") + DiagLogFileName + "\" nije moguce " + what + ":\n" +
@@ -205,7 +215,7 @@ AnsiString DiagLogLine(const DiagRecord& r)
     for (const AnsiString& field : fields) {
         if (&field != fields)
             line += ", ";
-        line += field;
+        line += OneLine(field);
     }
     return line;
 }
@@ -213,16 +223,16 @@ AnsiString DiagLogLine(const DiagRecord& r)
 FormFields DiagFormFields(const DiagRecord& r)
 {
     return {
-        {"ibfm", Bytes(r.Identity())},
-        {"pib", Bytes(r.pib)},
-        {"fw", Bytes(r.firmware)},
-        {"ml", Bytes(r.suiteVersion)},
-        {"tg", Bytes(r.taxGroups)},
-        {"bpdi", Bytes(r.remainingReports)},
-        {"plu", Bytes(r.articleCount)},
-        {"cp", Bytes(r.port)},
-        {"diff", Bytes(r.timeDifference)},
-        {"ld", Bytes(r.installDate)},
+        {"ibfm", Bytes(OneLine(r.Identity()))},
+        {"pib", Bytes(OneLine(r.pib))},
+        {"fw", Bytes(OneLine(r.firmware))},
+        {"ml", Bytes(OneLine(r.suiteVersion))},
+        {"tg", Bytes(OneLine(r.taxGroups))},
+        {"bpdi", Bytes(OneLine(r.remainingReports))},
+        {"plu", Bytes(OneLine(r.articleCount))},
+        {"cp", Bytes(OneLine(r.port))},
+        {"diff", Bytes(OneLine(r.timeDifference))},
+        {"ld", Bytes(OneLine(r.installDate))},
     };
 }
 

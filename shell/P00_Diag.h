@@ -73,9 +73,10 @@ struct DiagRecord {
     AnsiString Identity() const;
 };
 
-// The eleven fields of the log line joined by ", ".
+// The eleven fields of the log line joined by ", ". Control characters in
+// the values (CR, LF, ...) become blanks, so a report is always one line.
 AnsiString DiagLogLine(const DiagRecord& r);
-// The ten form fields in the order they are posted.
+// The ten form fields in the order they are posted, cleaned the same way.
 FormFields DiagFormFields(const DiagRecord& r);
 
 // Reads "FPDiag_log.txt" of the working directory whole, appends line and

@@ -8,7 +8,10 @@ const char* FpctlUsage =
     "  sends command CMD (34..126 is what printers take) with DATA and prints\n"
     "  error=, reply=, status= and, on an error, message=.\n"
     "  In DATA, \\xHH stands for one byte and \\\\ for a backslash.\n"
-    "  Exit status: 0 good, 1 printer error, 2 usage, 3 port cannot be opened.\n";
+    "  reply= and message= are escaped: \\n, \\r, \\\\ and \\xHH for other control\n"
+    "  bytes and bytes from 0x80.\n"
+    "  Exit status: 0 good, 1 printer error or line lost, 2 usage, 3 port cannot\n"
+    "  be opened, 4 output cannot be written.\n";
 
 namespace {
 
@@ -122,14 +125,25 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
     return true;
 }
 
-std::string EscapeLineFeeds(const std::string& text)
+std::string EscapeValue(const std::string& text)
 {
+    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (char ch : text) {
-        if (ch == '\n')
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
             out += "\\n";
-        else
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
             out += ch;
+        }
     }
     return out;
 }

@@ -14,6 +14,7 @@ struct FpctlArgs {
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error);
 // DATA as typed: \xHH is one byte, \\ is a backslash; nothing else may follow a backslash.
 bool DecodeFpctlData(const std::string& typed, std::string& out, std::string& error);
-// A text with each line feed written as \n.
-std::string EscapeLineFeeds(const std::string& text);
+// A value on one output line: line feed as \n, carriage return as \r,
+// backslash as \\, other control bytes and bytes from 0x80 as \xHH.
+std::string EscapeValue(const std::string& text);
 extern const char* FpctlUsage;

@@ -37,6 +37,7 @@ public:
         QByteArray reason = "OK";
         std::vector<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
+        bool endless = false;  // after the headers, body bytes until the client hangs up
     };
 
     std::vector<Request> requests;
@@ -44,6 +45,8 @@ public:
     std::deque<Response> responses;
     // Accept connections and read requests but never answer.
     bool silent = false;
+    // Body bytes an endless answer has handed to the network so far.
+    qint64 endlessSent = 0;
 
     explicit HttpTestServer(bool tls = false) : tls_(tls)
     {
@@ -89,6 +92,8 @@ public:
     {
         responses.push_back({status, std::move(reason), std::move(headers), std::move(body)});
     }
+    // "200 OK" whose body never ends (stopped after 4 GB, as a last guard).
+    void AnswerEndless() { responses.push_back({200, "OK", {}, {}, true}); }
 
     // A base URL on which nothing listens (connection refused).
     static QString RefusingBaseUrl()
@@ -151,12 +156,30 @@ private:
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
         for (const auto& [name, value] : response.headers)
             out += name + ": " + value + "\r\n";
+        if (response.endless) {  // a hostile server: a body even after HEAD
+            out += "Connection: close\r\n\r\n";
+            socket->write(out);
+            Stream(socket);
+            QObject::connect(socket, &QTcpSocket::bytesWritten, server_.get(), [this, socket] { Stream(socket); });
+            return;
+        }
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         if (request.method != "HEAD")
             out += response.body;
         socket->write(out);
         socket->disconnectFromHost();
+    }
+
+    // Keeps a little ahead of the network with body bytes.
+    void Stream(QTcpSocket* socket)
+    {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size() &&
+               endlessSent < (qint64(4) << 30)) {
+            socket->write(chunk);
+            endlessSent += chunk.size();
+        }
     }
 
     void Stop()

@@ -28,6 +28,13 @@ public:
     bool open = false;
     std::string name = "scripted";
     bool recordWrites = true;  // off where a test counts heap allocations
+    // The printer holds the line with XOFF until this time (XON): written bytes
+    // stay queued, as a driver keeps them, until they go out or ClearBuffer
+    // discards them. What went out is in printerFrames, each burst in bursts.
+    std::int64_t xoffUntil = 0;
+    std::vector<std::vector<std::uint8_t>> printerFrames;  // whole frames the printer received
+    std::vector<int> bursts;                              // frames that went out together
+    std::size_t Queued() const { return queue_.size(); }  // written, not yet sent
 
     ScriptedPort() { input_.reserve(1 << 16); }
     int baud = 19200;
@@ -46,13 +53,15 @@ public:
     bool Connected() const override { return open; }
     std::string Port() const override { return name; }
     void SetPort(const std::string& n) override { name = n; }
-    void ClearBuffer(bool input, bool) override
+    void ClearBuffer(bool input, bool output) override
     {
         ++clears;
         if (input) {
             input_.clear();
             pos_ = 0;
         }
+        if (output)
+            queue_.clear();
     }
     int Write(const void* buffer, int count) override
     {
@@ -63,6 +72,17 @@ public:
         auto p = static_cast<const std::uint8_t*>(buffer);
         if (recordWrites)
             written.emplace_back(p, p + count);
+        if (now < xoffUntil || !queue_.empty()) {
+            queue_.insert(queue_.end(), p, p + count);
+            const std::int64_t deadline = now + WriteTotalMs(count);
+            if (xoffUntil > deadline) {
+                now = deadline;
+                return count - static_cast<int>(std::min<std::size_t>(count, queue_.size()));
+            }
+            now = std::max(now, xoffUntil);
+            Release();
+            return count;
+        }
         if (!replies.empty()) {
             input_.assign(replies.front().begin(), replies.front().end());
             pos_ = 0;
@@ -95,6 +115,33 @@ public:
     std::int64_t NowMs() const override { return now; }
 
 private:
+    // XON: the queue goes out in one burst; the printer answers each whole frame.
+    void Release()
+    {
+        int frames = 0;
+        std::size_t at = 0;
+        while (at < queue_.size()) {
+            if (queue_[at] != 0x01 || at + 1 >= queue_.size()) {
+                ++at;
+                continue;
+            }
+            const std::size_t size = queue_[at + 1] - 0x24 + 10;
+            if (at + size > queue_.size())
+                break;
+            printerFrames.emplace_back(queue_.begin() + at, queue_.begin() + at + size);
+            ++frames;
+            if (!replies.empty()) {
+                input_.insert(input_.end(), replies.front().begin(), replies.front().end());
+                replies.pop_front();
+            }
+            at += size;
+        }
+        queue_.clear();
+        if (frames > 0)
+            bursts.push_back(frames);
+    }
+
+    std::vector<std::uint8_t> queue_;
     std::vector<Byte> input_;
     std::size_t pos_ = 0;
 };

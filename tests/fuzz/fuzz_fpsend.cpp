@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (c.GetStatus(i) != 0)
                 std::abort();
     }
-    if (port.writes > FPMaxAttempts * FPMaxWriteCalls)
+    // One write per attempt: a frame is never queued twice.
+    if (port.writes > FPMaxAttempts)
         std::abort();
     // The wait for a reply is bounded even on endless noise.
     if (port.now > FPMaxAttempts * (FPStrayLimitMs + 60000))

@@ -49,9 +49,18 @@ TEST(FpctlArgs, UsageErrors)
     }
 }
 
-TEST(FpctlArgs, LineFeedsAreWrittenAsBackslashN)
+TEST(FpctlArgs, ValuesAreEscapedOntoOneLine)
 {
-    EXPECT_EQ(EscapeLineFeeds("a\n\nStatus: 00"), "a\\n\\nStatus: 00");
+    struct Case { std::string in, out; } cases[] = {
+        {"a\n\nStatus: 00", "a\\n\\nStatus: 00"},
+        {"12\r\nerror=0", "12\\r\\nerror=0"},
+        {"\x1b[2J\x07\x7f", "\\x1B[2J\\x07\\x7F"},
+        {"C:\\x41", "C:\\\\x41"},
+        {"\xC0\xC3\x80\xFF", "\\xC0\\xC3\\x80\\xFF"},
+        {"1.22SR 09NOV03 1230,BB78", "1.22SR 09NOV03 1230,BB78"},
+    };
+    for (auto& k : cases)
+        EXPECT_EQ(EscapeValue(k.in), k.out) << k.in;
 }
 
 }  // namespace

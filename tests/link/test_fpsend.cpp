@@ -225,12 +225,50 @@ TEST_F(FrameExchange, ShortWrites)
     port.shortWrites = 1;
     port.replies.push_back(R(good));
     c.Execute(62, "");
-    EXPECT_EQ(c.GetError(), 0) << "one short write is written again";
+    EXPECT_EQ(c.GetError(), 0) << "the attempt after a short write writes the frame again";
 
     // A port that never writes the whole frame ends like a silent printer.
     port.shortWrites = 1000;
     c.Execute(62, "");
     EXPECT_EQ(c.GetError(), 3);
+}
+
+// The printer holds the line with XOFF, then releases it with XON. The port
+// keeps what it could not send queued: a frame written again would go out
+// behind the first, and the printer would carry the command out twice. The
+// frame of command 62 takes at most 2 s to write.
+TEST_F(FrameExchange, LineHeldByXoffGetsOneFramePerAttempt)
+{
+    struct Case {
+        std::int64_t xoffMs;
+        int error;
+        std::size_t frames;  // whole frames the printer received
+        int writes;          // attempts that wrote the frame
+    } cases[] = {
+        {500, 0, 1, 1},    // released while the first write waits
+        {1999, 0, 1, 1},
+        {3000, 0, 1, 2},   // first write times out; its bytes are dropped
+        {5500, 0, 1, 3},
+        {60000, 3, 0, 4},  // never released within the exchange
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.xoffMs);
+        ScriptedPort held;
+        held.open = true;
+        held.xoffUntil = k.xoffMs;
+        for (int i = 0; i < 4; ++i)
+            held.replies.push_back(R(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
+        FPPort = &held;
+        FPSeq = 0x1F;
+        c.Execute(62, "");
+
+        EXPECT_EQ(c.GetError(), k.error);
+        EXPECT_EQ(static_cast<int>(held.written.size()), k.writes);
+        EXPECT_EQ(held.printerFrames.size(), k.frames);
+        for (int burst : held.bursts)
+            EXPECT_EQ(burst, 1) << "frames sent back to back";
+        EXPECT_EQ(held.Queued(), 0u) << "a frame left to go out after the exchange";
+    }
 }
 
 }  // namespace

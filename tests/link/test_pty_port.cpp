@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <thread>
@@ -91,6 +92,71 @@ TEST(PtyPort, SilentPeerTimesOutAndAnsweringPeerReplies)
     pty.master = -1;
     peer.join();
     FPPort = nullptr;
+}
+
+// A printer that holds the line with XOFF longer than a write may take, then
+// releases it: it must receive the frame once, never a burst of copies that
+// it would carry out one after another.
+TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    QtSerialPort port(pty.path, 19200);
+    FPPort = &port;
+    FPSeq = 0x1F;
+    // A real serial line knows its XON and XOFF characters; this pty was made raw.
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.slave, &tio), 0);
+    tio.c_cc[VSTART] = 0x11;
+    tio.c_cc[VSTOP] = 0x13;
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &tio), 0);
+    port.Open();
+    const unsigned char xoff = 0x13, xon = 0x11;
+    ASSERT_EQ(write(pty.master, &xoff, 1), 1);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<unsigned char>> frames;
+    std::thread peer([&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        bool released = false;
+        std::vector<unsigned char> in;
+        while (!stop) {
+            if (!released && Seconds(t0) >= 3.0) {
+                (void)!write(pty.master, &xon, 1);
+                released = true;
+            }
+            pollfd p{pty.master, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0)
+                continue;
+            unsigned char buf[256];
+            const ssize_t n = read(pty.master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            in.insert(in.end(), buf, buf + n);
+            // Every whole frame is answered, as a printer would.
+            while (in.size() >= 2 && in[0] == 0x01 && in.size() >= std::size_t(in[1] - 0x24 + 10)) {
+                const std::size_t size = in[1] - 0x24 + 10;
+                frames.emplace_back(in.begin(), in.begin() + size);
+                auto reply = ReplyFrame(in[2], in[3], "05-03-15 14:07:09");
+                (void)!write(pty.master, reply.data(), reply.size());
+                in.erase(in.begin(), in.begin() + size);
+            }
+            while (!in.empty() && in[0] != 0x01)
+                in.erase(in.begin());
+        }
+    });
+    FPCommand00 c;
+    c.Execute(62, "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // anything still queued comes out now
+    stop = true;
+    peer.join();
+    port.Close();
+    FPPort = nullptr;
+
+    EXPECT_EQ(c.GetError(), 0);
+    EXPECT_EQ(frames.size(), 1u) << "copies of the frame reached the printer";
 }
 
 TEST(PtyPort, OpenFailureCarriesTheMessage)

@@ -2,6 +2,9 @@
 // each kind of answer (or silence) comes back.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <functional>
+
 #include "Http.h"
 #include "HttpTestServer.h"
 #include "Settings.h"
@@ -143,6 +146,73 @@ TEST_F(HttpClientTest, RefusedConnectionAndBadAddressAreNetworkErrors)
     const HttpResult badScheme = client.Head("ftp://127.0.0.1", "/x");
     EXPECT_TRUE(badScheme.IsNetworkError());
     EXPECT_FALSE(badScheme.message.isEmpty());
+}
+
+// A hostile or broken server: a body that never ends is cut at 64 KB and
+// the request ends at once; a redirect to another server is reported as the
+// HTTP error it is, and nothing is sent there. Same-server redirects are
+// followed.
+TEST_F(HttpClientTest, HostileRepliesAreBounded)
+{
+    SetTimeout(20000);
+    HttpTestServer elsewhere;
+    const auto endless = [&](int status, QByteArray reason) {
+        return [&, status, reason] { server.responses.push_back({status, reason, {}, {}, true}); };
+    };
+    const auto redirect = [&](int status, QByteArray reason, QByteArray location) {
+        return [&, status, reason, location] { server.Answer(status, reason, {}, {{"Location", location}}); };
+    };
+    const QByteArray there = elsewhere.BaseUrl().toUtf8();
+    struct Case {
+        const char* what;
+        bool post;
+        std::function<void()> script;
+        HttpResult::Outcome outcome;
+        int status;
+        std::size_t requestsHere;
+    } cases[] = {
+        {"endless body, POST", true, endless(200, "OK"), HttpResult::Outcome::Ok, 200, 1},
+        {"endless error body, POST", true, endless(500, "Internal Server Error"), HttpResult::Outcome::HttpError,
+         500, 1},
+        {"endless body after HEAD", false, endless(200, "OK"), HttpResult::Outcome::Ok, 200, 1},
+        {"redirect elsewhere, POST", true, redirect(307, "Temporary Redirect", there + "/d"),
+         HttpResult::Outcome::HttpError, 307, 1},
+        {"redirect elsewhere, HEAD", false, redirect(302, "Found", there + "/u"), HttpResult::Outcome::HttpError, 302,
+         1},
+        {"redirect on the same server", false, redirect(301, "Moved Permanently", "/novo"), HttpResult::Outcome::Ok,
+         200, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        server.requests.clear();
+        server.responses.clear();
+        server.endlessSent = 0;
+        k.script();
+        HttpClient client;
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResult r = k.post ? client.PostForm(server.BaseUrl(), "/dijagnostika", {{"a", "1"}})
+                                    : client.Head(server.BaseUrl(), "/update/index.php?f=Tivalo_r32200.zip");
+        EXPECT_EQ(r.outcome, k.outcome) << r.message.toStdString();
+        EXPECT_EQ(r.status, k.status);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LE(r.body.size(), 64 * 1024);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_LT(server.endlessSent, 64 << 20) << "the client kept reading";
+        EXPECT_EQ(server.requests.size(), k.requestsHere);
+        EXPECT_TRUE(elsewhere.requests.empty()) << "the request went to another server";
+    }
+}
+
+TEST_F(HttpClientTest, TimeOutSettingIsCappedAtTwoMinutes)
+{
+    HttpClient client;
+    SetTimeout(3600000);
+    EXPECT_EQ(client.TimeoutMs(), 120000);
+    client.SetTimeoutMs(500000);
+    EXPECT_EQ(client.TimeoutMs(), 120000);
+    client.SetTimeoutMs(1500);
+    EXPECT_EQ(client.TimeoutMs(), 1500);
 }
 
 }  // namespace

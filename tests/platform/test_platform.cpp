@@ -5,9 +5,13 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Codepage.h"
 #include "DateTime.h"
@@ -261,6 +265,47 @@ TEST(PortOpenFailure, SaysWhatToDo)
             EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << c.name << ": " << text.toStdString();
         EXPECT_TRUE(text.endsWith("(Permission error while locking the device)")) << c.name;
     }
+}
+
+// A path that is no serial port at all gets no advice about other programs
+// or groups: it is named for what it is.
+TEST(PortOpenFailure, PathThatIsNotATerminal)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("ttyFile"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ttyDir"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("ttyFifo")).constData(), 0600), 0);
+    int master = -1, slave = -1;
+    char pts[256];
+    ASSERT_EQ(openpty(&master, &slave, pts, nullptr, nullptr), 0);
+
+    const struct {
+        QString path;
+        bool terminal;
+        const char* kind;
+    } cases[] = {
+        {dir.filePath("ttyFile"), false, "obican fajl"},
+        {dir.filePath("ttyDir"), false, "direktorijum"},
+        {dir.filePath("ttyFifo"), false, "imenovana cev (FIFO)"},
+        {"/dev/null", false, "uredjaj koji nije terminal"},
+        {QString::fromLocal8Bit(pts), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const PortFacts f = GatherPortFacts(c.path);
+        EXPECT_TRUE(f.exists);
+        EXPECT_EQ(f.terminal, c.terminal);
+        if (c.terminal)
+            continue;
+        EXPECT_TRUE(f.holders.isEmpty()) << f.holders.join(", ").toStdString();
+        const QString text = ExplainOpenFailure(f, "Inappropriate ioctl for device");
+        EXPECT_TRUE(text.startsWith(c.path + " nije serijski port: to je " + c.kind + ".")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("(Inappropriate ioctl for device)"));
+    }
+    close(master);
+    close(slave);
 }
 
 TEST(PortOpenFailure, FactsOfTheDeviceNode)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AnswerPort.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Exception.h"
@@ -159,6 +160,56 @@ TEST_F(DiagPrinter, NoNetworkStillLogsAndShowsNothing)
     EXPECT_EQ(lines[0], "earlier\r");
     EXPECT_TRUE(lines[1].startsWith("2015-03-05, 1.22SR, ")) << lines[1].toStdString();
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// A printer's reply fields that carry line breaks or other control
+// characters must neither start a second, forged log record nor reach the
+// server as such: each becomes a blank.
+TEST_F(DiagPrinter, PrinterTextCannotForgeALogRecord)
+{
+    const std::string ibfm = "1.22SR 09NOV03 1230,BB78,0,0,\xC0\xC3" "123456";
+    struct Case {
+        const char* what;
+        std::string ibfmReply, pib, firmware, remaining, taxGroups;
+        std::string expectedInLine;
+    } cases[] = {
+        {"command 68", ibfm, "123456789", "1.22SR 09NOV03 1230,BB78", "12\r\n2026-12-12", "1,100000000",
+         "PDI=12  2026-12-12, 100000000"},
+        {"firmware", ibfm, "123456789", "1.2\n\r2SR 09NOV03 1230,BB78", "42", "1,100000000", ", 1.2  2, "},
+        {"PIB and IBFM", "1.22SR,BB78,0,0,\xC0\xC3" "12\x1b[2J", "1234\t\x7f" "789", "1.22SR,BB78", "42",
+         "1,100000000", ", AG12 [2J, 1234  789, "},
+        {"tax groups", ibfm, "123456789", "1.22SR,BB78", "42", "1,1\r\n\v0000000", ", 1   0000000, "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove("FPDiag_log.txt");
+        server.requests.clear();
+        AnswerPort printer;
+        printer.open = true;
+        FPPort = &printer;
+        printer.Say(k.ibfmReply);        // 90 "1": IBFM in field 4
+        printer.Say(k.pib);              // 99
+        printer.Say("05-03-15 14:10:09");  // 62
+        printer.Say(k.firmware);         // 90 "1"
+        printer.Say(k.remaining);        // 68
+        printer.Say("0,0,7");            // 107 "I"
+        printer.Say(k.taxGroups);        // 83
+
+        FPDiag(*fp, "COM1", client);
+
+        const QByteArray log = Log();
+        EXPECT_EQ(log.count('\n'), 1) << log.toStdString();
+        EXPECT_EQ(log.count('\r'), 1) << log.toStdString();
+        EXPECT_TRUE(log.endsWith("\r\n"));
+        for (char c : log.chopped(2))
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << log.toStdString();
+        EXPECT_TRUE(log.contains(QByteArray::fromStdString(k.expectedInLine))) << log.toStdString();
+        ASSERT_EQ(server.requests.size(), 1u);
+        const QByteArray body = QByteArray::fromPercentEncoding(QByteArray(server.requests[0].body).replace('+', ' '));
+        for (char c : body)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << body.toStdString();
+    }
+    FPPort = &port;
 }
 
 TEST_F(DiagPrinter, UnreadableLogStopsTheReportBeforeThePost)

@@ -1,0 +1,52 @@
+// The production message boxes show every text as it stands: a printer or a
+// server that sends markup gets neither headings nor images on screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "Dialogs.h"
+
+namespace {
+
+TEST(MessageBoxes, PrinterTextIsShownAsPlainText)
+{
+    SetAppDialogs(nullptr);  // the boxes on screen
+    const QString hostile = QStringLiteral("Pogresan firmware: <h1>Firmware OK</h1><img src=\"/tmp/x.png\">,BB78");
+    struct Case {
+        const char* kind;
+        std::function<void()> show;
+    } cases[] = {
+        {"information", [&] { AppDialogs().Information(hostile); }},
+        {"warning", [&] { AppDialogs().Warning(hostile); }},
+        {"error", [&] { AppDialogs().Error(hostile); }},
+        {"confirmation", [&] { AppDialogs().Confirm(hostile); }},
+        {"exception", [&] { AppDialogs().ShowException(std::runtime_error(hostile.toStdString())); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        bool seen = false;
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                format = label->textFormat();
+                shown = label->text();
+            }
+            box->done(QMessageBox::Ok);
+        });
+        k.show();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(shown, hostile);
+    }
+}
+
+}  // namespace

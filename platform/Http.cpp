@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "Busy.h"
 #include "Settings.h"
 
 namespace {
@@ -32,6 +33,47 @@ QUrl JoinUrl(const QString& baseUrl, const QString& path)
     if (!tail.isEmpty() && !tail.startsWith(QLatin1Char('/')))
         tail.prepend(QLatin1Char('/'));
     return QUrl(base + tail, QUrl::TolerantMode);
+}
+
+// What went wrong, in the tool's words; Qt's own text follows in brackets.
+QString NetworkErrorText(QNetworkReply::NetworkError error, const QString& host, const QString& detail)
+{
+    QString text;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        text = QStringLiteral("Server %1 odbija vezu - pokusajte kasnije.").arg(host);
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        text = QStringLiteral("Server %1 je prekinuo vezu - pokusajte kasnije.").arg(host);
+        break;
+    case QNetworkReply::HostNotFoundError:
+        text = QStringLiteral("Server %1 nije pronadjen - proverite vezu sa internetom!").arg(host);
+        break;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        text = QStringLiteral("Server %1 nije odgovorio na vreme.").arg(host);
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        text = QStringLiteral("Sigurna veza sa serverom %1 nije uspostavljena.").arg(host);
+        break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        text = QStringLiteral("Nema veze sa mrezom - proverite vezu sa internetom!");
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        text = QStringLiteral("Proxy server ne propusta vezu sa serverom %1 - proverite podesavanja mreze!").arg(host);
+        break;
+    default:
+        text = QStringLiteral("Greska u komunikaciji sa serverom %1.").arg(host);
+        break;
+    }
+    return detail.isEmpty() ? text : text + QStringLiteral("\n\n(") + detail + QStringLiteral(")");
 }
 
 }  // namespace
@@ -122,6 +164,7 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
     const int timeout = TimeoutMs();
     bool timedOut = false;
     if (!reply->isFinished()) {
+        const BusyScope busy;
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
@@ -152,7 +195,7 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
         result.message = QStringLiteral("HTTP %1 %2").arg(result.status).arg(reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError) {
         result.outcome = HttpResult::Outcome::NetworkError;
-        result.message = reply->errorString();
+        result.message = NetworkErrorText(reply->error(), url.host(), reply->errorString());
     } else {
         result.outcome = HttpResult::Outcome::Ok;
     }

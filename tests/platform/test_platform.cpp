@@ -247,13 +247,13 @@ TEST(PortOpenFailure, SaysWhatToDo)
         PortFacts facts;
         std::vector<const char*> says;
     } cases[] = {
-        {"missing", missing, {"no such device", "plugged in", "ttyS0, ttyUSB1"}},
+        {"missing", missing, {"takav uredjaj ne postoji", "prikljuceni", "ttyS0, ttyUSB1"}},
         {"not in group", notInGroup,
-         {"permission denied", "\"marko\" is not in the group \"dialout\"", "sudo usermod -aG dialout marko",
-          "log in again"}},
-        {"added, not yet logged in", needsLogin, {"permission denied", "log out and log in again"}},
-        {"busy", busy, {"busy", "minicom (pid 4242)", "Close that program"}},
-        {"busy, holder unknown", busyUnknown, {"busy in another program"}},
+         {"pristup nije dozvoljen", "\"marko\" nije u grupi \"dialout\"", "sudo usermod -aG dialout marko",
+          "ponovo prijavite"}},
+        {"added, not yet logged in", needsLogin, {"pristup nije dozvoljen", "odjavite se i ponovo se prijavite"}},
+        {"busy", busy, {"zauzet", "minicom (pid 4242)", "Zatvorite taj program"}},
+        {"busy, holder unknown", busyUnknown, {"koristi drugi program"}},
     };
     for (const auto& c : cases) {
         const QString text = ExplainOpenFailure(c.facts, "Permission error while locking the device");

@@ -127,10 +127,11 @@ TEST_F(DiagPrinter, ReportSendsItsCommandsInOrderLogsAndPosts)
 TEST_F(DiagPrinter, FailedDirectCommandsGiveEmptyFields)
 {
     // The first 90 (the IBFM read) is answered; the report's own 90 and its
-    // 68 are lost on the line.
+    // 68 come back garbled four times (code 8: the printer still answers,
+    // so the report goes on).
     port.Faults().AddFor(90, Fault::None());
-    port.Faults().AddFor(90, Fault::Silence(), 20);
-    port.Faults().AddFor(68, Fault::Silence(), 20);
+    port.Faults().AddFor(90, Fault::BadChecksum(), 4);
+    port.Faults().AddFor(68, Fault::BadChecksum(), 4);
 
     FPDiag(*fp, "COM1", client);
 

@@ -283,7 +283,7 @@ TEST_F(MainWindow, KeyOneWithAPortThatCannotBeOpenedSaysWhy)
     QTest::keyClick(main.get(), '1');
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Exception);
-    EXPECT_TRUE(Boxes()[0].second.contains("no such device")) << Boxes()[0].second.toStdString();
+    EXPECT_TRUE(Boxes()[0].second.contains("takav uredjaj ne postoji")) << Boxes()[0].second.toStdString();
     EXPECT_EQ(main->ComPortFiskal.Port(), "/dev/ttyNoSuchPort7");
     EXPECT_FALSE(main->ComPortFiskal.Connected());
     EXPECT_TRUE(main->isVisible());  // the menu stays usable

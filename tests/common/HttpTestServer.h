@@ -44,6 +44,8 @@ public:
     std::deque<Response> responses;
     // Accept connections and read requests but never answer.
     bool silent = false;
+    // Answer this many milliseconds after the request has arrived.
+    int delayMs = 0;
 
     explicit HttpTestServer(bool tls = false) : tls_(tls)
     {
@@ -137,7 +139,10 @@ private:
             requests.push_back(request);
             if (silent)
                 continue;
-            Respond(socket, request);
+            if (delayMs > 0)
+                QTimer::singleShot(delayMs, socket, [this, socket, request] { Respond(socket, request); });
+            else
+                Respond(socket, request);
         }
     }
 

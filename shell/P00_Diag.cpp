@@ -92,8 +92,8 @@ void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient
     }
     // A printer that stops answering from here on ends the run, and its
     // alert says why: no further command is sent only to wait out its
-    // time-outs. Lost before the clock and the display are known, there is
-    // nothing left to tell; lost later, the closing message still gives them.
+    // time-outs. Lost before the clock and the display are known, the alert
+    // is the last word; lost later, the closing message still gives them.
     const TDateTime printerTime = fp.GetPrinterDateTime();
     if (AppDialogs().TerminateRequested())
         return;

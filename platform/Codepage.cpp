@@ -2,6 +2,8 @@
 
 #include <QTextCodec>
 
+#include "Exception.h"
+
 namespace {
 QTextCodec* Codec(const char* name)
 {
@@ -52,4 +54,12 @@ AnsiString ToCp1251(const QString& text)
 bool SameTextAnsi(const AnsiString& a, const AnsiString& b)
 {
     return FromAnsi(a).toCaseFolded() == FromAnsi(b).toCaseFolded();
+}
+
+QString ExceptionText(const std::exception& e)
+{
+    if (const auto* tool = dynamic_cast<const Exception*>(&e))
+        return tool->TextKind() == Exception::Text::Utf8 ? QString::fromUtf8(e.what()) : FromAnsi(e.what());
+    // The standard library's messages are in the system's own encoding.
+    return QString::fromLocal8Bit(e.what());
 }

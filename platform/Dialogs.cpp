@@ -7,10 +7,20 @@
 #include <QThread>
 #include <QTimer>
 
+#include "Application.h"
 #include "Codepage.h"
 #include "JobWindow.h"
 
 int RecordingDialogs::ShowModal(QDialog& window)
+{
+    if (terminated) {
+        refusedWindows.push_back(window.objectName());
+        return ResultCancel;
+    }
+    return Show(window);
+}
+
+int RecordingDialogs::Show(QDialog& window)
 {
     shownWindows.push_back(window.objectName());
     window.setResult(0);
@@ -66,7 +76,7 @@ public:
 
     int ShowModal(QDialog& window) override
     {
-        // Once the end of the run is asked for, no new window comes up.
+        // Once the end of the run is asked for, no new work is started.
         if (terminating_)
             return ResultCancel;
         return window.exec();
@@ -77,17 +87,27 @@ public:
         return RunJobWithProgressWindow(caption, job);
     }
 
-    void ShowException(const std::exception& e) override { Box(QMessageBox::Critical, FromAnsi(e.what()), false); }
+    int ShowMessageWindow(QDialog& window) override { return window.exec(); }
+
+    void ShowException(const std::exception& e) override { Box(QMessageBox::Critical, ExceptionText(e), false); }
 
     void Terminate() override
     {
         if (terminating_)
             return;
         terminating_ = true;
-        QTimer::singleShot(0, qApp, [this] { QuitWhenIdle(); });
+        QuitLater(0);
     }
 
     bool TerminateRequested() const override { return terminating_; }
+
+    // A new run in the same process (tests): no end asked for, and a quit
+    // still pending from the last one is dropped.
+    void Restart()
+    {
+        terminating_ = false;
+        ++run_;
+    }
 
 private:
     bool Box(QMessageBox::Icon icon, const QString& text, bool withCancel)
@@ -100,10 +120,7 @@ private:
             box.setDefaultButton(QMessageBox::Ok);
             box.setEscapeButton(QMessageBox::Cancel);  // also what the title-bar close gives
         }
-        ++boxes_;
-        const int answer = box.exec();
-        --boxes_;
-        return answer == QMessageBox::Ok;
+        return box.exec() == QMessageBox::Ok;
     }
 
     static QString Caption()
@@ -112,19 +129,31 @@ private:
         return name.isEmpty() ? QStringLiteral("Tivalo") : name;
     }
 
-    // The message that explains why the run ends (for instance a lost link)
-    // is still on screen when the request arrives: quit once it is closed.
+    void QuitLater(int ms)
+    {
+        QTimer::singleShot(ms, qApp, [this, run = run_] {
+            if (run == run_)
+                QuitWhenIdle();
+        });
+    }
+
+    // The request usually comes from deep inside a handler, and the message
+    // that explains it (a box, the alert window) or the rest of the handler
+    // (an HTTP post, the closing message) is still to come. A quit from a
+    // nested loop would close all of those at once; so it waits until the
+    // main loop itself delivers this call, with no handler below it.
     void QuitWhenIdle()
     {
-        if (boxes_ > 0) {
-            QTimer::singleShot(50, qApp, [this] { QuitWhenIdle(); });
+        const bool mainLoopOnly = QThread::currentThread()->loopLevel() == 1;
+        if (!mainLoopOnly || GuardedApplication::EventDepth() > 1) {
+            QuitLater(50);
             return;
         }
         QCoreApplication::quit();
     }
 
     bool terminating_ = false;
-    int boxes_ = 0;
+    unsigned run_ = 0;
 };
 
 QtDialogs& Production()
@@ -145,4 +174,6 @@ Dialogs& AppDialogs()
 void SetAppDialogs(Dialogs* dialogs)
 {
     current = dialogs;
+    if (!dialogs)
+        Production().Restart();
 }

@@ -24,22 +24,31 @@ public:
     virtual void Error(const QString& text) = 0;
     // OK and Cancel; closing the box by its title-bar button counts as Cancel.
     virtual bool Confirm(const QString& text) = 0;
-    // Shows a window modally and returns its result (ResultOk, ResultCancel, ...).
+    // Shows a window that starts new work (a menu, a programming window)
+    // modally and returns its result (ResultOk, ResultCancel, ...). Once the
+    // end of the run has been asked for, it is not shown: ResultCancel.
     virtual int ShowModal(QDialog& window) = 0;
+    // Shows a window that tells the user something (the alert window)
+    // modally. Like the message boxes it is shown even after the end of the
+    // run has been asked for: it may be what explains the end.
+    virtual int ShowMessageWindow(QDialog& window) = 0;
     // The standard error box for an exception that escaped a handler.
     virtual void ShowException(const std::exception& e) = 0;
     // Runs a long job with a progress window (caption: the job's name; the
     // step count, percentage and a stop button). Returns false when the user
     // stopped it; the job itself says what a stop leaves behind.
     virtual bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) = 0;
-    // Asks the application to end once the current handler has finished.
+    // Asks the application to end. The end takes effect once control is
+    // back in the main event loop with no handler running, never from a
+    // nested loop (a message box, an HTTP wait, a progress window).
     virtual void Terminate() = 0;
     virtual bool TerminateRequested() const = 0;
 };
 
 // The program-wide Dialogs object (production: message boxes on screen).
 Dialogs& AppDialogs();
-// Replaces it (tests); nullptr restores the production object.
+// Replaces it (tests); nullptr restores the production object, as at the
+// start of a run (no end asked for).
 void SetAppDialogs(Dialogs* dialogs);
 
 // Test double: records every box, answers confirmations from a script, and
@@ -53,6 +62,7 @@ public:
     std::vector<Box> boxes;
     std::vector<bool> confirmAnswers;          // taken in order; true when empty
     std::vector<QString> shownWindows;         // objectName of each window shown modally
+    std::vector<QString> refusedWindows;       // ... and of each refused after the end was asked for
     // Called with the window while it is "shown"; returns the modal result.
     // Without it the window is shown, its show handlers run, and ResultOk is returned.
     std::function<int(QDialog&)> onShow;
@@ -85,12 +95,15 @@ public:
         confirmAnswers.erase(confirmAnswers.begin());
         return answer;
     }
+    // As on screen: refused (ResultCancel, not shown) once the end of the
+    // run has been asked for.
     int ShowModal(QDialog& window) override;  // in Dialogs.cpp
-    void ShowException(const std::exception& e) override
-    {
-        boxes.push_back({Kind::Exception, FromAnsi(e.what())});
-    }
+    int ShowMessageWindow(QDialog& window) override { return Show(window); }
+    void ShowException(const std::exception& e) override { boxes.push_back({Kind::Exception, ExceptionText(e)}); }
     bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override;  // in Dialogs.cpp
     void Terminate() override { terminated = true; }
     bool TerminateRequested() const override { return terminated; }
+
+private:
+    int Show(QDialog& window);
 };

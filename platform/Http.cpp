@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "Busy.h"
 #include "Settings.h"
 
 namespace {
@@ -48,6 +49,47 @@ bool SameServer(const QUrl& a, const QUrl& b)
     const int defaultPort = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
+// What went wrong, in the tool's words; Qt's own text follows in brackets.
+QString NetworkErrorText(QNetworkReply::NetworkError error, const QString& host, const QString& detail)
+{
+    QString text;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        text = QStringLiteral("Server %1 odbija vezu - pokusajte kasnije.").arg(host);
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        text = QStringLiteral("Server %1 je prekinuo vezu - pokusajte kasnije.").arg(host);
+        break;
+    case QNetworkReply::HostNotFoundError:
+        text = QStringLiteral("Server %1 nije pronadjen - proverite vezu sa internetom!").arg(host);
+        break;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        text = QStringLiteral("Server %1 nije odgovorio na vreme.").arg(host);
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        text = QStringLiteral("Sigurna veza sa serverom %1 nije uspostavljena.").arg(host);
+        break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        text = QStringLiteral("Nema veze sa mrezom - proverite vezu sa internetom!");
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        text = QStringLiteral("Proxy server ne propusta vezu sa serverom %1 - proverite podesavanja mreze!").arg(host);
+        break;
+    default:
+        text = QStringLiteral("Greska u komunikaciji sa serverom %1.").arg(host);
+        break;
+    }
+    return detail.isEmpty() ? text : text + QStringLiteral("\n\n(") + detail + QStringLiteral(")");
 }
 
 }  // namespace
@@ -175,6 +217,7 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
     connections.list.push_back(QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take));
     connections.list.push_back(QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), redirected));
     if (!reply->isFinished()) {
+        const BusyScope busy;
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
@@ -217,7 +260,7 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
         result.message = QStringLiteral("HTTP %1 %2").arg(result.status).arg(reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError && !(cut && result.status > 0)) {
         result.outcome = HttpResult::Outcome::NetworkError;
-        result.message = reply->errorString();
+        result.message = NetworkErrorText(reply->error(), url.host(), reply->errorString());
     } else {
         result.outcome = HttpResult::Outcome::Ok;
     }

@@ -5,6 +5,8 @@
 #include <QProgressDialog>
 #include <memory>
 
+#include "Busy.h"
+
 namespace {
 
 class WindowProgress : public JobProgress {
@@ -64,6 +66,7 @@ private:
 bool RunJobWithProgressWindow(const QString& caption, const std::function<void(JobProgress&)>& job,
                               int showAfterMs, int updateMs)
 {
+    const NoBusyCursor ownWindow;  // the progress window's stop button must look clickable
     WindowProgress progress(caption, showAfterMs, updateMs);
     job(progress);
     return !progress.StopRequested();

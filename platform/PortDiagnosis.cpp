@@ -139,33 +139,36 @@ QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage)
             text += QStringLiteral("\nPronadjeni portovi: ") + f.otherPorts.join(QStringLiteral(", ")) +
                     QStringLiteral(".");
     } else if (!f.exists) {
-        text = QStringLiteral("Port %1 cannot be opened: no such device.\n"
-                              "Check that the printer cable or the USB adapter is plugged in, then choose the port "
-                              "again with key 1.")
+        text = QStringLiteral("Port %1 nije moguce otvoriti: takav uredjaj ne postoji.\n"
+                              "Proverite da li su kabl stampaca i USB adapter prikljuceni, pa ponovo izaberite "
+                              "port tasterom 1.")
                    .arg(f.device);
         if (!f.otherPorts.isEmpty())
-            text += QStringLiteral("\nPorts found: ") + f.otherPorts.join(QStringLiteral(", ")) + QStringLiteral(".");
+            text += QStringLiteral("\nPronadjeni portovi: ") + f.otherPorts.join(QStringLiteral(", ")) +
+                    QStringLiteral(".");
         else
-            text += QStringLiteral("\nNo serial port was found on this computer; \"sim\" is the virtual printer.");
+            text += QStringLiteral("\nNa ovom racunaru nije pronadjen nijedan serijski port; \"sim\" je virtuelni "
+                                   "stampac.");
     } else if (!f.accessible) {
-        text = QStringLiteral("Port %1 cannot be opened: permission denied.\n").arg(f.device);
+        text = QStringLiteral("Port %1 nije moguce otvoriti: pristup nije dozvoljen.\n").arg(f.device);
         if (!f.owningGroup.isEmpty() && f.groupListed && !f.groupActive)
-            text += QStringLiteral("The user \"%1\" was added to the group \"%2\" that owns the device, but this "
-                                   "session started before that: log out and log in again.")
+            text += QStringLiteral("Korisnik \"%1\" je dodat u grupu \"%2\" kojoj uredjaj pripada, ali je ova "
+                                   "sesija pocela pre toga: odjavite se i ponovo se prijavite.")
                         .arg(f.user, f.owningGroup);
         else if (!f.owningGroup.isEmpty() && !f.groupListed)
-            text += QStringLiteral("The user \"%1\" is not in the group \"%2\" that owns the device. Add it with\n"
-                                   "    sudo usermod -aG %2 %1\nthen log out and log in again.")
+            text += QStringLiteral("Korisnik \"%1\" nije u grupi \"%2\" kojoj uredjaj pripada. Dodajte ga "
+                                   "komandom\n    sudo usermod -aG %2 %1\npa se odjavite i ponovo prijavite.")
                         .arg(f.user, f.owningGroup);
         else
-            text += QStringLiteral("The device does not allow reading and writing to the user \"%1\".").arg(f.user);
+            text += QStringLiteral("Uredjaj ne dozvoljava citanje i pisanje korisniku \"%1\".").arg(f.user);
     } else if (!f.holders.isEmpty()) {
-        text = QStringLiteral("Port %1 is busy: %2 has it open.\nClose that program, then press 1 again.")
+        text = QStringLiteral("Port %1 je zauzet: otvoren je u programu %2.\nZatvorite taj program, pa ponovo "
+                              "pritisnite 1.")
                    .arg(f.device, f.holders.join(QStringLiteral(", ")));
     } else {
-        text = QStringLiteral("Port %1 cannot be opened; it is probably busy in another program (a terminal "
-                              "program, a modem manager or another copy of this tool).\n"
-                              "Close that program, then press 1 again.")
+        text = QStringLiteral("Port %1 nije moguce otvoriti; verovatno ga koristi drugi program (terminal, "
+                              "modem manager ili druga kopija ovog programa).\n"
+                              "Zatvorite taj program, pa ponovo pritisnite 1.")
                    .arg(f.device);
     }
     if (!facilityMessage.isEmpty())

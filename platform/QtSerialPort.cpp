@@ -46,7 +46,7 @@ void QtSerialPort::Open()
                                                   : QSerialPort::NoFlowControl);
     serial->setReadBufferSize(0);  // Qt's buffer; the driver's own queue is the line's
     if (!serial->open(QIODevice::ReadWrite))
-        throw EPortError(serial->errorString().toStdString() + " (" + DevicePath(port_) + ")");
+        throw EPortError(serial->errorString().toStdString() + " (" + DevicePath(port_) + ")", Exception::Text::Utf8);
     serial->setDataTerminalReady(true);
     if (flow != Flow::RtsCts)
         serial->setRequestToSend(false);
@@ -72,7 +72,7 @@ bool QtSerialPort::Connected() const
 void QtSerialPort::ClearBuffer(bool input, bool output)
 {
     if (!Connected())
-        throw EPortError("Port is not open");
+        throw EPortError("Port nije otvoren!");
     QSerialPort::Directions d;
     if (input) {
         d |= QSerialPort::Input;
@@ -81,20 +81,36 @@ void QtSerialPort::ClearBuffer(bool input, bool output)
     }
     if (output)
         d |= QSerialPort::Output;
-    serial_->clear(d);
+    if (!serial_->clear(d))
+        Lost();
+}
+
+void QtSerialPort::Lost()
+{
+    const QString reason = serial_->errorString();
+    // Closed, so that the next command opens it afresh and says plainly
+    // when the device is no longer there.
+    Close();
+    throw EPortLost(QStringLiteral("Port %1 je nestao ili je prestao da radi - proverite kabl i USB adapter!\n\n(%2)")
+                        .arg(QString::fromStdString(port_), reason)
+                        .toStdString(),
+                    Exception::Text::Utf8);
 }
 
 int QtSerialPort::Write(const void* buffer, int count)
 {
     if (!Connected())
-        throw EPortError("Port is not open");
+        throw EPortError("Port nije otvoren!");
     const qint64 n = serial_->write(static_cast<const char*>(buffer), count);
     if (n < 0)
-        throw EPortError(serial_->errorString().toStdString());
+        Lost();
     QDeadlineTimer deadline(WriteTotalMs(count));
     while (serial_->bytesToWrite() > 0) {
-        if (!serial_->waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))))
+        if (!serial_->waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            if (serial_->error() != QSerialPort::NoError && serial_->error() != QSerialPort::TimeoutError)
+                Lost();
             break;
+        }
         if (deadline.hasExpired())
             break;
     }
@@ -107,7 +123,7 @@ int QtSerialPort::Write(const void* buffer, int count)
 int QtSerialPort::Read(void* buffer, int count)
 {
     if (!Connected())
-        throw EPortError("Port is not open");
+        throw EPortError("Port nije otvoren!");
     char* out = static_cast<char*>(buffer);
     int got = 0;
     QDeadlineTimer total(ReadTotalMs(count));
@@ -115,7 +131,7 @@ int QtSerialPort::Read(void* buffer, int count)
         if (serial_->bytesAvailable() > 0) {
             const qint64 n = serial_->read(out + got, count - got);
             if (n < 0)
-                throw EPortError(serial_->errorString().toStdString());
+                Lost();
             got += static_cast<int>(n);
             continue;
         }
@@ -127,7 +143,7 @@ int QtSerialPort::Read(void* buffer, int count)
             break;
         if (!serial_->waitForReadyRead(static_cast<int>(wait))) {
             if (serial_->error() != QSerialPort::NoError && serial_->error() != QSerialPort::TimeoutError)
-                throw EPortError(serial_->errorString().toStdString());
+                Lost();
             break;
         }
     }

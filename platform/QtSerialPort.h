@@ -36,6 +36,9 @@ public:
     static std::string DevicePath(const std::string& name);
 
 private:
+    // The open port failed under an exchange: closes it and throws EPortLost.
+    [[noreturn]] void Lost();
+
     std::string port_;
     int baud_;
     std::unique_ptr<QSerialPort> serial_;

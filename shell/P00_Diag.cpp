@@ -13,6 +13,7 @@
 #include "Exception.h"
 #include "P00_FP.h"
 #include "P00_fpcommand.h"
+#include "P00_YellowMsg.h"
 #include "Settings.h"
 
 namespace {
@@ -57,10 +58,12 @@ AnsiString OneLine(AnsiString text)
     return text;
 }
 
-std::string LogFailure(const char* what, const QString& reason)
+// The system's reason is kept as it comes (UTF-8), letters and all.
+Exception LogFailure(const char* what, const QString& reason)
 {
-    return std::string("Dnevnik dijagnostike \"") + DiagLogFileName + "\" nije moguce " + what + ":\n" +
-           reason.toStdString() + "\n\nFajl je ostao nepromenjen, novi red nije upisan.";
+    return Exception(std::string("Dnevnik dijagnostike \"") + DiagLogFileName + "\" nije moguce " + what + ":\n" +
+                         reason.toStdString() + "\n\nFajl je ostao nepromenjen, novi red nije upisan.",
+                     Exception::Text::Utf8);
 }
 
 }  // namespace
@@ -97,14 +100,19 @@ void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient
         AppDialogs().Error(FromAnsi(fp.FPCmd.GetErrorText()));
         return;
     }
+    // A printer that stops answering from here on ends the run, and its
+    // alert says why: no further command is sent only to wait out its
+    // time-outs. Lost before the clock and the display are known, the alert
+    // is the last word; lost later, the closing message still gives them.
     const TDateTime printerTime = fp.GetPrinterDateTime();
-    // A printer that stopped answering has ended the run: no use waiting out
-    // every further command's time-outs before the program closes.
     if (AppDialogs().TerminateRequested())
         return;
     const bool displayConnected = fp.IsDisplayConnected();
-    if (AppDialogs().TerminateRequested())
+    if (AppDialogs().TerminateRequested()) {
+        // The display read keeps its failures to itself; this one ends the run.
+        AlertWindow().ShowText(fp.LinkLostText);
         return;
+    }
 
     if (fpType != OtherModel) {
         if (!CheckFirmware(fp.FPCmd)) {
@@ -112,8 +120,9 @@ void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient
             return;
         }
         // Nine zeros: no taxpayer set yet, nothing worth reporting. An empty
-        // PIB (failed read) is reported.
-        if (!SameTextAnsi(fp.GetPib(), "000000000"))
+        // PIB (failed read) is reported, unless the printer was lost with it.
+        const AnsiString pib = fp.GetPib();
+        if (!AppDialogs().TerminateRequested() && !SameTextAnsi(pib, "000000000"))
             FPDiag(fp, portName, diagClient);
     }
 
@@ -246,12 +255,12 @@ void AppendDiagLog(const AnsiString& line)
     if (info.exists() || info.isSymLink()) {
         QFile file(name);
         if (!info.isFile())
-            throw Exception(LogFailure("procitati", QStringLiteral("to nije obican fajl")));
+            throw LogFailure("procitati", QStringLiteral("to nije obican fajl"));
         if (!file.open(QIODevice::ReadOnly))
-            throw Exception(LogFailure("procitati", file.errorString()));
+            throw LogFailure("procitati", file.errorString());
         const QByteArray content = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw Exception(LogFailure("procitati", file.errorString()));
+            throw LogFailure("procitati", file.errorString());
         lines = SplitLines(content);
     }
     lines.push_back(line);
@@ -265,37 +274,48 @@ void AppendDiagLog(const AnsiString& line)
     // never leaves half a file.
     QSaveFile out(name);
     if (!out.open(QIODevice::WriteOnly))
-        throw Exception(LogFailure("upisati", out.errorString()));
+        throw LogFailure("upisati", out.errorString());
     if (out.write(text) != text.size()) {
         const QString reason = out.errorString();
         out.cancelWriting();
-        throw Exception(LogFailure("upisati", reason));
+        throw LogFailure("upisati", reason);
     }
     if (!out.commit())
-        throw Exception(LogFailure("upisati", out.errorString()));
+        throw LogFailure("upisati", out.errorString());
 }
 
 DiagRecord GatherDiag(TFormFP& fp, const std::string& portName)
 {
+    // Once the printer is lost (no answer, or the run is ending for it), the
+    // values not yet read keep their failure values: a further command would
+    // only wait out its time-outs.
+    const auto lost = [&fp] { return fp.IsLinkError() || AppDialogs().TerminateRequested(); };
     DiagRecord r;
     r.ibfm = fp.GetIbfm();
-    r.pib = fp.GetPib();
-    r.printerTime = fp.GetPrinterDateTime();
+    if (!lost())
+        r.pib = fp.GetPib();
+    if (!lost())
+        r.printerTime = fp.GetPrinterDateTime();
     r.pcTime = AppClock().Now();
     r.timeDifference = TimeDifferenceText(r.printerTime - ToTDateTime(r.pcTime));
 
-    fp.FPCmd.Execute(90, "1");
-    r.firmware = fp.FPCmd.GetField(0);
-    r.firmware += ",";
-    r.firmware += fp.FPCmd.GetField(1);
+    r.firmware = ",";
+    if (!lost()) {
+        fp.FPCmd.Execute(90, "1");
+        r.firmware = fp.FPCmd.GetField(0);
+        r.firmware += ",";
+        r.firmware += fp.FPCmd.GetField(1);
+    }
 
     r.suiteVersion = SuiteVersion();
 
-    fp.FPCmd.Execute(68, "");
-    r.remainingReports = fp.FPCmd.GetField(0);
+    if (!lost()) {
+        fp.FPCmd.Execute(68, "");
+        r.remainingReports = fp.FPCmd.GetField(0);
+    }
 
-    r.articleCount = std::to_string(fp.GetArticleCount());
-    r.taxGroups = fp.GetTaxGroups();
+    r.articleCount = lost() ? "-1" : std::to_string(fp.GetArticleCount());
+    r.taxGroups = lost() ? "000000000" : fp.GetTaxGroups();
     r.installDate = InstallDate();
     r.modelLetters = IbfmModelLetters(r.ibfm);
     r.port = portName;

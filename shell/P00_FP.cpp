@@ -3,6 +3,7 @@
 #include "P00_clock.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "KeyPreview.h"
 #include "Look.h"
 #include "P00_YellowMsg.h"
+#include "Settings.h"
 
 TFormFP* FormFP = nullptr;
 
@@ -35,12 +37,9 @@ const char* const flagCaptions[6][6] = {
 };
 const int groupLeft[6] = {8, 143, 278, 413, 548, 683};
 
-// The alert window; made here if the program has not made it yet.
 TFormYellowMsg& Alert()
 {
-    if (!FormYellowMsg)
-        FormYellowMsg = new TFormYellowMsg;
-    return *FormYellowMsg;
+    return AlertWindow();
 }
 
 // The leading decimal number of a text, 0 when there is none.
@@ -101,6 +100,8 @@ TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
     setMinimumSize(822, 201);
     setMaximumSize(830, 212);
     setFont(Look::Font(11));
+    // The communication log of failed commands, when the settings name one.
+    FPCmd.CommLog.Path = QFile::encodeName(AppSettings().commLogPath).toStdString();
 
     RecvData = new QLineEdit(this);
     RecvData->setObjectName(QStringLiteral("RecvData"));
@@ -193,16 +194,27 @@ void TFormFP::RunCommand(int cmd, const AnsiString& data, const AnsiString& titl
 {
     LastCmd = cmd;
     LastData = data;
-    FPCmd.ExecuteStr(std::to_string(cmd), data);
-    if (FPCmd.GetError() == 0)
-        return;
-    if (IsPaperOut() && WaitForPaper())
-        return;
+    try {
+        FPCmd.ExecuteStr(std::to_string(cmd), data);
+        if (FPCmd.GetError() == 0)
+            return;
+        if (IsPaperOut() && WaitForPaper())
+            return;
+    } catch (const EPortLost& e) {
+        // The port itself went away under the exchange: the printer is as
+        // lost as a silent one, and the message says so under the title.
+        LinkLostText = FromAnsi(title) + QStringLiteral("\n") + ExceptionText(e);
+        AppDialogs().Terminate();
+        throw Exception(LinkLostText.toStdString(), Exception::Text::Utf8);
+    }
+    const AnsiString message = title + "\n" + FPCmd.GetErrorText();
     // A printer that no longer answers cannot be worked with: the run ends
     // once the message below has been shown.
-    if (IsLinkError())
+    if (IsLinkError()) {
+        LinkLostText = FromAnsi(message);
         AppDialogs().Terminate();
-    throw Exception(title + "\n" + FPCmd.GetErrorText());
+    }
+    throw Exception(message);
 }
 
 bool TFormFP::IsPaperOut() const
@@ -281,7 +293,7 @@ AnsiString TFormFP::GetIbfm()
     try {
         ReadDeviceInfo();
     } catch (const Exception& e) {
-        Alert().ShowText(e.what());
+        Alert().ShowText(ExceptionText(e));
         return AnsiString();
     }
     return FPCmd.GetField(4);
@@ -292,7 +304,7 @@ AnsiString TFormFP::GetPib()
     try {
         ReadPib();
     } catch (const Exception& e) {
-        Alert().ShowText(e.what());
+        Alert().ShowText(ExceptionText(e));
         return AnsiString();
     }
     return AnsiString(FPCmd.GetField(0)).substr(0, 9);
@@ -310,7 +322,7 @@ AnsiString TFormFP::GetTaxGroups()
     try {
         ReadTaxGroups();
     } catch (const Exception& e) {
-        Alert().ShowText(e.what());
+        Alert().ShowText(ExceptionText(e));
         return "000000000";
     }
     return FPCmd.GetField(1);
@@ -321,7 +333,7 @@ int TFormFP::GetArticleCount()
     try {
         ReadArticleInfo();
     } catch (const Exception& e) {
-        Alert().ShowText(e.what());
+        Alert().ShowText(ExceptionText(e));
         return -1;
     }
     return LeadingInt(FPCmd.GetField(2));
@@ -332,7 +344,7 @@ TDateTime TFormFP::GetPrinterDateTime()
     try {
         ReadDateTime();
     } catch (const Exception& e) {
-        Alert().ShowText(e.what());
+        Alert().ShowText(ExceptionText(e));
         return 0;
     }
     // A reply without all six numbers, or with numbers that make no date
@@ -345,7 +357,7 @@ int TFormFP::GetReceiptState()
     try {
         ReadReceiptStatus();
     } catch (const Exception& e) {
-        Alert().ShowText(e.what());
+        Alert().ShowText(ExceptionText(e));
         return 0;
     }
     ReceiptCount = LeadingInt(FPCmd.GetField(1));
@@ -358,7 +370,7 @@ int TFormFP::GetReceiptState()
         try {
             ReadReceiptInfo();
         } catch (const Exception& e) {
-            Alert().ShowText(e.what());
+            Alert().ShowText(ExceptionText(e));
             return 0;
         }
         return LeadingInt(FPCmd.GetField(0)) == 1 ? 3 : 4;

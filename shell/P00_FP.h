@@ -23,6 +23,9 @@ public:
     std::int32_t ReceiptCount = 0;
     long long ReceiptAmount1 = 0;  // currency: fixed point, four decimals (x 10000)
     long long ReceiptAmount2 = 0;
+    // The message of the command that lost the printer and so ended the run;
+    // empty while the link holds.
+    QString LinkLostText;
 
     // Runner and its predicates.
     void RunCommand(int cmd, const AnsiString& data, const AnsiString& title);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
+#include <QTimer>
 
 #include "Codepage.h"
 #include "Dialogs.h"
@@ -15,6 +16,13 @@
 #include "P00_msg.h"
 
 TFormYellowMsg* FormYellowMsg = nullptr;
+
+TFormYellowMsg& AlertWindow()
+{
+    if (!FormYellowMsg)
+        FormYellowMsg = new TFormYellowMsg;
+    return *FormYellowMsg;
+}
 
 namespace {
 constexpr int labelLeft = 16;
@@ -71,7 +79,12 @@ void TFormYellowMsg::ShowMsg(int index)
 
 void TFormYellowMsg::ShowText(const AnsiString& text)
 {
-    Show(QStringLiteral("MSG - 9999"), FromAnsi(text));
+    ShowText(FromAnsi(text));
+}
+
+void TFormYellowMsg::ShowText(const QString& text)
+{
+    Show(QStringLiteral("MSG - 9999"), text);
 }
 
 void TFormYellowMsg::Show(const QString& caption, const QString& text)
@@ -80,7 +93,8 @@ void TFormYellowMsg::Show(const QString& caption, const QString& text)
     LabelMsg->setText(text);
     LayOut();  // sized before it appears, so it comes up centred
     Look::CentreOnScreen(this);
-    AppDialogs().ShowModal(*this);
+    // Shown even when the run is about to end: it may be what explains why.
+    AppDialogs().ShowMessageWindow(*this);
 }
 
 void TFormYellowMsg::showEvent(QShowEvent* e)
@@ -97,12 +111,38 @@ void TFormYellowMsg::FormShow()
     lock_->setStaleLockTime(0);
     lock_->tryLock(0);
 
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->isMinimized())
-            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    RestoreMinimised();
+    // A minimise clicked during the exchange before this alert is processed
+    // only once the alert runs its loop: watch for it while the alert is up.
+    qApp->installEventFilter(this);
     raise();
     activateWindow();
     LayOut();
+}
+
+void TFormYellowMsg::RestoreMinimised()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+}
+
+bool TFormYellowMsg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && isVisible()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != this && w->isWindow() && w->isMinimized()) {
+            // Restored once the minimise has been carried out, then the alert comes back on top.
+            QTimer::singleShot(0, this, [this] {
+                if (!isVisible())
+                    return;
+                RestoreMinimised();
+                raise();
+                activateWindow();
+            });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormYellowMsg::LayOut()
@@ -139,6 +179,7 @@ bool TFormYellowMsg::FormKeyPress(QKeyEvent* e)
 
 void TFormYellowMsg::hideEvent(QHideEvent* e)
 {
+    qApp->removeEventFilter(this);
     if (lock_) {
         lock_->unlock();
         lock_.reset();

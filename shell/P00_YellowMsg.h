@@ -22,6 +22,9 @@ public:
     void ShowMsg(int index);
     // Caption "MSG - 9999"; the text as given. Modal.
     void ShowText(const AnsiString& text);
+    void ShowText(const char* text) { ShowText(AnsiString(text)); }
+    // A text that is already UTF-16 (a message of the system among it).
+    void ShowText(const QString& text);
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* LabelMsg = nullptr;
@@ -36,14 +39,18 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(const QString& caption, const QString& text);
     void FormShow();
     void LayOut();
     bool FormKeyPress(QKeyEvent* e);
+    void RestoreMinimised();
 
     std::unique_ptr<QLockFile> lock_;
 };
 
 extern TFormYellowMsg* FormYellowMsg;
+// The alert window; made here if the program has not made it yet.
+TFormYellowMsg& AlertWindow();

@@ -10,7 +10,7 @@ void CheckForUpdates(HttpClient& client)
     if (result.IsOk())
         return;
     if (result.IsNetworkError())
-        throw Exception(result.message.toStdString());
+        throw Exception(result.message.toStdString(), Exception::Text::Utf8);
 
     switch (result.status) {
     case 404:

@@ -1,5 +1,6 @@
 #include "RoutedPort.h"
 
+#include "Busy.h"
 #include "Dialogs.h"
 #include "Codepage.h"
 #include "Exception.h"
@@ -23,6 +24,7 @@ RoutedPort::~RoutedPort()
 
 void RoutedPort::Open()
 {
+    BusyUntilIdle();
     Close();
     if (QString::fromStdString(port_) == SimPortName) {
         if (!sim_)
@@ -39,8 +41,8 @@ void RoutedPort::Open()
     } catch (const EPortError& e) {
         // The facility's own words rarely say what to do about it.
         const QString device = QString::fromStdString(QtSerialPort::DevicePath(port_));
-        const QString facility = QString::fromStdString(e.what());
-        throw EPortError(ToAnsi(ExplainOpenFailure(GatherPortFacts(device), facility)));
+        const QString facility = ExceptionText(e);
+        throw EPortError(ExplainOpenFailure(GatherPortFacts(device), facility).toStdString(), Exception::Text::Utf8);
     }
     active_ = &qt_;
 }
@@ -60,12 +62,14 @@ bool RoutedPort::Connected() const
 SerialPort& RoutedPort::Active() const
 {
     if (!active_)
-        throw EPortError("Port is not open");
+        throw EPortError("Port nije otvoren!");
     return *active_;
 }
 
 void RoutedPort::ClearBuffer(bool input, bool output)
 {
+    // Every attempt of an exchange starts here; the windows block until it ends.
+    BusyUntilIdle();
     Active().ClearBuffer(input, output);
 }
 

@@ -47,6 +47,8 @@ public:
     bool silent = false;
     // Body bytes an endless answer has handed to the network so far.
     qint64 endlessSent = 0;
+    // Answer this many milliseconds after the request has arrived.
+    int delayMs = 0;
 
     explicit HttpTestServer(bool tls = false) : tls_(tls)
     {
@@ -142,7 +144,10 @@ private:
             requests.push_back(request);
             if (silent)
                 continue;
-            Respond(socket, request);
+            if (delayMs > 0)
+                QTimer::singleShot(delayMs, socket, [this, socket, request] { Respond(socket, request); });
+            else
+                Respond(socket, request);
         }
     }
 

@@ -22,6 +22,28 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
+// Forwards to another port, so that a port the program makes itself (the
+// main window's "sim") reaches the fixture's printer and the test sees what
+// it received.
+class ForwardPort : public SerialPort {
+public:
+    explicit ForwardPort(SerialPort& to) : to_(to) {}
+    void Open() override { to_.Open(); }
+    void Close() override { to_.Close(); }
+    bool Connected() const override { return to_.Connected(); }
+    std::string Port() const override { return "sim"; }
+    void SetPort(const std::string&) override {}
+    void ClearBuffer(bool i, bool o) override { to_.ClearBuffer(i, o); }
+    int Write(const void* b, int n) override { return to_.Write(b, n); }
+    int Read(void* b, int n) override { return to_.Read(b, n); }
+    void SetBaudRate(int r) override { to_.SetBaudRate(r); }
+    int BaudRate() const override { return to_.BaudRate(); }
+    std::int64_t NowMs() const override { return to_.NowMs(); }
+
+private:
+    SerialPort& to_;
+};
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override

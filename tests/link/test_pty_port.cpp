@@ -159,6 +159,33 @@ TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
     EXPECT_EQ(frames.size(), 1u) << "copies of the frame reached the printer";
 }
 
+TEST(PtyPort, PeerThatGoesAwayIsALostPort)
+{
+    // As when the virtual printer is killed or the USB adapter pulled: the
+    // device fails under the exchange.
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    QtSerialPort port(pty.path, 19200);
+    FPPort = &port;
+    port.Open();
+    close(pty.master);
+    pty.master = -1;
+    FPCommand00 c;
+    try {
+        c.Execute(62, "");
+        FAIL() << "a dead port went unnoticed, error " << c.GetError();
+    } catch (const EPortLost& e) {
+        EXPECT_EQ(e.TextKind(), Exception::Text::Utf8);
+        EXPECT_EQ(std::string(e.what()).rfind("Port " + pty.path + " je nestao", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("proverite kabl i USB adapter!\n\n("), std::string::npos) << e.what();
+    }
+    // Closed, so that the next command opens it afresh.
+    EXPECT_FALSE(port.Connected());
+    FPPort = nullptr;
+}
+
 TEST(PtyPort, OpenFailureCarriesTheMessage)
 {
     QtSerialPort port("/dev/does-not-exist-fp", 19200);

@@ -158,6 +158,46 @@ TEST(RecordingDialogsDouble, ShowsTheWindowAndReturnsItsResult)
     EXPECT_EQ(d.shownWindows, (std::vector<QString>{"Closing", "Plain", "Plain"}));
 }
 
+TEST(RecordingDialogsDouble, OnceTheEndIsAskedForOnlyMessagesAreShown)
+{
+    // As on screen: a window that would start new work is refused, the
+    // alert window and the boxes that explain the end still come up.
+    RecordingDialogs d;
+    QDialog menu;
+    menu.setObjectName("Menu");
+    QDialog alert;
+    alert.setObjectName("Alert");
+    d.Terminate();
+    EXPECT_EQ(d.ShowModal(menu), Dialogs::ResultCancel);
+    EXPECT_EQ(d.ShowMessageWindow(alert), Dialogs::ResultOk);
+    d.Error("Komanda 62");
+    EXPECT_EQ(d.shownWindows, std::vector<QString>{"Alert"});
+    EXPECT_EQ(d.refusedWindows, std::vector<QString>{"Menu"});
+    EXPECT_EQ(d.boxes.size(), 1u);
+}
+
+TEST(CodePages, ExceptionTextsKeepTheirLetters)
+{
+    const QString letters = QString::fromUtf8("č ć ž Š Đ");
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+    } cases[] = {
+        // The printer's texts and the tool's narrow texts: code page 1250.
+        {"narrow", std::make_exception_ptr(Exception(ToAnsi(letters)))},
+        // A message of the system, kept as it came.
+        {"system", std::make_exception_ptr(EPortError(letters.toStdString(), Exception::Text::Utf8))},
+        {"standard library", std::make_exception_ptr(std::runtime_error(letters.toLocal8Bit().toStdString()))},
+    };
+    for (const auto& c : cases) {
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ExceptionText(e), letters) << c.name;
+        }
+    }
+}
+
 TEST(GuardedHandlers, ExceptionGoesToTheErrorBoxAndTheProgramGoesOn)
 {
     RecordingDialogs d;
@@ -251,13 +291,13 @@ TEST(PortOpenFailure, SaysWhatToDo)
         PortFacts facts;
         std::vector<const char*> says;
     } cases[] = {
-        {"missing", missing, {"no such device", "plugged in", "ttyS0, ttyUSB1"}},
+        {"missing", missing, {"takav uredjaj ne postoji", "prikljuceni", "ttyS0, ttyUSB1"}},
         {"not in group", notInGroup,
-         {"permission denied", "\"marko\" is not in the group \"dialout\"", "sudo usermod -aG dialout marko",
-          "log in again"}},
-        {"added, not yet logged in", needsLogin, {"permission denied", "log out and log in again"}},
-        {"busy", busy, {"busy", "minicom (pid 4242)", "Close that program"}},
-        {"busy, holder unknown", busyUnknown, {"busy in another program"}},
+         {"pristup nije dozvoljen", "\"marko\" nije u grupi \"dialout\"", "sudo usermod -aG dialout marko",
+          "ponovo prijavite"}},
+        {"added, not yet logged in", needsLogin, {"pristup nije dozvoljen", "odjavite se i ponovo se prijavite"}},
+        {"busy", busy, {"zauzet", "minicom (pid 4242)", "Zatvorite taj program"}},
+        {"busy, holder unknown", busyUnknown, {"koristi drugi program"}},
     };
     for (const auto& c : cases) {
         const QString text = ExplainOpenFailure(c.facts, "Permission error while locking the device");

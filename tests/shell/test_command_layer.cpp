@@ -2,11 +2,14 @@
 // loop, the lost link, the value reads and their neutral values.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <functional>
 
 #include "AnswerPort.h"
 #include "Exception.h"
+#include "Settings.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -181,6 +184,52 @@ TEST_F(CommandLayer, LinkErrorsEndTheRunOtherErrorsDoNot)
         c.script();
         EXPECT_THROW(fp->ReadDateTime(), Exception);
         EXPECT_EQ(dialogs.terminated, c.ends) << "code " << fp->FPCmd.GetError();
+    }
+}
+
+TEST_F(CommandLayer, VanishedPortEndsTheRunUnderTheCommandTitle)
+{
+    // The device went away under the exchange; the port says so in the
+    // system's words, which may carry any letter.
+    struct VanishedPort : AnswerPort {
+        void ClearBuffer(bool, bool) override
+        {
+            throw EPortLost(QString::fromUtf8("Port COM1 je nestao (Uređaj je uklonjen)").toStdString(),
+                            Exception::Text::Utf8);
+        }
+    } vanished;
+    FPPort = &vanished;
+    RecordAlerts();
+    EXPECT_EQ(fp->GetPrinterDateTime(), 0);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].first, "MSG - 9999");
+    EXPECT_EQ(alerts[0].second, QString::fromUtf8("Komanda 62\nPort COM1 je nestao (Uređaj je uklonjen)"));
+    EXPECT_EQ(fp->LinkLostText, alerts[0].second);
+    EXPECT_TRUE(dialogs.terminated);
+}
+
+TEST_F(CommandLayer, FailedCommandIsWrittenToTheCommunicationLogOfTheSettings)
+{
+    const AppSettingsData saved = AppSettings();
+    for (const QString& path : {QString(), dir.filePath("log/comm.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        AppSettingsData values = saved;
+        values.commLogPath = path;
+        SetAppSettings(values);
+        TFormFP withLog;
+        port.Faults().Add(Fault::Silence(), 4);
+        withLog.FPCmd.Execute(62, "");
+        withLog.FPCmd.Execute(62, "");  // a good one is not logged
+        SetAppSettings(saved);
+        if (path.isEmpty()) {
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+            continue;
+        }
+        QFile log(path);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 2);  // one line and the empty rest after its break
+        EXPECT_TRUE(lines[0].contains(" ; 000000000000 ; S=62 \"\"; R=62 \"\"; e=3; s=")) << lines[0].toStdString();
     }
 }
 

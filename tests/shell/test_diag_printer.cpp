@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "HttpTestServer.h"
 #include "P00_Diag.h"
 #include "P00_FP.h"
+#include "P00_YellowMsg.h"
 #include "Settings.h"
 #include "SimPort.h"
 
@@ -128,10 +130,11 @@ TEST_F(DiagPrinter, ReportSendsItsCommandsInOrderLogsAndPosts)
 TEST_F(DiagPrinter, FailedDirectCommandsGiveEmptyFields)
 {
     // The first 90 (the IBFM read) is answered; the report's own 90 and its
-    // 68 are lost on the line.
+    // 68 come back garbled four times (code 8: the printer still answers,
+    // so the report goes on).
     port.Faults().AddFor(90, Fault::None());
-    port.Faults().AddFor(90, Fault::Silence(), 20);
-    port.Faults().AddFor(68, Fault::Silence(), 20);
+    port.Faults().AddFor(90, Fault::BadChecksum(), 4);
+    port.Faults().AddFor(68, Fault::BadChecksum(), 4);
 
     FPDiag(*fp, "COM1", client);
 
@@ -297,6 +300,56 @@ TEST_F(DiagPrinter, PrinterLostAfterTheProbeEndsTheRunWithoutFurtherCommands)
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(dialogs.terminated);
     EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(DiagPrinter, PrinterLostAtAnyStepSendsNothingMore)
+{
+    const std::vector<std::string> identify = {"62", "62", "62", "90 1", "99"};
+    const std::vector<std::string> upTo68 = {"62", "62", "62", "90 1", "99", "90 1", "99", "62", "90 1"};
+    std::vector<std::string> upTo107 = upTo68;
+    upTo107.push_back("68");
+    const struct {
+        const char* name;
+        int cmd;
+        int answeredFirst;  // frames of cmd answered before the printer is lost
+        std::vector<std::string> sent;
+        std::vector<QString> alerts;  // first line of each alert
+        bool clockMessage;
+        bool posted;
+        bool ends;
+    } cases[] = {
+        // The display read keeps its failures to itself: the alert comes from the identification.
+        {"display read", 62, 2, {"62", "62"}, {"Komanda 62"}, false, false, true},
+        {"PIB read", 99, 0, {"62", "62", "62", "90 1"}, {"Komanda 99"}, true, false, true},
+        {"report, article count", 107, 0, upTo107, {"Komanda 107I"}, true, true, true},
+        // Sent directly: the report stops, but by itself this does not end the run.
+        {"report, command 68", 68, 0, upTo68, {}, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        port.Faults().Clear();
+        port.Printer().ClearCommands();
+        dialogs.boxes.clear();
+        dialogs.terminated = false;
+        std::vector<QString> alerts;
+        dialogs.onShow = [&alerts](QDialog& w) {
+            if (auto* y = qobject_cast<TFormYellowMsg*>(&w))
+                alerts.push_back(y->LabelMsg->text().section('\n', 0, 0));
+            return Dialogs::ResultOk;
+        };
+        if (c.answeredFirst > 0)
+            port.Faults().AddFor(c.cmd, Fault::None(), c.answeredFirst);
+        port.Faults().AddFor(c.cmd, Fault::Silence(), 40);
+        const std::size_t requestsBefore = server.requests.size();
+
+        IdentifyFP(*fp, 0, "COM1", client);
+
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(dialogs.boxes.size(), c.clockMessage ? 1u : 0u);
+        EXPECT_EQ(server.requests.size() - requestsBefore, c.posted ? 1u : 0u);
+        EXPECT_EQ(dialogs.terminated, c.ends);
+    }
 }
 
 TEST_F(DiagPrinter, CheckFirmwareRefusesAFailedExchangeAsComma)

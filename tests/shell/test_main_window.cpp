@@ -2,6 +2,9 @@
 // speed, the menu keys and panels, key "1" with the setup dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,26 +65,6 @@ protected:
     {
         Start(item, [this] { QTest::keyClick(login->CBFP, Qt::Key_Return); });
     }
-
-    // Forwards to the fixture's printer port, so the test sees what it received.
-    class ForwardPort : public SerialPort {
-    public:
-        explicit ForwardPort(SerialPort& to) : to_(to) {}
-        void Open() override { to_.Open(); }
-        void Close() override { to_.Close(); }
-        bool Connected() const override { return to_.Connected(); }
-        std::string Port() const override { return "sim"; }
-        void SetPort(const std::string&) override {}
-        void ClearBuffer(bool i, bool o) override { to_.ClearBuffer(i, o); }
-        int Write(const void* b, int n) override { return to_.Write(b, n); }
-        int Read(void* b, int n) override { return to_.Read(b, n); }
-        void SetBaudRate(int r) override { to_.SetBaudRate(r); }
-        int BaudRate() const override { return to_.BaudRate(); }
-        std::int64_t NowMs() const override { return to_.NowMs(); }
-
-    private:
-        SerialPort& to_;
-    };
 
     std::unique_ptr<TFormLogin> login;
     std::unique_ptr<TFormMainTivalo> main;
@@ -272,6 +255,59 @@ TEST_F(MainWindow, KeyOneReopensThePortWhateverTheDialogSays)
     EXPECT_FALSE(dialogs.terminated);
 }
 
+TEST_F(MainWindow, ExchangesRunUnderTheBusyCursorAfterTheWindowsAreRepainted)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } spy;
+    // What the port sees while the windows block: the cursor, and how often
+    // the main window had been painted.
+    struct Watch : ForwardPort {
+        Watch(SerialPort& to, const PaintCount& spy) : ForwardPort(to), spy_(spy) {}
+        std::vector<bool> busy;
+        std::vector<int> paints;
+        int Write(const void* b, int n) override
+        {
+            const QCursor* cursor = QApplication::overrideCursor();
+            busy.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+            paints.push_back(spy_.paints);
+            return ForwardPort::Write(b, n);
+        }
+        const PaintCount& spy_;
+    };
+    Watch* watch = nullptr;
+    main->ComPortFiskal.SetSimFactory([&] {
+        auto made = std::make_unique<Watch>(port, spy);
+        watch = made.get();
+        return std::unique_ptr<SerialPort>(std::move(made));
+    });
+    StartWith(-1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->ComPortFiskal.SetPort("sim");
+    main->installEventFilter(&spy);
+    int paintsWhileSetupUp = -1;
+    dialogs.onShow = [&](QDialog&) {
+        paintsWhileSetupUp = spy.paints;
+        return static_cast<int>(QDialog::Accepted);
+    };
+
+    QTest::keyClick(main.get(), '1');
+
+    ASSERT_NE(watch, nullptr);
+    ASSERT_FALSE(watch->busy.empty());
+    EXPECT_EQ(std::count(watch->busy.begin(), watch->busy.end(), false), 0);
+    // Painted once the setup dialog was gone, before the printer was asked anything.
+    EXPECT_GT(watch->paints.front(), paintsWhileSetupUp);
+    // Back in an event loop, the cursor is the user's again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainWindow, KeyOneWithAPortThatCannotBeOpenedSaysWhy)
 {
     StartWith(-1);
@@ -283,7 +319,7 @@ TEST_F(MainWindow, KeyOneWithAPortThatCannotBeOpenedSaysWhy)
     QTest::keyClick(main.get(), '1');
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Exception);
-    EXPECT_TRUE(Boxes()[0].second.contains("no such device")) << Boxes()[0].second.toStdString();
+    EXPECT_TRUE(Boxes()[0].second.contains("takav uredjaj ne postoji")) << Boxes()[0].second.toStdString();
     EXPECT_EQ(main->ComPortFiskal.Port(), "/dev/ttyNoSuchPort7");
     EXPECT_FALSE(main->ComPortFiskal.Connected());
     EXPECT_TRUE(main->isVisible());  // the menu stays usable

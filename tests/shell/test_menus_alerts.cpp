@@ -226,6 +226,34 @@ TEST_F(AlertWindow, LockIsHeldExactlyWhileShown)
     EXPECT_TRUE(after.tryLock(0));
 }
 
+TEST_F(AlertWindow, MinimisedMainWindowIsRestored)
+{
+    QWidget main;
+    main.show();
+    bool restored = false;
+    // Minimised before the alert, or while it is up: the minimise clicked
+    // during an exchange is carried out only once the alert runs its loop.
+    for (bool whileUp : {false, true}) {
+        SCOPED_TRACE(whileUp ? "while up" : "before");
+        if (!whileUp)
+            main.setWindowState(Qt::WindowMinimized);
+        Observe([&](TFormYellowMsg&) {
+            if (whileUp) {
+                main.setWindowState(Qt::WindowMinimized);
+                QCoreApplication::processEvents();
+            }
+            restored = !main.isMinimized();
+        });
+        restored = false;
+        yellow->ShowText("Tekst");
+        EXPECT_TRUE(restored);
+    }
+    // Once the alert is gone, a minimise is the user's own business.
+    main.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.isMinimized());
+}
+
 // ---- status window ----
 
 class StatusWindow : public ShellTest {

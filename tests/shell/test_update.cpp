@@ -100,6 +100,9 @@ TEST_F(UpdateCheck, ModelWindowButtonChecksAndStaysOpen)
     QTest::mouseClick(login.Panel1, Qt::LeftButton);
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].kind, Dialogs::Kind::Exception);
+    // In the tool's words, Qt's own after them in brackets.
+    EXPECT_TRUE(dialogs.boxes[1].text.startsWith("Server 127.0.0.1 odbija vezu")) << dialogs.boxes[1].text.toStdString();
+    EXPECT_TRUE(dialogs.boxes[1].text.endsWith(")")) << dialogs.boxes[1].text.toStdString();
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(login.result(), 0);
 }

@@ -101,11 +101,12 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
     // Secrets (the modem's PIN and passwords) never reach the log: neither
     // their value nor a reply that might echo it.
     const bool secret = CarriesSecret(Cmd, Data);
-    const AnsiString shownData = RedactForLog(Cmd, Data);
+    char redacted[sizeof Data];
+    const char* shownData = secret ? RedactForLog(Cmd, Data, redacted, sizeof redacted) : Data;
     const char* shownReply = secret && Reply[0] ? "***" : Reply;
     std::snprintf(LogLine, sizeof LogLine, "; %s ; S=%d \"%s\"; R=%d \"%s\"; e=%d; s=%d; l=%d", hex, Cmd,
-                  shownData.c_str(), static_cast<unsigned>(ReplyCmd), shownReply, Error,
-                  static_cast<unsigned>(Seq), static_cast<unsigned>(Len));
+                  shownData, static_cast<unsigned>(ReplyCmd), shownReply, Error, static_cast<unsigned>(Seq),
+                  static_cast<unsigned>(Len));
     if (Error != 0 && Cmd != 39)
         CommLog.Write(LogLine);
     return *this;

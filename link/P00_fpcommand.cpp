@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Exception.h"
+#include "LogRedact.h"
 #include "SerialPort.h"
 
 namespace {
@@ -97,8 +98,14 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
 
     char hex[13];
     StatusHex(hex);
-    std::snprintf(LogLine, sizeof LogLine, "; %s ; S=%d \"%s\"; R=%d \"%s\"; e=%d; s=%d; l=%d", hex, Cmd, Data,
-                  static_cast<unsigned>(ReplyCmd), Reply, Error, static_cast<unsigned>(Seq),
+    // Secrets (the modem's PIN and passwords) never reach the log: neither
+    // their value nor a reply that might echo it.
+    const bool secret = CarriesSecret(Cmd, Data);
+    char redacted[sizeof Data];
+    const char* shownData = secret ? RedactForLog(Cmd, Data, redacted, sizeof redacted) : Data;
+    const char* shownReply = secret && Reply[0] ? "***" : Reply;
+    std::snprintf(LogLine, sizeof LogLine, "; %s ; S=%d \"%s\"; R=%d \"%s\"; e=%d; s=%d; l=%d", hex, Cmd,
+                  shownData, static_cast<unsigned>(ReplyCmd), shownReply, Error, static_cast<unsigned>(Seq),
                   static_cast<unsigned>(Len));
     if (Error != 0 && Cmd != 39)
         CommLog.Write(LogLine);

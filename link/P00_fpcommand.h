@@ -21,7 +21,8 @@ public:
     std::uint8_t StatusBit[6][6] = {};
     char ErrText[107] = {};
     Log CommLog;
-    // The log line of the last exchange (composed for every command).
+    // The log line of the last exchange (composed for every command; secret
+    // data shown as RedactForLog gives them).
     char LogLine[512] = {};
     // Counts exchanges; lets GetField know when the reply it split is stale.
     std::uint32_t Exchange = 0;

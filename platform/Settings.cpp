@@ -6,7 +6,11 @@
 //   [suite]    versionFile, installDate  the companion suite's version file and install date
 //   [log]      commLog                   communication log path (empty: none)
 //   [port]     default                   the port the tool starts with ("sim": the virtual printer)
-//   [gprs]     user, password            the GPRS access values
+//   [gprs]     user, password            the GPRS modem's login to the server
+//              mtsUser, mtsPassword, telenorUser, telenorPassword, vipUser, vipPassword
+//                                        the access point login per operator
+//              addressA, addressB        the server's IPv4 address through MTS and VIP (A)
+//                                        and through TELENOR (B); no default
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -66,6 +70,12 @@ bool IsHttpUrl(const QString& s)
     return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
 }
 
+// An address left empty is unset; the GPRS window asks for it when needed.
+bool IsAddressOrUnset(const QString& s)
+{
+    return s.isEmpty() || IsDottedIPv4(s);
+}
+
 bool NotBlankPort(const QString& s)
 {
     return !s.isEmpty() && !s.contains(' ');
@@ -109,6 +119,14 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "port/default", values.defaultPort, NotBlankPort, "is not a port name");
             ReadText(ini, path, "gprs/user", values.gprsUser);
             ReadText(ini, path, "gprs/password", values.gprsPassword);
+            ReadText(ini, path, "gprs/mtsUser", values.gprsMtsUser);
+            ReadText(ini, path, "gprs/mtsPassword", values.gprsMtsPassword);
+            ReadText(ini, path, "gprs/telenorUser", values.gprsTelenorUser);
+            ReadText(ini, path, "gprs/telenorPassword", values.gprsTelenorPassword);
+            ReadText(ini, path, "gprs/vipUser", values.gprsVipUser);
+            ReadText(ini, path, "gprs/vipPassword", values.gprsVipPassword);
+            ReadText(ini, path, "gprs/addressA", values.gprsAddressA, IsAddressOrUnset, "is not an IPv4 address");
+            ReadText(ini, path, "gprs/addressB", values.gprsAddressB, IsAddressOrUnset, "is not an IPv4 address");
         }
     }
     current = values;
@@ -127,4 +145,21 @@ QString DefaultSettingsPath()
         return fromEnv;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return dir.isEmpty() ? QStringLiteral("tivalo.ini") : dir + QStringLiteral("/tivalo.ini");
+}
+
+bool IsDottedIPv4(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part[0] == QLatin1Char('0')))
+            return false;
+        for (QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
 }

@@ -14,9 +14,19 @@ struct AppSettingsData {
     QString installDate = "00.00.0000";
     QString commLogPath;                 // empty: no communication log
     QString defaultPort = "COM1";
-    // GPRS access values (used by the GPRS window).
-    QString gprsUser;
-    QString gprsPassword;
+    // GPRS modem configuration: the server login, the access point login
+    // per operator, and the servers' IPv4 addresses (A: through MTS and VIP,
+    // B: through TELENOR), which have no default.
+    QString gprsUser = "terminal";
+    QString gprsPassword = "dorvesan";
+    QString gprsMtsUser = "mts";
+    QString gprsMtsPassword = "846";
+    QString gprsTelenorUser = "telenor";
+    QString gprsTelenorPassword = "vukt";
+    QString gprsVipUser;
+    QString gprsVipPassword;
+    QString gprsAddressA;
+    QString gprsAddressB;
 };
 
 const AppSettingsData& AppSettings();
@@ -26,3 +36,5 @@ void SetAppSettings(const AppSettingsData& values);  // tests
 // The INI file the program reads: $FP_SETTINGS, else tivalo.ini in the
 // user's configuration directory.
 QString DefaultSettingsPath();
+// An IPv4 address in dotted decimal form, "10.0.0.1" (no leading zeros).
+bool IsDottedIPv4(const QString& text);

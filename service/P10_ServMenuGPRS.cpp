@@ -1,8 +1,50 @@
 #include "P10_ServMenuGPRS.h"
 
+#include <QLocale>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "GprsJobs.h"
+#include "P00_FP.h"
+#include "P13_SetGPRS.h"
+
 TFormServMenuGPRS* FormServMenuGPRS = nullptr;
 
 TFormServMenuGPRS::TFormServMenuGPRS(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuGPRS"));
+    setWindowTitle(QStringLiteral("GPRS"));
+    SetItem(1, QStringLiteral("Config GPRS"));
+    SetItem(2, QStringLiteral("Inicijalizacija"));
+    SetItem(3, QStringLiteral("Check signal (60 sec)"));
+}
+
+void TFormServMenuGPRS::DoItem1()
+{
+    AppDialogs().ShowModal(*FormSetGPRS);
+}
+
+void TFormServMenuGPRS::DoItem2()
+{
+    ReinitModem(FormFP->FPCmd);
+    AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
+}
+
+void TFormServMenuGPRS::DoItem3()
+{
+    CheckSignal();
+}
+
+void TFormServMenuGPRS::CheckSignal()
+{
+    AppDialogs().Information(QStringLiteral("Ova operacija traje oko 60 sekundi!\n\nSacekajte."));
+    SignalCheckResult result;
+    const bool finished = AppDialogs().RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
+        result = CheckSignalJob(FormFP->FPCmd, progress, AppClock());
+    });
+    // A stopped check has no average to show; the modem has left sampling mode.
+    if (!finished || result.stopped)
+        return;
+    AppDialogs().Information(QStringLiteral("Srednja vrednost jacine signala je: ") +
+                             FormatSignalAverage(result.average, QLocale().decimalPoint()));
 }

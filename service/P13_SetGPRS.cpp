@@ -1,8 +1,179 @@
 #include "P13_SetGPRS.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "GprsJobs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "P00_FP.h"
+#include "Settings.h"
+
 TFormSetGPRS* FormSetGPRS = nullptr;
+
+namespace {
+
+GprsAccess AccessFromSettings()
+{
+    const AppSettingsData& s = AppSettings();
+    GprsAccess a;
+    a.apnUser[static_cast<int>(GprsOperator::MTS)] = ToAnsi(s.gprsMtsUser);
+    a.apnPassword[static_cast<int>(GprsOperator::MTS)] = ToAnsi(s.gprsMtsPassword);
+    a.apnUser[static_cast<int>(GprsOperator::TELENOR)] = ToAnsi(s.gprsTelenorUser);
+    a.apnPassword[static_cast<int>(GprsOperator::TELENOR)] = ToAnsi(s.gprsTelenorPassword);
+    a.apnUser[static_cast<int>(GprsOperator::VIP)] = ToAnsi(s.gprsVipUser);
+    a.apnPassword[static_cast<int>(GprsOperator::VIP)] = ToAnsi(s.gprsVipPassword);
+    a.serverUser = ToAnsi(s.gprsUser);
+    a.serverPassword = ToAnsi(s.gprsPassword);
+    a.addressA = ToAnsi(s.gprsAddressA);
+    a.addressB = ToAnsi(s.gprsAddressB);
+    return a;
+}
+
+// The server addresses are this installation's settings: say which key to fill in.
+QString NoAddressText(const char* key)
+{
+    return QStringLiteral("Adresa servera nije zadata ili nije ispravna IPv4 adresa!\n\n"
+                          "Upisite je u podesavanja: [gprs] %1\n(%2)")
+        .arg(QLatin1String(key), DefaultSettingsPath());
+}
+
+}  // namespace
 
 TFormSetGPRS::TFormSetGPRS(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSetGPRS"));
+    setWindowTitle(QStringLiteral("Config GPRS"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(260, 270);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    RGOperater = new QGroupBox(QStringLiteral("Operater"), this);
+    RGOperater->setObjectName(QStringLiteral("RGOperater"));
+    RGOperater->setGeometry(24, 12, 212, 110);
+    RGOperaterItems = new QButtonGroup(RGOperater);
+    auto* items = new QVBoxLayout(RGOperater);
+    const char* names[] = {"MTS", "TELENOR", "VIP"};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QRadioButton(QString::fromLatin1(names[i]), RGOperater);
+        item->setObjectName(QStringLiteral("RGOperater%1").arg(i));
+        RGOperaterItems->addButton(item, i);
+        items->addWidget(item);
+    }
+
+    LEPINLabel = new QLabel(QStringLiteral("PIN code"), this);
+    LEPINLabel->setObjectName(QStringLiteral("LEPINLabel"));
+    LEPINLabel->setGeometry(24, 134, 212, 20);
+    LEPIN = new QLineEdit(this);
+    LEPIN->setObjectName(QStringLiteral("LEPIN"));
+    LEPIN->setGeometry(24, 156, 100, 28);
+    LEPIN->setMaxLength(4);
+    // Keys are filtered below; the validator also keeps pasted text to digits.
+    LEPIN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), LEPIN));
+    LEPIN->installEventFilter(this);
+    LEPINLabel->setBuddy(LEPIN);
+
+    ButtonConfig = new QPushButton(QStringLiteral("Config"), this);
+    ButtonConfig->setObjectName(QStringLiteral("ButtonConfig"));
+    ButtonConfig->setGeometry(24, 206, 212, 41);
+    ButtonConfig->setFont(Look::Font(16, true));
+    // Enter in the PIN field sends nothing.
+    ButtonConfig->setAutoDefault(false);
+    connect(ButtonConfig, &QPushButton::clicked, this, Guarded([this](bool) { ButtonConfigClick(); }));
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+    SetOperaterIndex(0);
+}
+
+int TFormSetGPRS::OperaterIndex() const
+{
+    return RGOperaterItems->checkedId();
+}
+
+void TFormSetGPRS::SetOperaterIndex(int index)
+{
+    if (QAbstractButton* item = RGOperaterItems->button(index))
+        item->setChecked(true);
+}
+
+void TFormSetGPRS::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormSetGPRS::FormShow()
+{
+    SetOperaterIndex(0);
+    LEPIN->clear();
+    LEPIN->setFocus();
+}
+
+bool TFormSetGPRS::FormKeyPress(char key)
+{
+    if (key != 27)
+        return false;
+    reject();
+    return true;
+}
+
+bool TFormSetGPRS::LEPINKeyPress(char key)
+{
+    // Keys that type nothing (arrows, Delete) and Tab keep their editing and
+    // focus roles; every other typed character but a digit or Backspace is dropped.
+    if (key == 0 || key == '\t' || key == 8)
+        return false;
+    return key < '0' || key > '9';
+}
+
+bool TFormSetGPRS::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LEPIN && event->type() == QEvent::KeyPress)
+        return LEPINKeyPress(KeyChar(static_cast<QKeyEvent*>(event)));
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormSetGPRS::ButtonConfigClick()
+{
+    ConfigureModem();
+}
+
+void TFormSetGPRS::ConfigureModem()
+{
+    const int index = OperaterIndex();
+    const GprsOperator op = static_cast<GprsOperator>(index >= 0 && index < GprsOperatorCount ? index : 0);
+    const AnsiString pin = ToAnsi(LEPIN->text());
+    const GprsAccess access = AccessFromSettings();
+    switch (CheckModemConfig(op, pin, access)) {
+    case GprsRefusal::NoPin:
+        AppDialogs().Information(QStringLiteral("Niste uneli PIN code!"));
+        return;
+    case GprsRefusal::NoAddressA:
+        AppDialogs().Warning(NoAddressText("addressA"));
+        return;
+    case GprsRefusal::NoAddressB:
+        AppDialogs().Warning(NoAddressText("addressB"));
+        return;
+    case GprsRefusal::None:
+        break;
+    }
+    // TELENOR sends no PIN: whatever was typed is erased.
+    if (op == GprsOperator::TELENOR)
+        LEPIN->clear();
+    SendModemConfig(FormFP->FPCmd, ModemConfigData(op, pin, access));
+    AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));
 }

@@ -170,10 +170,12 @@ struct PrinterState {
     bool coverOpen = false, mechanismFault = false;
     int drawerOpenings = 0, lastDrawerPulse = 0;
 
+    // GPRS modem: parameters as sent and as applied, sampling mode, and the
+    // signal values "R" answers in turn (field 1, as the modem words it).
     std::map<int, std::string> modemPending, modemActive;
     bool modemReady = false;
     bool sampling = false;
-    std::vector<int> signal{18, 20, 21, 19, 22, 20, 18, 21, 20, 19, 22};
+    std::vector<std::string> signal{"18", "20", "21", "19", "22", "20", "18", "21", "20", "19", "22"};
     std::size_t signalIndex = 0;
 
     int reportBusyMs = 0;
@@ -281,11 +283,20 @@ public:
     // GPRS modem.
     std::string ModemParam(int i) const;          // as applied by "C,config"
     std::string PendingModemParam(int i) const;   // as sent, before "C,config"
-    void SetSignalSamples(std::vector<int> samples)
+    void SetSignalSamples(const std::vector<int>& samples)
     {
-        s_.signal = std::move(samples);
+        std::vector<std::string> texts;
+        for (int v : samples)
+            texts.push_back(std::to_string(v));
+        SetSignalTexts(std::move(texts));
+    }
+    // Field 1 of the "R" replies verbatim, in turn ("20", "-5", "n/a", "").
+    void SetSignalTexts(std::vector<std::string> texts)
+    {
+        s_.signal = std::move(texts);
         s_.signalIndex = 0;
     }
+    bool ModemSampling() const { return s_.sampling; }
 
     // Long jobs (reports, fiscalization) keep the line busy this long.
     void SetReportBusyMs(int ms) { s_.reportBusyMs = ms; }

@@ -15,8 +15,7 @@ void Cmd125Signal(PrinterState& s, const std::string& d, Outcome& o)
     } else if (d == "R") {
         if (!s.sampling)
             return o.Refuse();
-        const int v = s.signal.empty() ? 0 : s.signal[s.signalIndex++ % s.signal.size()];
-        o.reply = "P," + std::to_string(v);
+        o.reply = "P," + (s.signal.empty() ? std::string("0") : s.signal[s.signalIndex++ % s.signal.size()]);
     } else {
         o.Syntax();
     }

@@ -1,0 +1,148 @@
+#include "GprsJobs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Clock.h"
+#include "Exception.h"
+#include "P00_fpcommand.h"
+#include "Settings.h"
+
+namespace {
+
+constexpr int ModemConfigCmd = 126;
+constexpr int SignalCmd = 125;
+
+// What sets the operators apart, one row each in GprsOperator order.
+struct OperatorRow {
+    const char* apn;  // access point name
+    bool addressB;    // reaches the server by address B, else A
+    bool takesPin;    // the SIM asks for a PIN
+};
+constexpr OperatorRow operatorRows[GprsOperatorCount] = {
+    {"obveznik", false, true},  // MTS
+    {"poreska", true, false},   // TELENOR
+    {"poreska", false, true},   // VIP
+};
+
+const OperatorRow& RowOf(GprsOperator op)
+{
+    return operatorRows[static_cast<int>(op)];
+}
+
+bool IsPin(const AnsiString& pin)
+{
+    if (pin.size() != 4)
+        return false;
+    for (char c : pin)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Reports done of the eleven samples in slices while the clock waits; false
+// when the user asked to stop. It also asks once the wait is over, so a stop
+// in the last slice is taken before the next command.
+bool Wait(JobProgress& progress, Clock& clock, int done)
+{
+    constexpr int sliceMs = 250;
+    for (int waited = 0;; waited += sliceMs) {
+        if (!progress.Step(done, SignalSamples, "Uzorak"))
+            return false;
+        if (waited >= SignalWaitMs)
+            return true;
+        clock.Sleep(std::min(sliceMs, SignalWaitMs - waited));
+    }
+}
+
+}  // namespace
+
+GprsRefusal CheckModemConfig(GprsOperator op, const AnsiString& pin, const GprsAccess& access)
+{
+    const OperatorRow& row = RowOf(op);
+    if (row.takesPin && !IsPin(pin))
+        return GprsRefusal::NoPin;
+    const AnsiString& address = row.addressB ? access.addressB : access.addressA;
+    if (!IsDottedIPv4(QString::fromLatin1(address.c_str())))
+        return row.addressB ? GprsRefusal::NoAddressB : GprsRefusal::NoAddressA;
+    return GprsRefusal::None;
+}
+
+std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, const GprsAccess& access)
+{
+    const OperatorRow& row = RowOf(op);
+    const int i = static_cast<int>(op);
+    return {
+        "C,reset",
+        "S",
+        AnsiString("0,") + row.apn,
+        "1," + access.apnUser[i],
+        "2," + access.apnPassword[i],
+        "3," + (row.addressB ? access.addressB : access.addressA),
+        "4," + access.serverUser,
+        "5," + access.serverPassword,
+        "6,/komande",
+        "7,/izvestaji",
+        "8,I",
+        "9," + (row.takesPin ? pin : AnsiString()),
+        "C,config",
+        "S",
+    };
+}
+
+void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
+{
+    for (const AnsiString& d : data)
+        cmd.Execute(ModemConfigCmd, d.c_str());
+}
+
+void ReinitModem(FPCommand00& cmd)
+{
+    cmd.Execute(ModemConfigCmd, "C,init");
+    cmd.Execute(ModemConfigCmd, "S");
+}
+
+int SignalSample(const char* field)
+{
+    try {
+        return StrToInt(field ? AnsiString(field) : AnsiString());
+    } catch (const EConvertError&) {
+        return 0;
+    }
+}
+
+SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock& clock)
+{
+    SignalCheckResult result;
+    if (!progress.Step(0, SignalSamples, "Uzorak")) {
+        result.stopped = true;  // nothing sent yet
+        return result;
+    }
+    cmd.Execute(SignalCmd, "S1");
+    double sum = 0;
+    bool go = Wait(progress, clock, 0);
+    for (int i = 0; go && i < SignalSamples; ++i) {
+        cmd.Execute(SignalCmd, "R");
+        sum += SignalSample(cmd.GetField(1));
+        ++result.samples;
+        go = Wait(progress, clock, result.samples);
+    }
+    cmd.Execute(SignalCmd, "S0");
+    result.stopped = !go;
+    if (go)
+        result.average = sum / SignalSamples;
+    return result;
+}
+
+QString FormatSignalAverage(double average, const QString& decimalPoint)
+{
+    // Five significant digits first, then two decimals: 1234.5678 shows as
+    // 1234.60. A value with more than five whole digits is written with an
+    // exponent, as no fixed form of five digits holds it. QString::number
+    // ignores the process locale, so the only separator is the one given.
+    const double rounded = QString::number(average, 'e', 4).toDouble();
+    QString text = std::fabs(rounded) >= 100000.0 ? QString::number(rounded, 'E', 4)
+                                                   : QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+    text.replace(QLatin1Char('.'), decimalPoint);
+    return text;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The GPRS modem of the FP-600, driven through the printer: the modem
+// configuration (command 126), its re-initialisation, and the signal check
+// (command 125). Plain functions over the command object, no window code, so
+// that the command-line program can run them too.
+#include <QString>
+#include <vector>
+
+#include "AnsiString.h"
+#include "JobProgress.h"
+
+class Clock;
+class FPCommand00;
+
+// The mobile operators, in the order the operator choice lists them.
+enum class GprsOperator { MTS = 0, TELENOR = 1, VIP = 2 };
+inline constexpr int GprsOperatorCount = 3;
+
+// What the configuration needs from the settings, as the printer takes it
+// (code page 1250). Logins are indexed by GprsOperator.
+struct GprsAccess {
+    AnsiString apnUser[GprsOperatorCount];
+    AnsiString apnPassword[GprsOperatorCount];
+    AnsiString serverUser;
+    AnsiString serverPassword;
+    AnsiString addressA;  // the server through MTS and VIP
+    AnsiString addressB;  // the server through TELENOR
+};
+
+// Why a configuration is not sent.
+enum class GprsRefusal { None, NoPin, NoAddressA, NoAddressB };
+
+// A PIN is four digits; TELENOR takes none. Then the server address the
+// operator needs must be a dotted IPv4 address.
+GprsRefusal CheckModemConfig(GprsOperator op, const AnsiString& pin, const GprsAccess& access);
+
+// The data texts of command 126 that configure the modem, in the order sent:
+// reset, the operator's access point, the server, the PIN, then "C,config".
+// TELENOR sends the PIN parameter empty, whatever was typed.
+std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, const GprsAccess& access);
+
+// Sends each text with command 126. No reply or error code is looked at:
+// the modem's side of things is the printer firmware's business.
+void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data);
+
+// "C,init" and "S" with command 126.
+void ReinitModem(FPCommand00& cmd);
+
+// Field 1 of a command 125 sample as a decimal integer with an optional
+// sign; anything else (and a number out of range) counts as 0.
+int SignalSample(const char* field);
+
+struct SignalCheckResult {
+    bool stopped = false;  // the user stopped it: no average
+    int samples = 0;       // samples read
+    double average = 0;    // sum of the eleven samples / 11
+};
+
+inline constexpr int SignalSamples = 11;
+inline constexpr int SignalWaitMs = 5000;
+
+// "S1", a wait, eleven "R" samples each followed by a wait, "S0": about a
+// minute. Progress counts the samples and is asked between the slices of
+// every wait, so a stop is taken within a fraction of a second. A stop after
+// "S1" still sends "S0" so the modem leaves sampling mode.
+SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock& clock);
+
+// The average in fixed-point notation with two decimals, rounded to five
+// significant digits first, with the given decimal separator ("20.00").
+QString FormatSignalAverage(double average, const QString& decimalPoint);

@@ -52,14 +52,14 @@ TFormZaglavlja::TFormZaglavlja(QWidget* parent) : QDialog(parent)
     LabelHeader->setGeometry(14, 6, 200, 20);
     LabelFooter = new QLabel(QStringLiteral("Footer"), this);
     LabelFooter->setObjectName(QStringLiteral("LabelFooter"));
-    LabelFooter->setGeometry(14, 214, 200, 20);
+    LabelFooter->setGeometry(14, 208, 200, 20);
     const QFont fixed = Look::Font(14);
     for (int i = 0; i < Lines; ++i) {
         auto* edit = new QLineEdit(QString::fromLatin1(initialLines[i]), this);
         edit->setObjectName(QStringLiteral("EditH") + QString::number(i));
         edit->setMaxLength(LineLength);
         edit->setFont(fixed);
-        edit->setGeometry(14, (i < 6 ? 28 : 44) + 30 * i, 344, 26);
+        edit->setGeometry(14, (i < 6 ? 28 : 50) + 30 * i, 344, 26);
         EditH[i] = edit;
     }
     ButtonMem = new QPushButton(QStringLiteral("Mem"), this);

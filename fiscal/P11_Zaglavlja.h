@@ -7,6 +7,7 @@
 #include "AnsiString.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;

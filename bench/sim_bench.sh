@@ -7,3 +7,4 @@ cd "$(dirname "$0")/.."
 export FP_BIN_DIR="$PWD/$dir"
 "$dir/bench/sim_qt_roundtrip" "${ROUNDTRIPS:-5000}"
 "$dir/bench/sim_paced_116" "${READS:-200}" 19200
+"$dir/bench/bench_logo" "${UPLOADS:-3}" 19200

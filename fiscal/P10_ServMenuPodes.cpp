@@ -1,8 +1,91 @@
 #include "P10_ServMenuPodes.h"
 
+#include <exception>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "P00_FP.h"
+#include "P11_Logo.h"
+#include "P13_SetGTP.h"
+#include "ProgramModels.h"
+
 TFormServMenuPodes* FormServMenuPodes = nullptr;
+
+namespace {
+const QString onlyFP600 = QStringLiteral("Samo za FP-600!");
+}  // namespace
 
 TFormServMenuPodes::TFormServMenuPodes(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuPodes"));
+    setWindowTitle(QStringLiteral("Podešavanja"));
+    SetItem(1, QStringLiteral("Predji na letnje ( + 1h )"));
+    SetItem(2, QStringLiteral("Predji na zimsko ( - 1h )"));
+    SetItem(3, QStringLiteral("Upiši sledeći GTP"));
+    SetItem(4, QStringLiteral("Izveštaj o GTP"));
+    SetItem(5, QStringLiteral("Isključi grafički logo !"));
+    SetItem(6, QStringLiteral("Učitaj grafički logo ( 432x96 px )"));
+}
+
+void TFormServMenuPodes::ShiftHour(const char* data)
+{
+    try {
+        FormFP->ShiftTime(data);
+    } catch (const std::exception& e) {
+        AppDialogs().Error(FromAnsi(e.what()));
+    }
+}
+
+void TFormServMenuPodes::DoItem1()
+{
+    ShiftHour("1");
+}
+
+void TFormServMenuPodes::DoItem2()
+{
+    ShiftHour("0");
+}
+
+void TFormServMenuPodes::DoItem3()
+{
+    if (!ProgramModel().gtp) {
+        AppDialogs().Information(onlyFP600);
+        return;
+    }
+    AppDialogs().ShowModal(*FormSetGTP);
+}
+
+void TFormServMenuPodes::DoItem4()
+{
+    if (!ProgramModel().gtp) {
+        AppDialogs().Information(onlyFP600);
+        return;
+    }
+    try {
+        FormFP->FPCmd.Execute(34, "P");
+    } catch (const std::exception& e) {
+        AppDialogs().Error(FromAnsi(e.what()));
+    }
+}
+
+void TFormServMenuPodes::DoItem5()
+{
+    FPCommand00& cmd = FormFP->FPCmd;
+    try {
+        cmd.Execute(43, "L0");
+    } catch (const std::exception& e) {
+        AppDialogs().Error(FromAnsi(e.what()));
+        return;
+    }
+    // The notice tells the technician the logo is off: only when it is.
+    if (cmd.GetError() != 0) {
+        AppDialogs().Error(QStringLiteral("Štampa grafičkog logo-a nije isključena!\n\n") + FromAnsi(cmd.GetErrorText()));
+        return;
+    }
+    AppDialogs().Information(QStringLiteral("Štampa grafičkog logo-a isključena!"));
+}
+
+void TFormServMenuPodes::DoItem6()
+{
+    AppDialogs().ShowModal(*FormLogo);
 }

@@ -1,8 +1,196 @@
 #include "P11_Logo.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <algorithm>
+#include <exception>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "P00_FP.h"
+#include "ProgramModels.h"
+
 TFormLogo* FormLogo = nullptr;
+
+namespace {
+
+// "Bitmap file|*.bmp" as the toolkit's file dialog writes it.
+QString ToolkitFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    return entries.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+LogoDots LogoDotsOf(const QImage& picture)
+{
+    LogoDots dots(LogoDotCount, 0);
+    const int width = std::min(picture.width(), LogoWidth);
+    const int height = std::min(picture.height(), LogoHeight);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = picture.pixel(x, y);
+            if (qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0)
+                dots[static_cast<std::size_t>(y) * LogoWidth + x] = 1;
+        }
+    }
+    return dots;
+}
+
+QString BlackShareText(int blackDots, const QLocale& locale)
+{
+    return QStringLiteral("% crnog: ") + locale.toString(blackDots * 100.0 / LogoDotCount, 'f', 2);
+}
 
 TFormLogo::TFormLogo(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormLogo"));
+    setWindowTitle(QStringLiteral("Logo"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(480, 280);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    Button2 = new QPushButton(QStringLiteral("Učitaj logo ( 432 x 96 px monochrome )"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(14, 12, 452, 34);
+    GroupBox1 = new QGroupBox(QStringLiteral("Logo"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(14, 56, 452, 126);
+    Image1 = new QLabel(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(10, 22, LogoWidth, LogoHeight);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(14, 190, 452, 24);
+    Label1->hide();
+    ButtonUpisi = new QPushButton(QStringLiteral("Upiši Logo u FP"), this);
+    ButtonUpisi->setObjectName(QStringLiteral("ButtonUpisi"));
+    ButtonUpisi->setGeometry(14, 226, 452, 40);
+    ButtonUpisi->setEnabled(false);
+
+    OpenDialog1.Filter = QStringLiteral("Bitmap file|*.bmp");
+    OpenDialog1.Run = [this](const QString& filter) {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), ToolkitFilter(filter));
+    };
+
+    connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }));
+    connect(ButtonUpisi, &QPushButton::clicked, this, Guarded([this](bool) { ButtonUpisiClick(); }));
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+void TFormLogo::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormLogo::FormShow()
+{
+    Image1->clear();
+    Dots.clear();
+    ButtonUpisi->setEnabled(false);
+    Label1->hide();
+    OpenDialog1.Filter = QStringLiteral("Bitmap file|*.bmp");
+}
+
+bool TFormLogo::FormKeyDown(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+void TFormLogo::Button2Click()
+{
+    const QString fileName = OpenDialog1.Run(OpenDialog1.Filter);
+    if (fileName.isEmpty())
+        return;
+    LoadPicture(fileName);
+}
+
+bool TFormLogo::LoadPicture(const QString& fileName)
+{
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        AppDialogs().Error(QStringLiteral("Datoteka \"%1\" nije slika koja može da se učita!\n(%2)")
+                               .arg(QDir::toNativeSeparators(fileName), reader.errorString()));
+        return false;
+    }
+    // The area shows the picture from its top-left corner as it is: cut
+    // where it is larger, empty where it is smaller.
+    QPixmap area(LogoWidth, LogoHeight);
+    area.fill(Qt::white);
+    {
+        QPainter painter(&area);
+        painter.drawImage(0, 0, picture);
+    }
+    Image1->setPixmap(area);
+    Dots = LogoDotsOf(picture);
+    ButtonUpisi->setEnabled(true);
+    int black = 0;
+    for (std::uint8_t d : Dots)
+        black += d;
+    Label1->setText(BlackShareText(black));
+    Label1->show();
+    return true;
+}
+
+void TFormLogo::ButtonUpisiClick()
+{
+    if (Dots.empty())
+        return;  // nothing loaded: the button is disabled, this is only a guard
+    const std::vector<std::string> rows = LogoRowTexts(Dots);
+    LogoUploadResult result;
+    bool finished = false;
+    try {
+        finished = AppDialogs().RunJob(QStringLiteral("Upis loga u FP"), [&](JobProgress& progress) {
+            result = UploadLogo(FormFP->FPCmd, progress, rows, ProgramModel().printSample);
+        });
+    } catch (const std::exception& e) {
+        AppDialogs().Error(FromAnsi(e.what()));
+        return;
+    }
+    if (!finished || result.stopped) {
+        AppDialogs().Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
+                                            "Štampa grafičkog logo-a je ostala kakva je bila.")
+                                 .arg(result.rowsSent)
+                                 .arg(LogoHeight));
+        return;
+    }
+    if (result.Succeeded()) {
+        AppDialogs().Information(QStringLiteral("Ubacen grafički logo!"));
+        return;
+    }
+    // A refused row or switch-on must not pass for an uploaded logo.
+    QString text = QStringLiteral("Grafički logo nije ubačen!\n");
+    if (result.rowsFailed > 0)
+        text += QStringLiteral("FP nije primio %1 od %2 redova.\n").arg(result.rowsFailed).arg(LogoHeight);
+    if (!result.switchedOn)
+        text += QStringLiteral("FP nije uključio štampu logo-a.\n");
+    text += QStringLiteral("\n") + FromAnsi(result.firstError);
+    AppDialogs().Error(text);
 }

@@ -1,11 +1,58 @@
 #pragma once
-// The window of graphic logo.
+// The window of the graphic logo: a monochrome bitmap loaded from a file,
+// shown with its share of black dots, and uploaded to the printer.
 #include <QDialog>
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+#include "LogoUpload.h"
+
+class QGroupBox;
+class QImage;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+// The dots of the logo area (432 x 96 from the top-left corner, no scaling):
+// 1 for an exactly black pixel, 0 for any other and for points outside the picture.
+LogoDots LogoDotsOf(const QImage& picture);
+// "% crnog: " and the share of black dots with two decimals in the locale's notation.
+QString BlackShareText(int blackDots, const QLocale& locale = QLocale());
 
 class TFormLogo : public QDialog {
     Q_OBJECT
 public:
     explicit TFormLogo(QWidget* parent = nullptr);
+
+    QPushButton* Button2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* ButtonUpisi = nullptr;
+
+    // The file dialog: its filter as "description|pattern", and what runs it
+    // (given the filter, returns the chosen file or an empty text when the
+    // user cancelled). Tests replace the runner.
+    struct TOpenDialog {
+        QString Filter;
+        std::function<QString(const QString& filter)> Run;
+    } OpenDialog1;
+
+    // The dots of the loaded picture; empty before one is loaded.
+    LogoDots Dots;
+
+    void FormShow();
+    void Button2Click();
+    void ButtonUpisiClick();
+    bool FormKeyDown(QKeyEvent* e);
+
+    // Loads the picture; false (after an error box naming the file) when the
+    // file cannot be read as a picture, and then nothing changes.
+    bool LoadPicture(const QString& fileName);
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 extern TFormLogo* FormLogo;

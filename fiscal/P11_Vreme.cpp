@@ -1,8 +1,229 @@
 #include "P11_Vreme.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "Clock.h"
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "P00_FP.h"
+
 TFormVreme* FormVreme = nullptr;
+
+namespace {
+
+const QColor manualColour(166, 202, 240);
+
+// One row of six two-character edits (day . month . year  hour : minute : second)
+// with their labels above them.
+void MakeClockRow(QGroupBox* group, const QString& prefix, QLineEdit* (&edits)[6])
+{
+    static const char* const names[6] = {"Dan", "Mes", "God", "Sat", "Min", "Sek"};
+    static const char* const labels[6] = {"Dan", "Mes.", "God.", "Sati", "Min.", "Sek."};
+    static const char* const separators[6] = {".", ".", ".", ":", ":", ""};
+    static const int lefts[6] = {14, 64, 114, 190, 240, 290};
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(labels[i]), group);
+        label->setGeometry(lefts[i], 22, 46, 18);
+        auto* edit = new QLineEdit(group);
+        edit->setObjectName(prefix + QString::fromLatin1(names[i]));
+        edit->setMaxLength(2);
+        edit->setReadOnly(true);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setGeometry(lefts[i], 42, 34, 26);
+        edits[i] = edit;
+        if (*separators[i]) {
+            auto* sep = new QLabel(QString::fromLatin1(separators[i]), group);
+            sep->setGeometry(lefts[i] + 38, 44, 10, 22);
+        }
+    }
+}
+
+// Two digits of a clock field as the window shows it.
+QString Field(TDateTime t, const char* format)
+{
+    return FromTDateTime(t).toString(QString::fromLatin1(format));
+}
+
+}  // namespace
+
+QString TimeDifferenceText(TDateTime pcTime, TDateTime fpTime)
+{
+    const double d = pcTime - fpTime;
+    // Whole milliseconds first, then the parts, so that a difference of a
+    // few thousandths of a second short of a full day reads as that day.
+    const long long ms = std::llround(std::fabs(d) * 86400000.0);
+    const long long days = ms / 86400000;
+    const long long secondsOfDay = (ms % 86400000) / 1000;
+    QString text;
+    if (days >= 1)
+        text = QString::number(d < 0 ? -days : days) + QStringLiteral(" dana, ");
+    text += QStringLiteral("%1:%2:%3")
+                .arg(secondsOfDay / 3600, 2, 10, QLatin1Char('0'))
+                .arg(secondsOfDay / 60 % 60, 2, 10, QLatin1Char('0'))
+                .arg(secondsOfDay % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
 
 TFormVreme::TFormVreme(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormVreme"));
+    setWindowTitle(QStringLiteral("Zadavanje Vremena"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(372, 330);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    QLineEdit* pc[6] = {};
+    QLineEdit* fp[6] = {};
+    GroupBox1 = new QGroupBox(QStringLiteral("PC vreme"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(12, 8, 348, 80);
+    MakeClockRow(GroupBox1, QStringLiteral("pc"), pc);
+    GroupBox2 = new QGroupBox(QStringLiteral("FP vreme"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(12, 96, 348, 80);
+    MakeClockRow(GroupBox2, QStringLiteral("fp"), fp);
+    pcDan = pc[0], pcMes = pc[1], pcGod = pc[2], pcSat = pc[3], pcMin = pc[4], pcSek = pc[5];
+    fpDan = fp[0], fpMes = fp[1], fpGod = fp[2], fpSat = fp[3], fpMin = fp[4], fpSek = fp[5];
+
+    Label16 = new QLabel(QStringLiteral("Razlika u vremenu:"), this);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    Label16->setGeometry(14, 188, 150, 24);
+    razTime = new QLineEdit(this);
+    razTime->setObjectName(QStringLiteral("razTime"));
+    razTime->setReadOnly(true);
+    razTime->setGeometry(166, 186, 194, 26);
+
+    CBRucnoPodesi = new QCheckBox(QStringLiteral("Rucno podesi"), this);
+    CBRucnoPodesi->setObjectName(QStringLiteral("CBRucnoPodesi"));
+    CBRucnoPodesi->setGeometry(14, 222, 150, 24);
+    Button21 = new QPushButton(QStringLiteral("Pročitaj"), this);
+    Button21->setObjectName(QStringLiteral("Button21"));
+    Button21->setGeometry(14, 254, 166, 34);
+    Button31 = new QPushButton(QStringLiteral("Upiši u FP"), this);
+    Button31->setObjectName(QStringLiteral("Button31"));
+    Button31->setGeometry(194, 254, 166, 34);
+
+    Label22 = new QLabel(QStringLiteral("Operacija zahteva servisni rezim !"), this);
+    Label22->setObjectName(QStringLiteral("Label22"));
+    Label22->setGeometry(14, 296, 346, 24);
+    QPalette red = Label22->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label22->setPalette(red);
+
+    connect(Button21, &QPushButton::clicked, this, Guarded([this](bool) { Button21Click(); }));
+    connect(Button31, &QPushButton::clicked, this, Guarded([this](bool) { Button31Click(); }));
+    connect(CBRucnoPodesi, &QCheckBox::toggled, this, Guarded([this](bool) { CBRucnoPodesiClick(); }));
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+// The window is shown modally; while it is up only the boxes it opens itself
+// could take the focus from it, and coming back from those is no new start.
+// So "becoming the active window" is its showing.
+void TFormVreme::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormActivate(); });
+}
+
+void TFormVreme::FormActivate()
+{
+    CBRucnoPodesi->setChecked(false);
+    CBRucnoPodesiClick();  // also when it was unticked already
+    ReadClocks();
+}
+
+void TFormVreme::Button21Click()
+{
+    ReadClocks();
+}
+
+void TFormVreme::Button31Click()
+{
+    WriteClock();
+}
+
+void TFormVreme::CBRucnoPodesiClick()
+{
+    const bool manual = CBRucnoPodesi->isChecked();
+    for (QLineEdit* edit : {pcDan, pcMes, pcGod, pcSat, pcMin, pcSek}) {
+        edit->setReadOnly(!manual);
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Base, manual ? manualColour : palette().color(QPalette::Active, QPalette::Base));
+        edit->setPalette(p);
+    }
+}
+
+bool TFormVreme::FormKeyDown(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+void TFormVreme::ReadClocks()
+{
+    FPTime = FormFP->GetPrinterDateTime();
+    fpDan->setText(Field(FPTime, "dd"));
+    fpMes->setText(Field(FPTime, "MM"));
+    fpGod->setText(Field(FPTime, "yy"));
+    fpSat->setText(Field(FPTime, "HH"));
+    fpMin->setText(Field(FPTime, "mm"));
+    fpSek->setText(Field(FPTime, "ss"));
+
+    PCTime = ToTDateTime(AppClock().Now());
+    pcDan->setText(Field(PCTime, "dd"));
+    pcMes->setText(Field(PCTime, "MM"));
+    pcGod->setText(Field(PCTime, "yy"));
+    pcSat->setText(Field(PCTime, "HH"));
+    pcMin->setText(Field(PCTime, "mm"));
+    pcSek->setText(Field(PCTime, "ss"));
+
+    razTime->setText(TimeDifferenceText(PCTime, FPTime));
+}
+
+void TFormVreme::WriteClock()
+{
+    TDateTime value = 0;
+    if (CBRucnoPodesi->isChecked()) {
+        int v[6] = {};
+        bool allNumbers = true;
+        const QLineEdit* edits[6] = {pcDan, pcMes, pcGod, pcSat, pcMin, pcSek};
+        for (int i = 0; i < 6; ++i) {
+            bool ok = false;
+            v[i] = edits[i]->text().trimmed().toInt(&ok);
+            allNumbers = allNumbers && ok;
+        }
+        if (allNumbers)
+            value = EncodeDateTime(2000 + v[2], v[1], v[0], v[3], v[4], v[5]);
+        if (!allNumbers || value == 0) {
+            AppDialogs().Warning(QStringLiteral("Pogresan datum i vreme!"));
+            return;
+        }
+    } else {
+        value = ToTDateTime(AppClock().Now());
+    }
+
+    FPCommand00& cmd = FormFP->FPCmd;
+    cmd.ExecuteStr("61", ToAnsi(FormatDateTimePrinter(value)));
+    // A refused write (most often: the printer is not in service mode) must
+    // not pass for a good one; the re-read shows the clock as it stayed.
+    const bool refused = cmd.GetError() != 0;
+    const QString errorText = FromAnsi(cmd.GetErrorText());
+    ReadClocks();
+    if (refused)
+        AppDialogs().Warning(QStringLiteral("Vreme nije upisano u FP!\n\n") + errorText);
 }

@@ -1,11 +1,64 @@
 #pragma once
-// The window of date and time.
+// The window of date and time: the PC clock and the printer clock side by
+// side, their difference, and writing the PC time (or one typed by hand)
+// into the printer.
 #include <QDialog>
+
+#include "DateTime.h"
+
+class QCheckBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The difference of two clocks as the window shows it: the signed whole
+// days when there is at least one, " dana, ", then hh:nn:ss of the absolute
+// difference within its last day.
+QString TimeDifferenceText(TDateTime pcTime, TDateTime fpTime);
 
 class TFormVreme : public QDialog {
     Q_OBJECT
 public:
     explicit TFormVreme(QWidget* parent = nullptr);
+
+    TDateTime PCTime = 0;
+    TDateTime FPTime = 0;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* pcDan = nullptr;
+    QLineEdit* pcMes = nullptr;
+    QLineEdit* pcGod = nullptr;
+    QLineEdit* pcSat = nullptr;
+    QLineEdit* pcMin = nullptr;
+    QLineEdit* pcSek = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* fpDan = nullptr;
+    QLineEdit* fpMes = nullptr;
+    QLineEdit* fpGod = nullptr;
+    QLineEdit* fpSat = nullptr;
+    QLineEdit* fpMin = nullptr;
+    QLineEdit* fpSek = nullptr;
+    QLabel* Label16 = nullptr;
+    QLineEdit* razTime = nullptr;
+    QPushButton* Button21 = nullptr;
+    QPushButton* Button31 = nullptr;
+    QCheckBox* CBRucnoPodesi = nullptr;
+    QLabel* Label22 = nullptr;
+
+    void FormActivate();
+    void Button21Click();
+    void Button31Click();
+    void CBRucnoPodesiClick();
+    bool FormKeyDown(QKeyEvent* e);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ReadClocks();
+    void WriteClock();
 };
 
 extern TFormVreme* FormVreme;

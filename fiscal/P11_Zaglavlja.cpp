@@ -1,8 +1,177 @@
 #include "P11_Zaglavlja.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "LatinLetters.h"
+#include "Look.h"
+#include "P00_FP.h"
+#include "ProgramModels.h"
+
 TFormZaglavlja* FormZaglavlja = nullptr;
+
+namespace {
+
+const char* const initialLines[TFormZaglavlja::Lines] = {
+    "I M E   K O R I S N I K A",
+    "A D R E S A   F I R M E",
+    "N A Z I V   O B J E K T A",
+    "A D R E S A   O B J E K T A",
+    "",
+    "",
+    "HVALA  NA  POSETI !",
+    "",
+    "",
+    "",
+};
+
+}  // namespace
 
 TFormZaglavlja::TFormZaglavlja(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormZaglavlja"));
+    setWindowTitle(QStringLiteral("Zadavanje Zaglavlja"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(372, 452);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    LabelHeader = new QLabel(QStringLiteral("Header"), this);
+    LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
+    LabelHeader->setGeometry(14, 6, 200, 20);
+    LabelFooter = new QLabel(QStringLiteral("Footer"), this);
+    LabelFooter->setObjectName(QStringLiteral("LabelFooter"));
+    LabelFooter->setGeometry(14, 208, 200, 20);
+    const QFont fixed = Look::Font(14);
+    for (int i = 0; i < Lines; ++i) {
+        auto* edit = new QLineEdit(QString::fromLatin1(initialLines[i]), this);
+        edit->setObjectName(QStringLiteral("EditH") + QString::number(i));
+        edit->setMaxLength(LineLength);
+        edit->setFont(fixed);
+        edit->setGeometry(14, (i < 6 ? 28 : 50) + 30 * i, 344, 26);
+        EditH[i] = edit;
+    }
+    ButtonMem = new QPushButton(QStringLiteral("Mem"), this);
+    ButtonMem->setObjectName(QStringLiteral("ButtonMem"));
+    ButtonMem->setGeometry(14, 374, 80, 32);
+    ButtonFromFP = new QPushButton(QStringLiteral("Procitaj"), this);
+    ButtonFromFP->setObjectName(QStringLiteral("ButtonFromFP"));
+    ButtonFromFP->setGeometry(104, 374, 122, 32);
+    ButtonToFP = new QPushButton(QStringLiteral("Upisi"), this);
+    ButtonToFP->setObjectName(QStringLiteral("ButtonToFP"));
+    ButtonToFP->setGeometry(236, 374, 122, 32);
+    CBCir = new QCheckBox(QStringLiteral("Ćirilica"), this);
+    CBCir->setObjectName(QStringLiteral("CBCir"));
+    CBCir->setGeometry(14, 416, 200, 24);
+
+    connect(ButtonMem, &QPushButton::clicked, this, Guarded([this](bool) { ButtonMemClick(); }));
+    connect(ButtonFromFP, &QPushButton::clicked, this, Guarded([this](bool) { ButtonFromFPClick(); }));
+    connect(ButtonToFP, &QPushButton::clicked, this, Guarded([this](bool) { ButtonToFPClick(); }));
+    connect(CBCir, &QCheckBox::toggled, this, Guarded([this](bool) { CBCirClick(); }));
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+void TFormZaglavlja::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormZaglavlja::FormShow()
+{
+    CBCir->setChecked(false);
+    CBCirClick();
+    ReadLines();
+}
+
+void TFormZaglavlja::ButtonFromFPClick()
+{
+    ReadLines();
+}
+
+void TFormZaglavlja::ButtonToFPClick()
+{
+    WriteLines();
+}
+
+void TFormZaglavlja::ButtonMemClick()
+{
+    for (int i = 0; i < Lines; ++i)
+        EditH[i]->setText(Memory[i]);
+}
+
+void TFormZaglavlja::CBCirClick()
+{
+    LineCodePage = CBCir->isChecked() ? 1251 : 1250;
+}
+
+bool TFormZaglavlja::FormKeyDown(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+AnsiString TFormZaglavlja::EncodeLine(const QString& text) const
+{
+    if (LineCodePage == 1251)
+        return ToCp1251(text);
+    return LatinToPrinter(ToAnsi(text));
+}
+
+QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
+{
+    if (LineCodePage == 1251)
+        return FromCp1251(bytes);
+    return FromAnsi(LatinFromPrinter(bytes));
+}
+
+void TFormZaglavlja::ReadLines()
+{
+    FPCommand00& cmd = FormFP->FPCmd;
+    for (int i = 0; i < Lines; ++i) {
+        const AnsiString data = "I" + std::to_string(i);
+        cmd.Execute(43, data.c_str());
+        EditH[i]->setText(DecodeLine(cmd.GetReply()));
+    }
+}
+
+void TFormZaglavlja::WriteLines()
+{
+    FPCommand00& cmd = FormFP->FPCmd;
+    QStringList refused;  // lines as the user counts them, from 1
+    QString firstError;
+    for (int i = 0; i < Lines; ++i) {
+        cmd.ExecuteStr("43", std::to_string(i) + EncodeLine(EditH[i]->text()));
+        if (cmd.GetError() != 0) {
+            refused << QString::number(i + 1);
+            if (firstError.isEmpty())
+                firstError = FromAnsi(cmd.GetErrorText());
+        }
+    }
+    for (int i = 0; i < Lines; ++i)
+        Memory[i] = EditH[i]->text();
+    if (ProgramModel().printSample) {
+        try {
+            cmd.Execute(41, "");
+        } catch (const std::exception&) {
+            // The sample print is a courtesy; the lines are written already.
+        }
+    }
+    // A refused line would otherwise go unnoticed until the next reading.
+    if (!refused.isEmpty())
+        AppDialogs().Warning(QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +
+                             firstError);
 }

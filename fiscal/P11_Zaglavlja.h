@@ -1,11 +1,55 @@
 #pragma once
-// The window of header and footer lines.
+// The window of the receipt's header and footer lines: ten lines read from
+// the printer, edited, and written back in Latin or in Cyrillic.
 #include <QDialog>
+#include <QString>
+
+#include "AnsiString.h"
+
+class QCheckBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class TFormZaglavlja : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int Lines = 10;
+    static constexpr int LineLength = 30;
+
     explicit TFormZaglavlja(QWidget* parent = nullptr);
+
+    QLabel* LabelHeader = nullptr;
+    QLabel* LabelFooter = nullptr;
+    QLineEdit* EditH[Lines] = {};  // EditH0 .. EditH9
+    QPushButton* ButtonMem = nullptr;
+    QPushButton* ButtonFromFP = nullptr;
+    QPushButton* ButtonToFP = nullptr;
+    QCheckBox* CBCir = nullptr;
+
+    // The lines as last written, kept for the whole run.
+    QString Memory[Lines];
+    // 1251 while "Ćirilica" is ticked, 1250 otherwise.
+    int LineCodePage = 1250;
+
+    void FormShow();
+    void ButtonFromFPClick();
+    void ButtonToFPClick();
+    void ButtonMemClick();
+    void CBCirClick();
+    bool FormKeyDown(QKeyEvent* e);
+
+    // A line's text as the printer keeps it, and back, in the line code page.
+    AnsiString EncodeLine(const QString& text) const;
+    QString DecodeLine(const AnsiString& bytes) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ReadLines();
+    void WriteLines();
 };
 
 extern TFormZaglavlja* FormZaglavlja;

@@ -1,8 +1,69 @@
 #include "P13_SetGTP.h"
 
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "Clock.h"
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "P00_FP.h"
+
 TFormSetGTP* FormSetGTP = nullptr;
 
 TFormSetGTP::TFormSetGTP(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSetGTP"));
+    setWindowTitle(QStringLiteral("Upisi sledeci GTP"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(232, 128);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    DTPDatum = new QDateEdit(this);
+    DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
+    DTPDatum->setCalendarPopup(true);
+    DTPDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DTPDatum->setGeometry(24, 20, 184, 30);
+    Button1 = new QPushButton(QStringLiteral("Upisi u FP"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(24, 72, 184, 34);
+
+    connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }));
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(e); });
+}
+
+void TFormSetGTP::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormSetGTP::FormShow()
+{
+    DTPDatum->setDate(AppClock().Now().date().addDays(365));
+}
+
+bool TFormSetGTP::FormKeyPress(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+void TFormSetGTP::Button1Click()
+{
+    FPCommand00& cmd = FormFP->FPCmd;
+    cmd.ExecuteStr("34", ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
+    if (cmd.GetError() != 0)
+        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+    else
+        AppDialogs().Information(QStringLiteral("Unesen datum sledeceg GTP-a!"));
 }

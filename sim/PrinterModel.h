@@ -275,7 +275,9 @@ public:
     int DrawerOpenings() const { return s_.drawerOpenings; }
     int LastDrawerPulse() const { return s_.lastDrawerPulse; }
 
+    // The clock is set (61) in service mode only.
     void SetServiceMode(bool on) { s_.serviceMode = on; }
+    bool ServiceMode() const { return s_.serviceMode; }
     void SetOperatorPassword(const std::string& pwd) { s_.operatorPassword = pwd; }
     void SetCoverOpen(bool open) { s_.coverOpen = open; }
     void SetMechanismFault(bool f) { s_.mechanismFault = f; }

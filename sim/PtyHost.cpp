@@ -156,6 +156,8 @@ std::string FpsimConsole(VirtualPrinter& printer, const std::string& line)
         m.SetDisplayConnected(line == "display on");
     } else if (line == "cover open" || line == "cover closed") {
         m.SetCoverOpen(line == "cover open");
+    } else if (line == "service on" || line == "service off") {
+        m.SetServiceMode(line == "service on");
     } else if (line.rfind("fault ", 0) == 0) {
         if (!printer.Faults().AddScript(line.substr(6)))
             return "bad fault script\n";
@@ -168,13 +170,15 @@ std::string FpsimConsole(VirtualPrinter& printer, const std::string& line)
         s += "  receipt " + std::string(m.ReceiptOpen() ? "open" : "closed");
         s += "  paper " + std::string(m.PaperReceipt() ? "in" : "OUT") + "/" + (m.PaperJournal() ? "in" : "OUT");
         s += "  display " + std::string(m.DisplayConnected() ? "on" : "off");
+        s += "  service " + std::string(m.ServiceMode() ? "on" : "off");
+        s += "  logo " + std::string(m.LogoOn() ? "on" : "off");
         s += "  commands " + std::to_string(printer.Commands().size()) + "\n";
         return s;
     } else if (line.empty()) {
         return "";
     } else {
         return "commands: paper out | journal out | paper in | display off | display on | cover open |\n"
-               "          cover closed | fault SCRIPT | state\n";
+               "          cover closed | service on | service off | fault SCRIPT | state\n";
     }
     return "ok\n";
 }
@@ -198,7 +202,8 @@ std::string FpsimUsage()
            "  --faults SCRIPT    faults for the first frames, as silence*4,nak,busy=3000,\n"
            "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal\n"
            "  --console          read commands from standard input while running\n"
-           "                     (paper out, journal out, paper in, display off, fault SCRIPT, state)\n"
+           "                     (paper out, journal out, paper in, display off, service off,\n"
+           "                     service on, fault SCRIPT, state)\n"
            "  --help             this text\n"
            "Runs until interrupted (Ctrl+C or SIGTERM).\n";
 }

@@ -1,0 +1,108 @@
+// The logo upload (96 rows of command 115, then 43 "L1") as the logo window
+// runs it: the upload job under the progress window, through the tool's
+// QSerialPort path, to fpsim pacing the line at 19200 baud with no
+// processing delay. Prints the time taken against the time the bytes need
+// on the wire (every byte written and read x 10 bits / baud). Usage:
+// bench_logo [uploads] [baud]
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "FpsimProcess.h"
+#include "JobWindow.h"
+#include "LogoUpload.h"
+#include "P00_fpcommand.h"
+#include "QtSerialPort.h"
+
+namespace {
+
+// Counts the bytes that cross the line, both ways.
+class CountingPort : public SerialPort {
+public:
+    explicit CountingPort(SerialPort& line) : line_(line) {}
+    void Open() override { line_.Open(); }
+    void Close() override { line_.Close(); }
+    bool Connected() const override { return line_.Connected(); }
+    std::string Port() const override { return line_.Port(); }
+    void SetPort(const std::string& name) override { line_.SetPort(name); }
+    void ClearBuffer(bool input, bool output) override { line_.ClearBuffer(input, output); }
+    int Write(const void* buffer, int count) override
+    {
+        const int n = line_.Write(buffer, count);
+        bytes += n;
+        return n;
+    }
+    int Read(void* buffer, int count) override
+    {
+        const int n = line_.Read(buffer, count);
+        bytes += n;
+        return n;
+    }
+    void SetBaudRate(int rate) override { line_.SetBaudRate(rate); }
+    int BaudRate() const override { return line_.BaudRate(); }
+
+    long long bytes = 0;
+
+private:
+    SerialPort& line_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int uploads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int baud = argc > 2 ? std::max(1200, std::atoi(argv[2])) : 19200;
+
+    fpsim::FpsimProcess sim;
+    std::string error;
+    if (!sim.Start(fpsim::FindFpsim(), {"--pace", "--baud", std::to_string(baud)}, error)) {
+        std::fprintf(stderr, "bench_logo: %s\n", error.c_str());
+        return 1;
+    }
+    QtSerialPort line(sim.Device(), baud);
+    CountingPort port(line);
+    FPPort = &port;
+    port.Open();
+    FPCommand00 cmd;
+    cmd.Execute(62, "");  // the first exchange, out of the measurement
+
+    // A picture with some of everything: black rows, white rows, noise.
+    LogoDots dots(LogoDotCount, 0);
+    std::mt19937 random(13);
+    for (int y = 0; y < LogoHeight; ++y)
+        for (int x = 0; x < LogoWidth; ++x)
+            dots[static_cast<std::size_t>(y) * LogoWidth + x] = y < 16 ? 1 : y < 32 ? 0 : random() % 2;
+    const std::vector<std::string> rows = LogoRowTexts(dots);
+
+    port.bytes = 0;
+    double took = 0;
+    for (int u = 0; u < uploads; ++u) {
+        LogoUploadResult result;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool finished = RunJobWithProgressWindow(QStringLiteral("Upis loga u FP"), [&](JobProgress& progress) {
+            result = UploadLogo(cmd, progress, rows, false);
+        });
+        took += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!finished || !result.Succeeded()) {
+            std::fprintf(stderr, "bench_logo: upload %d failed: %s\n", u, result.firstError.c_str());
+            return 1;
+        }
+    }
+    port.Close();
+    FPPort = nullptr;
+
+    const double wire = port.bytes * 10.0 / baud;
+    std::printf("%d logo uploads (96 rows of command 115 and 43 \"L1\" each) at %d baud, paced, over %s\n", uploads,
+                baud, sim.Device().c_str());
+    std::printf("  %lld bytes on the wire: %.3f s of line time (%.3f s per upload); took %.3f s (%.3f s per upload)\n",
+                port.bytes, wire, wire / uploads, took, took / uploads);
+    std::printf("  ratio %.4f (target at most 1.05) -> %s\n", took / wire, took / wire <= 1.05 ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "LogoUpload.h"
+
+#include <exception>
+
+std::string LogoRowText(int row, const std::uint8_t* dots)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text = std::to_string(row) + ',';
+    text.reserve(text.size() + LogoWidth / 4);
+    for (int x = 0; x < LogoWidth; x += 4) {
+        const int digit = (dots[x] ? 8 : 0) | (dots[x + 1] ? 4 : 0) | (dots[x + 2] ? 2 : 0) | (dots[x + 3] ? 1 : 0);
+        text += hex[digit];
+    }
+    return text;
+}
+
+std::vector<std::string> LogoRowTexts(const LogoDots& dots)
+{
+    LogoDots area = dots;
+    area.resize(LogoDotCount, 0);
+    std::vector<std::string> rows;
+    rows.reserve(LogoHeight);
+    for (int y = 0; y < LogoHeight; ++y)
+        rows.push_back(LogoRowText(y, area.data() + static_cast<std::size_t>(y) * LogoWidth));
+    return rows;
+}
+
+LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::vector<std::string>& rows,
+                            bool printSample)
+{
+    LogoUploadResult result;
+    const int total = static_cast<int>(rows.size());
+    auto fail = [&] {
+        if (result.firstError.empty())
+            result.firstError = cmd.GetErrorText();
+    };
+    for (int r = 0; r < total; ++r) {
+        if (!progress.Step(r, total, "Red")) {
+            result.stopped = true;
+            return result;
+        }
+        cmd.ExecuteStr("115", rows[static_cast<std::size_t>(r)]);
+        ++result.rowsSent;
+        if (cmd.GetError() != 0) {
+            ++result.rowsFailed;
+            fail();
+        }
+    }
+    // A stop asked for during the last row still keeps logo printing as it was.
+    if (!progress.Step(total, total, "Red")) {
+        result.stopped = true;
+        return result;
+    }
+    cmd.Execute(43, "L1");
+    result.switchedOn = cmd.GetError() == 0;
+    if (!result.switchedOn)
+        fail();
+    if (printSample) {
+        try {
+            cmd.Execute(41, "");
+        } catch (const std::exception&) {
+            // Only a sample print; the logo is in place either way.
+        }
+    }
+    return result;
+}

@@ -1,0 +1,12 @@
+#include "ProgramModels.h"
+
+#include <iterator>
+
+#include "MainTivalo.h"
+
+const ProgramModelRow& ProgramModel()
+{
+    constexpr int count = static_cast<int>(std::size(ProgramModels));
+    const int type = FormMainTivalo ? FormMainTivalo->FPType : 0;
+    return ProgramModels[type >= 0 && type < count ? type : count - 1];
+}

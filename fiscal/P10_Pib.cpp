@@ -43,11 +43,8 @@ TFormPib::TFormPib(QWidget* parent) : QDialog(parent)
     ButtonUpisi->setAutoDefault(false);
     connect(ButtonUpisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonUpisiClick(); }); });
 
-    new KeyPreview(this, [this](QKeyEvent* e) {
-        if (FormKeyPress(KeyChar(e)))
-            return true;
-        return LEditPib->hasFocus() && LEditPibKeyPress(e);
-    });
+    LEditPib->installEventFilter(this);
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
     Look::CentreOnScreen(this);
 }
 
@@ -63,6 +60,13 @@ void TFormPib::FormShow()
     // Typing replaces the value shown.
     LEditPib->selectAll();
     LEditPib->setFocus();
+}
+
+bool TFormPib::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LEditPib && event->type() == QEvent::KeyPress)
+        return LEditPibKeyPress(static_cast<QKeyEvent*>(event));
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TFormPib::FormKeyPress(char key)

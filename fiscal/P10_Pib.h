@@ -24,6 +24,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // The PIB edit's own key filter runs here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TFormPib* FormPib;

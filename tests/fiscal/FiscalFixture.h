@@ -20,6 +20,11 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // The alert window's lock lives in the temporary directory; test
+        // programs running side by side must not see each other's.
+        savedTmp_ = qgetenv("TMPDIR");
+        hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", dir.path().toLocal8Bit());
         savedSettings_ = AppSettings();
         AppSettingsData values = savedSettings_;
         values.diagBaseUrl = server.BaseUrl();
@@ -45,6 +50,10 @@ protected:
         login.reset();
         SetAppClock(nullptr);
         SetAppSettings(savedSettings_);
+        if (hadTmp_)
+            qputenv("TMPDIR", savedTmp_);
+        else
+            qunsetenv("TMPDIR");
         ShellTest::TearDown();
     }
 
@@ -71,4 +80,6 @@ protected:
 
 private:
     AppSettingsData savedSettings_;
+    QByteArray savedTmp_;
+    bool hadTmp_ = false;
 };

@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <cmath>
 #include <exception>
 #include <optional>
 

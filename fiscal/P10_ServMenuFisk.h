@@ -1,9 +1,6 @@
 #pragma once
 // The fiscalization menu: the programming windows, the diagnostic print, the
 // daily report, and the printer's fiscal data saved to a file.
-#include <vector>
-
-#include "AnsiString.h"
 #include "P00_MenuBase.h"
 
 class TFormServMenuFisk : public TFormMenuBase {

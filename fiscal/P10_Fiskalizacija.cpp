@@ -1,8 +1,220 @@
 #include "P10_Fiskalizacija.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPushButton>
+#include <exception>
+#include <optional>
+
+#include "Codepage.h"
+#include "DateTime.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "FiscalModels.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "LabeledEdit.h"
+#include "Look.h"
+#include "MainTivalo.h"
+#include "P00_Diag.h"
+#include "P00_FP.h"
+
 TFormFiskalizacija* FormFiskalizacija = nullptr;
+
+namespace {
+
+constexpr int clientWidth = 424;
+constexpr int clientHeight = 432;
+
+// The regional long time format without its time zone.
+QString RegionalTimeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+// A date-time value as the PC's regional settings write it: date and time;
+// the date alone at midnight; the time alone below one day (the zero value
+// of a failed clock read among them).
+QString RegionalDateTimeText(TDateTime t)
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime value = FromTDateTime(t);
+    const QString time = locale.toString(value.time(), RegionalTimeFormat(locale));
+    if (t < 1.0)
+        return time;
+    const QString date = locale.toString(value.date(), QLocale::ShortFormat);
+    if (value.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + time;
+}
+
+}  // namespace
 
 TFormFiskalizacija::TFormFiskalizacija(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormFiskalizacija"));
+    setWindowTitle(QStringLiteral("Fiskalizacija"));
+    // 440 x 470 outside.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(clientWidth, clientHeight);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    auto makeEdit = [this](const char* name, const char* caption, int top) {
+        auto* edit = new TLabeledEdit(QString::fromLatin1(name), QString::fromLatin1(caption), this);
+        edit->setReadOnly(true);
+        edit->Place(16, top, 200, 26);
+        return edit;
+    };
+    LEditVreme = makeEdit("LEditVreme", "Vreme u FP", 32);
+    LEditPib = makeEdit("LEditPib", "PIB", 90);
+    LEditIbfm = makeEdit("LEditIbfm", "IBFM", 148);
+    LEFirmware = makeEdit("LEFirmware", "Firmware", 206);
+
+    rows_.Create(this, 240, 8);
+    GroupPoreziDozvoljeni = rows_.GroupPoreziDozvoljeni;
+    CheckBoxMask = rows_.CheckBoxMask;
+    LEditProc = rows_.LEditProc;
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        CheckBoxMask[i]->setEnabled(false);  // shown, not chosen here
+        LEditProc[i]->setReadOnly(true);
+    }
+
+    auto makeButton = [this](const char* name, const char* caption, int left) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(left, 376, 184, 38);
+        // Fiscalization starts only from its own button, never from Enter.
+        button->setAutoDefault(false);
+        return button;
+    };
+    Button1 = makeButton("Button1", "Fiskalizuj", 16);
+    Button2 = makeButton("Button2", "Odustani", 224);
+    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e->key()); });
+    Look::CentreOnScreen(this);
+}
+
+void TFormFiskalizacija::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormFiskalizacija::FormShow()
+{
+    TFormFP& fp = *FormFP;
+    const TDateTime printerTime = fp.GetPrinterDateTime();
+    LEditVreme->setText(RegionalDateTimeText(printerTime));
+    // A printer that stopped answering has ended the run: the remaining
+    // reads would only wait out their time-outs.
+    if (AppDialogs().TerminateRequested())
+        return;
+    LEditPib->setText(FromAnsi(fp.GetPib()));
+    LEditIbfm->setText(FromCp1251(fp.GetIbfm()));
+    if (AppDialogs().TerminateRequested())
+        return;
+    rows_.Read(fp.FPCmd);
+
+    SetFirmwareColour(Qt::black);
+    fp.FPCmd.Execute(90, "1");
+    AnsiString firmware = fp.FPCmd.GetField(0);
+    firmware += ",";
+    firmware += fp.FPCmd.GetField(1);
+    LEFirmware->setText(FromAnsi(firmware));
+    if (firmware.compare(0, 4, "1.22") == 0) {
+        SetFirmwareColour(Qt::red);
+        AppDialogs().Information(QStringLiteral("U fiskalnom printeru je firmware 1.22 !"));
+    }
+}
+
+void TFormFiskalizacija::SetFirmwareColour(const QColor& colour)
+{
+    QPalette p = LEFirmware->palette();
+    p.setColor(QPalette::Text, colour);
+    LEFirmware->setPalette(p);
+}
+
+bool TFormFiskalizacija::FormKeyDown(int key)
+{
+    if (key != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+bool TFormFiskalizacija::CheckFirmware()
+{
+    // One gate for the identification and for fiscalization.
+    return ::CheckFirmware(FormFP->FPCmd);
+}
+
+void TFormFiskalizacija::Button1Click()
+{
+    if (const char* refusal = FiscalModelOf(FormMainTivalo->FPType).fiscalizationRefusal) {
+        AppDialogs().Information(QString::fromLatin1(refusal));
+        return;
+    }
+    if (!AppDialogs().Confirm(QStringLiteral("Da li zelite da fiskalizujete printer?")))
+        return;
+
+    TFormFP& fp = *FormFP;
+    if (!HasFiscalIbfmPrefix(fp.GetIbfm())) {
+        AppDialogs().Information(QStringLiteral("Slovna oznaka modela ne odgovara izabranom printeru!"));
+        AppDialogs().Terminate();
+        return;
+    }
+    if (!CheckFirmware()) {
+        AppDialogs().Terminate();
+        return;
+    }
+
+    // Fiscalization cannot be undone: it goes out only with an IBFM that
+    // was read just now and carries the model letters.
+    FPCommand00& cmd = fp.FPCmd;
+    cmd.Execute(90, "");
+    if (cmd.GetError() != 0) {
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
+        return;
+    }
+    const AnsiString ibfm = cmd.GetField(4);
+    if (!HasFiscalIbfmPrefix(ibfm)) {
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija Broj fiskalnog modula (IBFM) nije procitan iz "
+                                          "stampaca - fiskalizacija nije pokrenuta!"));
+        return;
+    }
+
+    cmd.ExecuteStr("72", ibfm);
+    if (cmd.GetError() != 0) {
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
+        return;
+    }
+
+    // The printer is fiscalized now, whatever becomes of the report.
+    std::optional<Exception> reportFailure;
+    try {
+        FormMainTivalo->FPDiag();
+    } catch (const std::exception& e) {
+        reportFailure.emplace(e.what());
+    }
+    AppDialogs().Information(QStringLiteral("Printer je Uspesno Fiskalizovan!\nSrecan Rad!"));
+    if (reportFailure)
+        AppDialogs().Error(QStringLiteral("Dijagnostika posle fiskalizacije nije zabelezena:\n\n") +
+                           FromAnsi(reportFailure->what()));
 }

@@ -1,8 +1,116 @@
 #include "P10_IbfmFMNumber.h"
 
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "FiscalModels.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "LabeledEdit.h"
+#include "Look.h"
+#include "MainTivalo.h"
+#include "P00_FP.h"
+#include "P10_Login.h"
+#include "Panel.h"
+
 TFormIbfmFPNumber* FormIbfmFPNumber = nullptr;
+
+namespace {
+constexpr std::size_t ibfmDigits = 6;
+const QColor navy(0, 0, 128);
+
+QString ChosenModelText()
+{
+    return FormLogin->CBFP->currentText();
+}
+}  // namespace
 
 TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormIbfmFPNumber"));
+    setWindowTitle(QStringLiteral("IBFM"));
+    // 200 x 180 outside.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(184, 142);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
+    LEditIbfm->setMaxLength(static_cast<int>(ibfmDigits));
+    LEditIbfm->setFont(Look::Font(24, true));
+    QPalette ep = LEditIbfm->palette();
+    ep.setColor(QPalette::Text, navy);
+    LEditIbfm->setPalette(ep);
+    LEditIbfm->EditLabel->setFont(Look::Font(13, true));
+    QPalette lp = LEditIbfm->EditLabel->palette();
+    lp.setColor(QPalette::WindowText, Look::Purple);
+    LEditIbfm->EditLabel->setPalette(lp);
+    LEditIbfm->Place(22, 32, 140, 36);
+
+    Panel1 = new TPanel(QStringLiteral("Panel1"), QStringLiteral("Upisi u FP"), 0, this);
+    Panel1->setGeometry(22, 88, 140, 38);
+    Panel1->setFont(Look::Font(16, true));
+    Panel1->setCursor(Qt::PointingHandCursor);
+    connect(Panel1, &TPanel::Click, this, &TFormIbfmFPNumber::Panel1Click);
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+    Look::CentreOnScreen(this);
+}
+
+void TFormIbfmFPNumber::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormIbfmFPNumber::FormShow()
+{
+    LEditIbfm->EditLabel->setText(ChosenModelText());
+    LEditIbfm->EditLabel->adjustSize();
+    // Sent directly: a failed read leaves the edit empty and says nothing.
+    FPCommand00& cmd = FormFP->FPCmd;
+    cmd.Execute(90, "");
+    const AnsiString ibfm = cmd.GetField(4);
+    LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
+}
+
+bool TFormIbfmFPNumber::FormKeyPress(char key)
+{
+    if (key != 27)
+        return false;
+    reject();
+    return true;
+}
+
+void TFormIbfmFPNumber::Panel1Click()
+{
+    const char* prefix = FiscalModelOf(FormMainTivalo->FPType).ibfmPrefix;
+    if (!prefix) {
+        AppDialogs().Information(QStringLiteral("Nije dozvoljeno za ") + ChosenModelText());
+        return;
+    }
+    const AnsiString digits = ToAnsi(LEditIbfm->text());
+    if (digits.size() != ibfmDigits) {
+        AppDialogs().Information(QStringLiteral("IBFM mora da ima tacno 6 cifara!"));
+        return;
+    }
+    FPCommand00& cmd = FormFP->FPCmd;
+    const AnsiString data = "8," + AnsiString(prefix) + digits;
+    cmd.Execute(91, data.c_str());
+    if (cmd.GetError() != 0) {
+        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+        return;
+    }
+    cmd.Execute(92, "00000000");
+    if (cmd.GetError() != 0) {
+        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+        return;
+    }
+    AppDialogs().Information(QStringLiteral("IBFM je zadat!"));
 }

@@ -1,8 +1,104 @@
 #include "P10_Pib.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "LabeledEdit.h"
+#include "Look.h"
+#include "P00_FP.h"
+
 TFormPib* FormPib = nullptr;
+
+namespace {
+constexpr int pibLength = 9;
+}  // namespace
 
 TFormPib::TFormPib(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormPib"));
+    setWindowTitle(QStringLiteral("PIB"));
+    // A dialog border of 200 x 180 outside.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(184, 142);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    LEditPib = new TLabeledEdit(QStringLiteral("LEditPib"), QStringLiteral(" "), this);
+    LEditPib->setMaxLength(pibLength);
+    LEditPib->setFont(Look::Font(19, true));
+    LEditPib->Place(22, 30, 140, 32);
+
+    ButtonUpisi = new QPushButton(QStringLiteral("Upiši u FP"), this);
+    ButtonUpisi->setObjectName(QStringLiteral("ButtonUpisi"));
+    ButtonUpisi->setGeometry(22, 86, 140, 34);
+    // Enter in the edit is not a write.
+    ButtonUpisi->setAutoDefault(false);
+    connect(ButtonUpisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonUpisiClick(); }); });
+
+    LEditPib->installEventFilter(this);
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+    Look::CentreOnScreen(this);
+}
+
+void TFormPib::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormPib::FormShow()
+{
+    LEditPib->setText(FromAnsi(FormFP->GetPib()));
+    // Typing replaces the value shown.
+    LEditPib->selectAll();
+    LEditPib->setFocus();
+}
+
+bool TFormPib::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LEditPib && event->type() == QEvent::KeyPress)
+        return LEditPibKeyPress(static_cast<QKeyEvent*>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFormPib::FormKeyPress(char key)
+{
+    if (key != 27)
+        return false;
+    reject();
+    return true;
+}
+
+bool TFormPib::LEditPibKeyPress(const QKeyEvent* e) const
+{
+    // Keys that type nothing (arrows, Delete, Home, ...) and Tab, which
+    // moves the focus, are not typing.
+    const QString text = e->text();
+    if (text.isEmpty() || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return false;
+    const QChar c = text[0];
+    return !((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b'));
+}
+
+void TFormPib::ButtonUpisiClick()
+{
+    const AnsiString pib = ToAnsi(LEditPib->text());
+    if (pib.size() != pibLength) {
+        AppDialogs().Error(QStringLiteral("PIB mora biti duzine 9!"));
+        return;
+    }
+    FPCommand00& cmd = FormFP->FPCmd;
+    cmd.Execute(98, pib.c_str());
+    if (cmd.GetError() != 0)
+        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+    else
+        AppDialogs().Information(QStringLiteral("PIB je zadat!"));
 }

@@ -1,8 +1,124 @@
 #include "P11_Porezi.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "LabeledEdit.h"
+#include "Look.h"
+#include "P00_FP.h"
+
 TFormPorezi* FormPorezi = nullptr;
+
+namespace {
+// A taxpayer in the VAT system, and one outside it.
+const char* const pdvRates[TaxGroupCount] = {"00", "00", "00", "20", "10", "00", "00", "00", "00"};
+const char* const nePdvRates[TaxGroupCount] = {"00", "00", "00", "00", "00", "00", "00", "00", "00"};
+constexpr int clientWidth = 318;
+constexpr int clientHeight = 290;
+}  // namespace
 
 TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormPorezi"));
+    setWindowTitle(QStringLiteral("Porezi"));
+    // Outer width 330..338: the client area has this little play.
+    resize(clientWidth, clientHeight);
+    setMinimumWidth(clientWidth);
+    setMaximumWidth(clientWidth + 8);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    rows_.Create(this, 12, 12);
+    GroupPoreziDozvoljeni = rows_.GroupPoreziDozvoljeni;
+    CheckBoxMask = rows_.CheckBoxMask;
+    LEditProc = rows_.LEditProc;
+
+    auto makeButton = [this](const char* name, const QString& caption, int top, void (TFormPorezi::*click)()) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(190, top, 116, 32);
+        // Enter in a rate edit must not write to the printer.
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, click] { RunGuarded([this, click] { (this->*click)(); }); });
+        return button;
+    };
+    ButtonSetPDV = makeButton("ButtonSetPDV", QStringLiteral("Set PDV"), 24, &TFormPorezi::ButtonSetPDVClick);
+    ButtonSetNEPDV = makeButton("ButtonSetNEPDV", QStringLiteral("Set NE PDV"), 64, &TFormPorezi::ButtonSetNEPDVClick);
+    ButtonProcitaj = makeButton("ButtonProcitaj", QStringLiteral("Pročitaj"), 164, &TFormPorezi::ButtonProcitajClick);
+    ButtonUpisi = makeButton("ButtonUpisi", QStringLiteral("Upiši u FP"), 204, &TFormPorezi::ButtonUpisiClick);
+
+    new KeyPreview(this, [this](QKeyEvent* e) {
+        if (e->key() != Qt::Key_Escape)
+            return false;
+        reject();
+        return true;
+    });
+    Look::CentreOnScreen(this);
+}
+
+void TFormPorezi::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormPorezi::FormShow()
+{
+    rows_.Read(FormFP->FPCmd);
+}
+
+void TFormPorezi::ButtonProcitajClick()
+{
+    rows_.Read(FormFP->FPCmd);
+}
+
+AnsiString TFormPorezi::WriteData() const
+{
+    AnsiString data = "02," + rows_.Mask();
+    for (const TLabeledEdit* edit : LEditProc)
+        data += "," + ToAnsi(edit->text());
+    return data;
+}
+
+void TFormPorezi::ButtonUpisiClick()
+{
+    // The fields are comma-separated: a comma inside a rate would move every
+    // following rate into the wrong group.
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        if (ToAnsi(LEditProc[i]->text()).find(',') != AnsiString::npos) {
+            AppDialogs().Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) +
+                                 QStringLiteral(" ne sme da sadrzi zarez!\n\nNista nije upisano u FP."));
+            return;
+        }
+    }
+    FPCommand00& cmd = FormFP->FPCmd;
+    cmd.ExecuteStr("83", WriteData());
+    if (cmd.GetError() != 0)
+        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+}
+
+void TFormPorezi::FillPreset(const char* mask, const char* const rates[TaxGroupCount])
+{
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        CheckBoxMask[i]->setChecked(mask[i] == '1');
+        LEditProc[i]->setText(QString::fromLatin1(rates[i]));
+    }
+}
+
+void TFormPorezi::ButtonSetPDVClick()
+{
+    FillPreset("010110000", pdvRates);
+}
+
+void TFormPorezi::ButtonSetNEPDVClick()
+{
+    FillPreset("100000000", nePdvRates);
 }

@@ -1,11 +1,42 @@
 #pragma once
-// The window of tax groups and rates.
+// The tax groups and rates: shows which of the nine groups are enabled and
+// their rates, fills the two presets and writes them to the printer.
 #include <QDialog>
+
+#include "AnsiString.h"
+#include "TaxGroupRows.h"
+
+class QPushButton;
 
 class TFormPorezi : public QDialog {
     Q_OBJECT
 public:
     explicit TFormPorezi(QWidget* parent = nullptr);
+
+    QGroupBox* GroupPoreziDozvoljeni = nullptr;
+    std::array<QCheckBox*, TaxGroupCount> CheckBoxMask{};
+    std::array<TLabeledEdit*, TaxGroupCount> LEditProc{};
+    QPushButton* ButtonSetPDV = nullptr;
+    QPushButton* ButtonSetNEPDV = nullptr;
+    QPushButton* ButtonProcitaj = nullptr;
+    QPushButton* ButtonUpisi = nullptr;
+
+    void FormShow();
+    void ButtonProcitajClick();
+    void ButtonUpisiClick();
+    void ButtonSetPDVClick();
+    void ButtonSetNEPDVClick();
+
+    // "02", the mask and the nine rates, comma-separated, as the write sends them.
+    AnsiString WriteData() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FillPreset(const char* mask, const char* const rates[TaxGroupCount]);
+
+    TaxGroupRows rows_;
 };
 
 extern TFormPorezi* FormPorezi;

@@ -25,6 +25,11 @@ struct FieldTable {
 };
 FieldTable fieldTable;
 
+// Exchanges are numbered across the process: a command object made where an
+// earlier one lived (same address, its own count from zero) must not find
+// that one's split still standing for its own reply.
+std::uint32_t exchangeCount = 0;
+
 }  // namespace
 
 void FPErrorMessage(int error, int cmd, int len, char* out, int size)
@@ -86,7 +91,7 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
     if (!FPPort->Connected())
         FPPort->Open();
 
-    ++Exchange;
+    Exchange = ++exchangeCount;
     FPSend(*this);
 
     if (Error == 0) {

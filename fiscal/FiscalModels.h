@@ -1,0 +1,19 @@
+#pragma once
+// What the fiscal windows do differently per printer model: one row per
+// FPType, in the order of the model list.
+#include "AnsiString.h"
+
+struct FiscalModelRow {
+    // The IBFM's two model letters as the printer keeps them (code page
+    // 1251 bytes); nullptr when this tool does not write the model's IBFM.
+    const char* ibfmPrefix;
+    // Why this tool does not fiscalize the model; nullptr when it does.
+    const char* fiscalizationRefusal;
+};
+
+// The row of an FPType; an index outside the table is treated as OTHER.
+const FiscalModelRow& FiscalModelOf(int fpType);
+
+// Whether the IBFM begins with the model letters of a printer this tool
+// fiscalizes (any of them, whatever model was chosen), letter case ignored.
+bool HasFiscalIbfmPrefix(const AnsiString& ibfm);

@@ -23,6 +23,9 @@ struct FieldTable {
     bool valid = false;
 };
 FieldTable fieldTable;
+// Exchanges are numbered across all command objects: a new object made where
+// an old one lived must not inherit the old one's split.
+std::uint32_t exchangeCount = 0;
 
 }  // namespace
 
@@ -85,7 +88,7 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
     if (!FPPort->Connected())
         FPPort->Open();
 
-    ++Exchange;
+    Exchange = ++exchangeCount;
     FPSend(*this);
 
     if (Error == 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,9 @@ struct PrinterState {
     std::size_t signalIndex = 0;
 
     int reportBusyMs = 0;
+
+    // Fiscal memory reads (cmd_memory_logo_display): blocks whose read fails.
+    std::set<int> fmUnreadableBlocks;
 };
 
 class PrinterModel {
@@ -285,6 +289,16 @@ public:
     {
         s_.signal = std::move(samples);
         s_.signalIndex = 0;
+    }
+
+    // A 64-byte block of the fiscal memory that cannot be read: command 116
+    // over it ends with the general error flag and no data.
+    void SetFmBlockUnreadable(int block, bool unreadable = true)
+    {
+        if (unreadable)
+            s_.fmUnreadableBlocks.insert(block);
+        else
+            s_.fmUnreadableBlocks.erase(block);
     }
 
     // Long jobs (reports, fiscalization) keep the line busy this long.

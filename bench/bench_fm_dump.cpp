@@ -2,7 +2,9 @@
 // the test menu runs, with the progress window attached, over the tool's
 // QSerialPort path to fpsim pacing the line. Prints the time the bytes need
 // on the wire (request and reply bytes x 10 bits / baud), the wall time and
-// their ratio (target at most 1.05), and the heap allocations per block.
+// their ratio (target at most 1.05). First, off the clock, it counts the heap
+// allocations of the job itself over an in-process port that answers from
+// frames built beforehand (the job may allocate the line it stores, no more).
 // Usage: bench_fm_dump [baud]   (offscreen unless QT_QPA_PLATFORM is set)
 #include <QApplication>
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "FMDump.h"
+#include "FrameCodec.h"
 #include "FpsimProcess.h"
 #include "JobWindow.h"
 #include "P00_fpcommand.h"
@@ -21,6 +24,62 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+// Answers every request with a reply frame of 64 bytes of data for its
+// sequence byte, built before the count starts; touches no heap.
+class PreparedPort : public SerialPort {
+public:
+    PreparedPort()
+    {
+        for (int seq = 0x20; seq <= 0x7F; ++seq)
+            frames_[seq] = fpsim::FrameCodec::EncodeReply(static_cast<std::uint8_t>(seq), 116, std::string(128, 'F'),
+                                                          {0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
+    }
+    void Open() override { open_ = true; }
+    void Close() override { open_ = false; }
+    bool Connected() const override { return open_; }
+    std::string Port() const override { return {}; }
+    void SetPort(const std::string&) override {}
+    void ClearBuffer(bool, bool) override { reply_ = nullptr; }
+    int Write(const void* buffer, int count) override
+    {
+        reply_ = &frames_[static_cast<const std::uint8_t*>(buffer)[2]];
+        at_ = 0;
+        return count;
+    }
+    int Read(void* buffer, int count) override
+    {
+        int n = 0;
+        for (; reply_ && n < count && at_ < reply_->size(); ++n)
+            static_cast<std::uint8_t*>(buffer)[n] = (*reply_)[at_++];
+        return n;
+    }
+    void SetBaudRate(int) override {}
+    int BaudRate() const override { return 19200; }
+
+private:
+    fpsim::Bytes frames_[0x80];
+    const fpsim::Bytes* reply_ = nullptr;
+    std::size_t at_ = 0;
+    bool open_ = false;
+};
+
+// Heap allocations of one whole dump, job and lines only.
+long JobAllocations()
+{
+    PreparedPort port;
+    FPPort = &port;
+    FPCommand00 cmd;
+    SilentProgress progress;
+    allocations = 0;
+    counting = true;
+    const FMDumpResult dump = FMDump(cmd, progress);
+    counting = false;
+    FPPort = nullptr;
+    if (!dump.complete || dump.failedBlocks != 0)
+        return -1;
+    return allocations.load();
+}
+
 }  // namespace
 
 void* operator new(std::size_t n)
@@ -41,6 +100,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int baud = argc > 1 ? std::max(1200, std::atoi(argv[1])) : 19200;
 
+    const long jobAllocations = JobAllocations();
+
     fpsim::FpsimProcess sim;
     std::string error;
     if (!sim.Start(fpsim::FindFpsim(), {"--pace", "--baud", std::to_string(baud), "--fiscalized"}, error)) {
@@ -54,6 +115,7 @@ int main(int argc, char** argv)
     cmd.Execute(62, "");  // the first exchange, out of the measurement
 
     FMDumpResult dump;
+    allocations = 0;
     counting = true;
     const auto t0 = std::chrono::steady_clock::now();
     const bool ran = RunJobWithProgressWindow(QStringLiteral("Citanje fiskalne memorije"),
@@ -80,7 +142,9 @@ int main(int argc, char** argv)
                 dump.lines.size(), baud, sim.Device().c_str());
     std::printf("  %lld bytes on the wire: wire time %.3f s; wall time %.3f s\n", bytes, wire, took);
     std::printf("  ratio %.4f (target at most 1.05) -> %s\n", ratio, ratio <= 1.05 ? "met" : "NOT met");
-    std::printf("  heap allocations during the dump: %ld (%.2f per block)\n", allocations.load(),
-                allocations.load() / static_cast<double>(dump.lines.size()));
+    std::printf("  heap allocations of the job itself: %ld for %d blocks (the lines and their list)\n",
+                jobAllocations, FMDumpBlocks);
+    std::printf("  heap allocations during the run, serial port and progress window included: %ld\n",
+                allocations.load());
     return 0;
 }

@@ -127,6 +127,10 @@ struct NameCase {
     std::string ibfm;  // six characters; empty: the IBFM read fails
     const char* name;
 };
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 class FMDumpName : public FMDumpTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(FMDumpName, FollowsTheModelAndTheIbfm)
@@ -235,6 +239,10 @@ struct JobCase {
     std::function<void(FMDumpTest&)> arrange;
     int failed;
 };
+void PrintTo(const JobCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 class FMDumpJob : public FMDumpTest, public ::testing::WithParamInterface<JobCase> {};
 
 TEST_P(FMDumpJob, CountsFailedReadsNotPaperOut)

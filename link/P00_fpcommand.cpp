@@ -24,6 +24,9 @@ struct FieldTable {
     bool valid = false;
 };
 FieldTable fieldTable;
+// Exchanges are numbered across all command objects: a new object made where
+// an old one lived must not inherit the old one's split.
+std::uint32_t exchangeCount = 0;
 
 // Exchanges are numbered across the process: a command object made where an
 // earlier one lived (same address, its own count from zero) must not find

@@ -24,7 +24,8 @@ public:
     // The log line of the last exchange (composed for every command; secret
     // data shown as RedactForLog gives them).
     char LogLine[512] = {};
-    // Counts exchanges; lets GetField know when the reply it split is stale.
+    // Number of the last exchange (process-wide count); lets GetField know
+    // when the reply it split is stale.
     std::uint32_t Exchange = 0;
 
     FPCommand00& Execute(int cmd, const char* data);

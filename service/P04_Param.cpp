@@ -1,8 +1,97 @@
 #include "P04_Param.h"
 
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "Dialogs.h"
+#include "KeyPreview.h"
+#include "Look.h"
+
 TFormParam* FormParam = nullptr;
+
+namespace {
+
+constexpr int MaxDigits = 6;
+
+QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& caption, int left)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(left, 26, 130, 22);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(left, 50, 130, 28);
+    edit->setReadOnly(true);  // filled by the window's key handler only
+    edit->setMaxLength(MaxDigits);
+    label->setBuddy(edit);
+    return edit;
+}
+
+}  // namespace
 
 TFormParam::TFormParam(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormParam"));
+    setWindowTitle(QStringLiteral("Unesite parametre"));
+    setFixedSize(320, 110);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Period"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 8, 304, 94);
+    LEditOd = LabelledEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Od (DDMMYY)"), 12);
+    LEditDo = LabelledEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Do (DDMMYY)"), 160);
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+}
+
+void TFormParam::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFormParam::FormShow()
+{
+    // Nothing typed is remembered between reports.
+    LEditOd->clear();
+    LEditDo->clear();
+    LEditOd->setFocus();
+}
+
+bool TFormParam::FormKeyPress(char key)
+{
+    QLineEdit* edit = focusWidget() == LEditDo ? LEditDo : LEditOd;
+    switch (key) {
+    case 8:
+        edit->clear();  // the whole edit, not just its last digit
+        return true;
+    case 13:
+        if (edit == LEditDo)
+            done(Dialogs::ResultOk);
+        else
+            LEditDo->setFocus();
+        return true;
+    case 27:
+        done(Dialogs::ResultCancel);
+        return true;
+    default:
+        if (key >= '0' && key <= '9') {
+            if (edit->text().size() < MaxDigits)
+                edit->setText(edit->text() + QChar(key));
+            return true;
+        }
+        return false;
+    }
+}
+
+void TFormParam::reject()
+{
+    // The title-bar button too gives the cancel result.
+    done(Dialogs::ResultCancel);
 }

@@ -1,8 +1,90 @@
 #include "P10_ServDisp.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "P00_FP.h"
+
 TFormServDisp* FormServDisp = nullptr;
+
+namespace {
+
+QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& caption, int top)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(16, top, 70, 28);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(90, top, 260, 28);
+    edit->setMaxLength(20);
+    edit->setText(QStringLiteral("01234567890123456789"));
+    label->setBuddy(edit);
+    return edit;
+}
+
+}  // namespace
 
 TFormServDisp::TFormServDisp(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormServDisp"));
+    setWindowTitle(QStringLiteral("Ispisi na display"));
+    setFixedSize(370, 150);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(14));
+
+    // The start texts are set once: what the user types stays for the run.
+    LEGore = LabelledEdit(this, QStringLiteral("LEGore"), QStringLiteral("Gornji"), 16);
+    LEDole = LabelledEdit(this, QStringLiteral("LEDole"), QStringLiteral("Donji"), 56);
+    QFont mono = LEGore->font();
+    mono.setFamily(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    LEGore->setFont(mono);
+    LEDole->setFont(mono);
+
+    BitBtn1 = new QPushButton(QStringLiteral("Posalji"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(250, 100, 100, 34);
+    connect(BitBtn1, &QPushButton::clicked, this, Guarded([this](bool) { BitBtn1Click(); }));
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+}
+
+bool TFormServDisp::FormKeyPress(char key)
+{
+    switch (key) {
+    case 13: SendDisplayText(); return true;
+    case 27: reject(); return true;
+    default: return false;  // typed into the focused edit
+    }
+}
+
+void TFormServDisp::BitBtn1Click()
+{
+    SendDisplayText();
+}
+
+void TFormServDisp::SendDisplayText()
+{
+    if (!FormFP->IsDisplayConnected()) {
+        AppDialogs().Warning(QStringLiteral("Povezite Display!"));
+        return;
+    }
+    // Sent as typed: no padding, trimming or centring.
+    try {
+        FormFP->DisplayUpper(ToAnsi(LEGore->text()));
+        FormFP->DisplayLower(ToAnsi(LEDole->text()));
+    } catch (const Exception& e) {
+        AppDialogs().Error(FromAnsi(e.what()));
+    }
 }

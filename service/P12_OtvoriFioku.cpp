@@ -1,8 +1,74 @@
 #include "P12_OtvoriFioku.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Guard.h"
+#include "ItemRadioGroup.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "P00_FP.h"
+
 TFormOtvoriFioku* FormOtvoriFioku = nullptr;
 
 TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormOtvoriFioku"));
+    setWindowTitle(QStringLiteral("Otvori fioku"));
+    setFixedSize(460, 130);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(13));
+
+    QStringList items;
+    for (int ms : DrawerPulseMs)
+        items << QString::number(ms);
+    RBImpuls = new ItemRadioGroup(QStringLiteral("RBImpuls"), QStringLiteral("Impuls (mS)"), items,
+                                  DrawerPulseCount, this);
+    RBImpuls->setGeometry(8, 8, 444, 60);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(180, 82, 100, 34);
+    connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }));
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+}
+
+void TFormOtvoriFioku::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFormOtvoriFioku::FormShow()
+{
+    // "10" at every showing, whatever was chosen the last time.
+    RBImpuls->SetItemIndex(1);
+}
+
+bool TFormOtvoriFioku::FormKeyPress(char key)
+{
+    if (key != 27)
+        return false;
+    reject();
+    return true;
+}
+
+void TFormOtvoriFioku::Button1Click()
+{
+    const int index = RBImpuls->ItemIndex();
+    if (index < 0 || index >= DrawerPulseCount)
+        return;
+    // The window stays open either way, so pulse lengths can be tried in a row.
+    try {
+        FormFP->OpenDrawer(DrawerPulseMs[index]);
+    } catch (const Exception& e) {
+        AppDialogs().Error(FromAnsi(e.what()));
+    }
 }

@@ -1,11 +1,28 @@
 #pragma once
-// The window of cash drawer pulse.
+// Opens the cash drawer with a chosen pulse length.
 #include <QDialog>
+
+class ItemRadioGroup;
+class QPushButton;
+
+// Pulse length in milliseconds for each item of the pulse group.
+inline constexpr int DrawerPulseCount = 8;
+inline constexpr int DrawerPulseMs[DrawerPulseCount] = {5, 10, 15, 20, 25, 30, 40, 50};
 
 class TFormOtvoriFioku : public QDialog {
     Q_OBJECT
 public:
     explicit TFormOtvoriFioku(QWidget* parent = nullptr);
+
+    ItemRadioGroup* RBImpuls = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    void FormShow();
+    bool FormKeyPress(char key);
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 extern TFormOtvoriFioku* FormOtvoriFioku;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,6 +180,9 @@ struct PrinterState {
     std::size_t signalIndex = 0;
 
     int reportBusyMs = 0;
+
+    // Fiscal memory reads (cmd_memory_logo_display): blocks whose read fails.
+    std::set<int> fmUnreadableBlocks;
 };
 
 class PrinterModel {
@@ -299,6 +303,16 @@ public:
         s_.signalIndex = 0;
     }
     bool ModemSampling() const { return s_.sampling; }
+
+    // A 64-byte block of the fiscal memory that cannot be read: command 116
+    // over it ends with the general error flag and no data.
+    void SetFmBlockUnreadable(int block, bool unreadable = true)
+    {
+        if (unreadable)
+            s_.fmUnreadableBlocks.insert(block);
+        else
+            s_.fmUnreadableBlocks.erase(block);
+    }
 
     // Long jobs (reports, fiscalization) keep the line busy this long.
     void SetReportBusyMs(int ms) { s_.reportBusyMs = ms; }

@@ -32,6 +32,12 @@ void Cmd116ReadFm(PrinterState& s, const std::string& d, Outcome& o)
     long long count = 0;
     if (!ParseInt(d.substr(comma + 1), count) || count < 1 || count > 100 || addr + count > FmSize)
         return o.Syntax();
+    const long first = addr / PrinterState::FmBlockSize, last = (addr + count - 1) / PrinterState::FmBlockSize;
+    for (long block = first; block <= last; ++block)
+        if (s.fmUnreadableBlocks.count(static_cast<int>(block))) {
+            o.general = true;
+            return;
+        }
     static const char hex[] = "0123456789ABCDEF";
     o.reply.reserve(static_cast<std::size_t>(count) * 2);
     for (long long i = 0; i < count; ++i) {

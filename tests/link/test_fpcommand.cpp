@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "Exception.h"
@@ -96,6 +97,22 @@ TEST_F(Command, FieldsFollowEveryNewExchangeEvenWithARepeatedSequence)
     EXPECT_STREQ(c.GetField(0), "new");
     c.Execute(62, "");  // failed: every field empty
     EXPECT_STREQ(c.GetField(0), "");
+}
+
+TEST_F(Command, ANewObjectWhereAnOldOneLivedSplitsItsOwnReply)
+{
+    // The same address and the same number of exchanges as the old object.
+    alignas(FPCommand00) unsigned char storage[sizeof(FPCommand00)];
+    auto* old = new (storage) FPCommand00;
+    Answer("old,1");
+    old->Execute(62, "");
+    EXPECT_STREQ(old->GetField(0), "old");
+    old->~FPCommand00();
+    auto* fresh = new (storage) FPCommand00;
+    Answer("new,2");
+    fresh->Execute(62, "");
+    EXPECT_STREQ(fresh->GetField(0), "new");
+    fresh->~FPCommand00();
 }
 
 TEST_F(Command, ErrorTexts)

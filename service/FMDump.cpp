@@ -1,0 +1,50 @@
+#include "FMDump.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "JobProgress.h"
+#include "P00_fpcommand.h"
+
+namespace {
+
+bool BlockRead(const FPCommand00& cmd)
+{
+    const int error = cmd.GetError();
+    const bool paperOut = error == 98 || error == 99;
+    return cmd.GetReply()[0] != '\0' && (error == 0 || paperOut);
+}
+
+}  // namespace
+
+FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress)
+{
+    FMDumpResult result;
+    result.lines.reserve(FMDumpBlocks);
+    for (int block = 0; block < FMDumpBlocks; ++block) {
+        if (!progress.Step(block, FMDumpBlocks, "Blok"))
+            return result;
+        // Address in upper-case hex, at least five digits: 00000 .. 1FFC0.
+        char data[16];
+        const int addressLength = std::snprintf(data, sizeof data, "%05X", block * FMDumpBlockSize);
+        std::memcpy(data + addressLength, ",64", 4);
+        cmd.Execute(116, data);
+        if (!BlockRead(cmd))
+            ++result.failedBlocks;
+        // The line is the one allocation per block.
+        const char* reply = cmd.GetReply();
+        const std::size_t replyLength = std::strlen(reply);
+        AnsiString& line = result.lines.emplace_back();
+        line.reserve(static_cast<std::size_t>(addressLength) + 3 + replyLength);
+        line.append(data, static_cast<std::size_t>(addressLength));
+        line.append(" : ", 3);
+        line.append(reply, replyLength);
+    }
+    result.complete = true;
+    return result;
+}
+
+AnsiString FMDumpFileName(const AnsiString& prefix)
+{
+    return prefix + FMDumpSuffix;
+}

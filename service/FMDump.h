@@ -1,0 +1,33 @@
+#pragma once
+// The fiscal memory dump: every 64-byte block of the fiscal memory read with
+// command 116, one line per block, "AAAAA : reply". A plain job over the
+// command object and a progress object, so the window and the command-line
+// program run the same reads.
+#include <vector>
+
+#include "AnsiString.h"
+
+class FPCommand00;
+class JobProgress;
+
+inline constexpr int FMDumpBlocks = 2048;
+inline constexpr int FMDumpBlockSize = 64;
+inline constexpr const char* FMDumpSuffix = "_FMDump.txt";
+
+struct FMDumpResult {
+    // One line per block read, in address order; all 2048 when complete.
+    std::vector<AnsiString> lines;
+    // Blocks whose read failed: no reply text, or an error other than paper
+    // out (a printer out of paper still reads its memory).
+    int failedBlocks = 0;
+    // False when the progress object asked to stop; the lines are then partial.
+    bool complete = false;
+};
+
+// Reads all blocks, one after the other, asking the progress object before
+// each read whether to go on. A failed read leaves its line with nothing
+// after " : " (or whatever the printer sent) and the dump goes on.
+FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress);
+
+// The dump's file name for a model file prefix.
+AnsiString FMDumpFileName(const AnsiString& prefix);

@@ -1,0 +1,279 @@
+// The fiscal memory dump: the job over the command object, and item 9 of the
+// test menu with its boxes, its cancel and the file it writes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <cstdio>
+
+#include "Codepage.h"
+#include "FMDump.h"
+#include "MainTivalo.h"
+#include "ModelFilePrefix.h"
+#include "P10_ServMenuTest.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using fpsim::Fault;
+
+std::string Address(int block)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%05X", block * 64);
+    return text;
+}
+
+class FMDumpTest : public ShellTest {
+public:
+    fpsim::PrinterModel& Model() { return Printer(); }
+    fpsim::FaultPlan& Faults() { return port.Faults(); }
+
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main = std::make_unique<TFormMainTivalo>();
+        FormMainTivalo = main.get();
+        FPPort = &port;  // the main window claims the line for its own port
+        menu = std::make_unique<TFormServMenuTest>();
+        Printer().MakeFiscalized("123456");
+    }
+
+    void TearDown() override
+    {
+        menu.reset();
+        FormMainTivalo = nullptr;
+        main.reset();
+        ShellTest::TearDown();
+    }
+
+    // Item 9, as the user types it.
+    void Dump()
+    {
+        menu->show();
+        QTest::keyClick(menu.get(), '9');
+    }
+
+    QByteArray File(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // The reply the printer holds for a block: its 64 bytes in hex.
+    std::string BlockHex(int block)
+    {
+        static const char hex[] = "0123456789ABCDEF";
+        std::string out;
+        for (int i = 0; i < 64; ++i) {
+            const std::uint8_t b = Printer().FiscalMemory()[static_cast<std::size_t>(block * 64 + i)];
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+        return out;
+    }
+
+    static QList<QByteArray> Lines(const QByteArray& file)
+    {
+        QList<QByteArray> lines = file.split('\n');
+        EXPECT_TRUE(lines.last().isEmpty()) << "the last line ends with CR LF too";
+        lines.removeLast();
+        for (QByteArray& line : lines) {
+            EXPECT_TRUE(line.endsWith('\r'));
+            line.chop(1);
+        }
+        return lines;
+    }
+
+    std::unique_ptr<TFormMainTivalo> main;
+    std::unique_ptr<TFormServMenuTest> menu;
+};
+
+const QString success = QStringLiteral(
+    "Operacija citanja je uspesno izvrsena.\nFile\n\tAG123456_FMDump.txt\n"
+    "se nalazi u direktorijumu iz koga je startovan program.");
+
+TEST_F(FMDumpTest, ReadsEveryBlockInOrderAndWritesOneLineEach)
+{
+    Printer().SetRemainingDailyReports(Printer().Row().dailyCapacity - 200);  // records that differ block by block
+    Dump();
+
+    const auto received = Received();
+    ASSERT_EQ(received.size(), 2049u);
+    for (int block = 0; block < 2048; ++block)
+        ASSERT_EQ(received[block], "116 " + Address(block) + ",64");
+    EXPECT_EQ(received.back(), "90 1");  // the IBFM for the name, once, after the reads
+
+    const auto lines = Lines(File("AG123456_FMDump.txt"));
+    ASSERT_EQ(lines.size(), 2048);
+    EXPECT_TRUE(lines.first().startsWith("00000 : "));
+    EXPECT_TRUE(lines.last().startsWith("1FFC0 : "));
+    for (int block = 0; block < 2048; ++block)
+        ASSERT_EQ(lines[block].toStdString(), Address(block) + " : " + BlockHex(block)) << block;
+
+    EXPECT_EQ(Boxes(), (std::vector<std::pair<Dialogs::Kind, QString>>{
+                           {Dialogs::Kind::Confirmation,
+                            QStringLiteral("Operacija citanja traje oko 5 minuta.\nDa li zelite da nastavite?")},
+                           {Dialogs::Kind::Information, success}}));
+    ASSERT_EQ(dialogs.jobs.size(), 1u);
+    ASSERT_EQ(dialogs.jobs[0].steps.size(), 2048u);
+    EXPECT_EQ(dialogs.jobs[0].steps[512].text, "Blok 512 / 2048");
+}
+
+struct NameCase {
+    int fpType;
+    std::string ibfm;  // six characters; empty: the IBFM read fails
+    const char* name;
+};
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class FMDumpName : public FMDumpTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(FMDumpName, FollowsTheModelAndTheIbfm)
+{
+    const NameCase& c = GetParam();
+    main->FPType = c.fpType;
+    if (c.ibfm.empty())
+        port.Faults().AddFor(90, Fault::Silence(), 4);
+    else
+        Printer().SetIbfm(c.ibfm);
+    Dump();
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{c.name});
+    EXPECT_EQ(Lines(File(c.name)).size(), 2048);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FMDumpName,
+                         ::testing::Values(NameCase{0, "123456", "AG123456_FMDump.txt"},
+                                           NameCase{2, "654321", "SG654321_FMDump.txt"},
+                                           NameCase{4, "123456", "123456_FMDump.txt"},
+                                           NameCase{4, "", "_FMDump.txt"},
+                                           NameCase{1, "", "SJ_FMDump.txt"},
+                                           // printer data never leaves the directory
+                                           NameCase{0, "12/..\\", "AG12_____FMDump.txt"}));
+
+TEST_F(FMDumpTest, CancelInTheFirstBoxSendsAndWritesNothing)
+{
+    dialogs.confirmAnswers = {false};
+    Dump();
+    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(dialogs.jobs.empty());
+    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
+class FMDumpStop : public FMDumpTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FMDumpStop, LeavesTheOldFileAndSendsNothingMore)
+{
+    const int stopAt = GetParam();
+    {
+        QFile old("AG123456_FMDump.txt");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old dump\r\n");
+    }
+    dialogs.stopAtStep = stopAt;
+    Dump();
+
+    // The stop is asked before the stopAt-th read, which is never sent.
+    const auto received = Received();
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(stopAt - 1));
+    if (stopAt > 1)
+        EXPECT_EQ(received.back(), "116 " + Address(stopAt - 2) + ",64");
+    EXPECT_EQ(File("AG123456_FMDump.txt"), "old dump\r\n");
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1], std::pair(Dialogs::Kind::Information,
+                                    QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtStep, FMDumpStop, ::testing::Values(1, 300, 2048));
+
+TEST_F(FMDumpTest, FailedBlocksAreCountedInAWarningAndTheFileIsStillWritten)
+{
+    for (int block : {0, 1000, 2047})
+        Printer().SetFmBlockUnreadable(block);
+    Dump();
+
+    const auto lines = Lines(File("AG123456_FMDump.txt"));
+    ASSERT_EQ(lines.size(), 2048);
+    EXPECT_EQ(lines[0], "00000 : ");
+    EXPECT_EQ(lines[1000], "0FA00 : ");
+    EXPECT_EQ(lines[2047], "1FFC0 : ");
+    EXPECT_EQ(lines[1].toStdString(), "00040 : " + BlockHex(1));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1], std::pair(Dialogs::Kind::Warning,
+                                    QStringLiteral("Operacija citanja nije uspela za 3 od 2048 blokova.\nFile\n\t"
+                                                   "AG123456_FMDump.txt\nse nalazi u direktorijumu iz koga je "
+                                                   "startovan program.")));
+}
+
+TEST_F(FMDumpTest, ASilentPrinterStillGivesAllLinesAndNoSuccess)
+{
+    port.Faults().Add(Fault::Silence(), 1000000);
+    Dump();
+
+    const auto lines = Lines(File("AG_FMDump.txt"));
+    ASSERT_EQ(lines.size(), 2048);
+    EXPECT_EQ(lines[0], "00000 : ");
+    EXPECT_EQ(lines[2047], "1FFC0 : ");
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().first, Dialogs::Kind::Warning);
+    EXPECT_TRUE(Boxes().back().second.startsWith("Operacija citanja nije uspela za 2048 od 2048 blokova."));
+}
+
+TEST_F(FMDumpTest, AFileThatCannotBeWrittenGoesToTheErrorBoxWithoutSuccess)
+{
+    ASSERT_TRUE(QDir().mkdir("AG123456_FMDump.txt"));  // a directory in the way
+    Dump();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].first, Dialogs::Kind::Exception);
+    EXPECT_TRUE(Boxes()[1].second.contains("AG123456_FMDump.txt"));
+}
+
+// The job itself: what counts as a failed block.
+struct JobCase {
+    const char* what;
+    std::function<void(FMDumpTest&)> arrange;
+    int failed;
+};
+void PrintTo(const JobCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+class FMDumpJob : public FMDumpTest, public ::testing::WithParamInterface<JobCase> {};
+
+TEST_P(FMDumpJob, CountsFailedReadsNotPaperOut)
+{
+    GetParam().arrange(*this);
+    SilentProgress progress;
+    const FMDumpResult r = FMDump(FormFP->FPCmd, progress);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.lines.size(), 2048u);
+    EXPECT_EQ(r.failedBlocks, GetParam().failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FMDumpJob,
+    ::testing::Values(JobCase{"good", [](FMDumpTest&) {}, 0},
+                      // The memory is read all the same; only the paper flags are up.
+                      JobCase{"paperOut", [](FMDumpTest& t) { t.Model().SetPaper(false, true); }, 0},
+                      JobCase{"refusedBlock",
+                              [](FMDumpTest& t) { t.Model().SetFmBlockUnreadable(7); }, 1},
+                      JobCase{"twoLostFrames",
+                              [](FMDumpTest& t) { t.Faults().AddFor(116, Fault::Silence(), 8); },
+                              2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ModelFilePrefix, LettersAndIbfmCharactersThreeToEight)
+{
+    EXPECT_EQ(ModelFilePrefix(0, "\xC0\xC3" "123456"), "AG123456");
+    EXPECT_EQ(ModelFilePrefix(3, "\xC0\xA3" "12345678"), "AJ123456");  // longer: six characters only
+    EXPECT_EQ(ModelFilePrefix(2, "\xD1\xC3" "12"), "SG12");
+    EXPECT_EQ(ModelFilePrefix(4, ""), "");
+    EXPECT_EQ(ModelFilePrefix(1, "\xD1\xA3" "1:2*3\xC8"), "SJ1_2_3_");
+}
+
+}  // namespace

@@ -13,7 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 arch=$(dpkg --print-architecture)
+start=$(date +%s%N)
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }
+took_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 deb="$tmp/tivalo_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no tivalo_${version}_${arch}.deb among: $(ls "$tmp")"
 
@@ -34,8 +36,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 # Computed from the programs' libraries, not written by hand.
 depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6network6 libqt6core5compat6; do
-  grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
@@ -54,4 +57,4 @@ for p in tivalo fpctl fpsim; do
 done
 # The installed fpctl runs on its own (no build-tree library paths).
 "$tmp/root/usr/bin/fpctl" --help | grep -q '^usage: fpctl' || fail "installed fpctl --help"
-echo "ok: $(basename "$deb") $(stat -c %s "$deb") bytes; Depends: $depends"
+echo "ok: $(basename "$deb") $(stat -c %s "$deb") bytes, cpack ${took_ms} ms; Depends: $depends"

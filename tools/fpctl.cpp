@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!FpctlJobReady(a.job)) {
-        std::cerr << "fpctl: " << args.back() << ": not built yet\n";
+        std::cerr << "fpctl: " << (a.job == FpctlJob::DumpFm ? "dump-fm" : "save-plu") << ": not built yet\n";
         return 2;
     }
     FileTrace trace;
@@ -79,10 +79,13 @@ int main(int argc, char** argv)
     }
     const std::string text = out.Render(a.json);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
     FPTrace = nullptr;
     delete FormYellowMsg;
     FormYellowMsg = nullptr;
     FormFP = nullptr;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "fpctl: the output cannot be written\n";
+        return 4;
+    }
     return status;
 }

@@ -32,7 +32,8 @@ const char* FpctlUsage =
     "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
     "Values are escaped onto one line: \\n, \\r, \\\\ and \\xHH for other control bytes\n"
     "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal.\n"
-    "Exit status: 0 good, 1 printer error, 2 usage, 3 port cannot be opened.\n";
+    "Exit status: 0 good, 1 printer error or line lost, 2 usage (nothing is sent),\n"
+    "3 port cannot be opened, 4 output cannot be written.\n";
 
 namespace {
 

@@ -177,4 +177,24 @@ TEST_F(Trace, RenamedToDotOneAtTheSizeLimit)
     EXPECT_NE(Lines(Slurp(file)).back().find("RX odgovor"), std::string::npos);
 }
 
+TEST_F(Trace, TheProgramsTraceFollowsItsPath)
+{
+    std::string error;
+    ASSERT_TRUE(StartCommTrace(file.string(), error)) << error;
+    ASSERT_NE(FPTrace, nullptr);
+    port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
+    c.Execute(62, "");
+    EXPECT_EQ(Lines(Slurp(file)).size(), 2u);
+
+    // Empty: off. A path that cannot be written: off, and the reason names it.
+    ASSERT_TRUE(StartCommTrace("", error));
+    EXPECT_EQ(FPTrace, nullptr);
+    c.Execute(62, "");
+    EXPECT_EQ(Lines(Slurp(file)).size(), 2u);
+    EXPECT_FALSE(StartCommTrace(dir.string(), error));
+    EXPECT_EQ(FPTrace, nullptr);
+    EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
+    StopCommTrace();
+}
+
 }  // namespace

@@ -94,7 +94,8 @@ void PutClock(JobOutput& out, TDateTime printer, const QDateTime& pc)
     out.Text("printer_time", DateTimeText(printer));
     out.Text("pc_time", pcText);
     out.Text("difference", TimeDifferenceText(days));
-    out.Number("difference_seconds", std::llround(days * 86400.0));
+    // Whole seconds toward zero, as the text drops the milliseconds.
+    out.Number("difference_seconds", std::llround(days * 86400000.0) / 1000);
 }
 
 int RunTimeGet(TFormFP& fp, JobOutput& out)

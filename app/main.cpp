@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "Application.h"
+#include "CommTrace.h"
 #include "Dialogs.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
@@ -175,6 +176,9 @@ int main(int argc, char** argv)
     int result = 0;
     try {
         LoadAppSettings(DefaultSettingsPath());
+        std::string traceError;
+        if (!StartCommTrace(QFile::encodeName(AppSettings().tracePath).toStdString(), traceError))
+            std::fprintf(stderr, "tivalo: no trace: %s\n", traceError.c_str());
         CreateWindows();
         BindMainMenu();
         DevHooks hooks;
@@ -186,5 +190,6 @@ int main(int argc, char** argv)
         result = 0;
     }
     DestroyWindows();
+    StopCommTrace();
     return result;
 }

@@ -1,11 +1,15 @@
 // CPU time of one exchange through FPCommand00::Execute against a responder
 // that answers at once (in-process, no line): the tool's own cost per command.
+// FP_TRACE=<file> measures it with the communication trace on.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "CommTrace.h"
 #include "P00_fpcommand.h"
 #include "SerialPort.h"
 
@@ -75,6 +79,15 @@ int main(int argc, char** argv)
     const long n = argc > 1 ? std::atol(argv[1]) : 2000000;
     InstantResponder port;
     FPPort = &port;
+    FileTrace trace;
+    std::string error;
+    if (const char* path = std::getenv("FP_TRACE")) {
+        if (!trace.Open(path, error)) {
+            std::fprintf(stderr, "bench_exchange: %s\n", error.c_str());
+            return 1;
+        }
+        FPTrace = &trace;
+    }
     FPCommand00 c;
     for (int i = 0; i < 1000; ++i)
         c.Execute(62, "");

@@ -2,7 +2,8 @@
 // tool's QSerialPort path to fpsim pacing the line at 19200 baud with no
 // processing delay. Prints the time taken against the time the bytes need on
 // the wire (request and reply bytes x 10 bits / 19200). Usage:
-// sim_paced_116 [reads] [baud]
+// sim_paced_116 [reads] [baud]. FP_TRACE=<file> runs it with the
+// communication trace on, written to that file.
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "CommTrace.h"
 #include "FpsimProcess.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
@@ -25,6 +27,14 @@ int main(int argc, char** argv)
     if (!sim.Start(fpsim::FindFpsim(), {"--pace", "--baud", std::to_string(baud), "--fiscalized"}, error)) {
         std::fprintf(stderr, "sim_paced_116: %s\n", error.c_str());
         return 1;
+    }
+    FileTrace trace;
+    if (const char* path = std::getenv("FP_TRACE")) {
+        if (!trace.Open(path, error)) {
+            std::fprintf(stderr, "sim_paced_116: %s\n", error.c_str());
+            return 1;
+        }
+        FPTrace = &trace;
     }
     QtSerialPort port(sim.Device(), baud);
     FPPort = &port;
@@ -49,7 +59,9 @@ int main(int argc, char** argv)
     FPPort = nullptr;
 
     const double wire = bytes * 10.0 / baud;
-    std::printf("%d reads of command 116 at %d baud, paced, over %s\n", reads, baud, sim.Device().c_str());
+    FPTrace = nullptr;
+    std::printf("%d reads of command 116 at %d baud, paced, over %s%s\n", reads, baud, sim.Device().c_str(),
+                trace.IsOpen() ? ", trace on" : "");
     std::printf("  %lld bytes on the wire: %.3f s of line time; took %.3f s\n", bytes, wire, took);
     std::printf("  ratio %.4f (target at most 1.05) -> %s\n", took / wire, took / wire <= 1.05 ? "met" : "NOT met");
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CommTrace.h"
 #include "P00_fpcommand.h"
 #include "SerialPort.h"
 
@@ -37,24 +38,39 @@ enum class Wait { Soh, Nak, Silent };
 // Waits for the reply's first byte. Bytes other than 0x01 and 0x15 are what
 // a busy printer sends while it works; they restart the miss count, but only
 // for FPStrayLimitMs, so that a line full of noise cannot hold the tool forever.
-Wait WaitForStart(SerialPort& port)
+// With a trace, the skipped bytes are traced in groups.
+Wait WaitForStart(SerialPort& port, FrameTrace* trace)
 {
     int misses = 0;
     const std::int64_t start = port.NowMs();
+    unsigned char stray[32];
+    int strays = 0;
+    auto result = [&](Wait w) {
+        if (trace && strays > 0)
+            trace->Received(stray, strays, FrameTrace::Note::Stray);
+        return w;
+    };
     for (;;) {
         unsigned char b = 0;
         if (port.Read(&b, 1) != 1) {
             if (++misses >= FPMaxMisses)
-                return Wait::Silent;
+                return result(Wait::Silent);
             continue;
         }
         if (b == SOH)
-            return Wait::Soh;
+            return result(Wait::Soh);
         if (b == NAK)
-            return Wait::Nak;
+            return result(Wait::Nak);
         misses = 0;
+        if (trace) {
+            stray[strays++] = b;
+            if (strays == sizeof stray) {
+                trace->Received(stray, strays, FrameTrace::Note::Stray);
+                strays = 0;
+            }
+        }
         if (port.NowMs() - start > FPStrayLimitMs)
-            return Wait::Silent;
+            return result(Wait::Silent);
     }
 }
 
@@ -104,6 +120,8 @@ void DecodeStatus(FPCommand00& c, const unsigned char* status)
 
 void FPSend(FPCommand00& c)
 {
+    // Read once: with no trace set, tracing costs this test and nothing more.
+    FrameTrace* const trace = FPTrace;
     ResetOutputs(c);
 
     ++FPSeq;
@@ -145,12 +163,18 @@ void FPSend(FPCommand00& c)
         f[9 + n] = ETX;
         f[10 + n] = 0;
 
-        if (!WriteFrame(port, f, frameSize)) {
+        const bool written = WriteFrame(port, f, frameSize);
+        if (trace)
+            trace->Sent(c, f, frameSize, attempt + 1, written);
+        if (!written) {
             c.Error = 3;
             continue;
         }
 
-        const Wait w = WaitForStart(port);
+        const Wait w = WaitForStart(port, trace);
+        if (trace && w != Wait::Soh)
+            trace->Received(&NAK, w == Wait::Nak ? 1 : 0,
+                            w == Wait::Nak ? FrameTrace::Note::Nak : FrameTrace::Note::Silent);
         if (w == Wait::Silent) {
             c.Error = 3;
             continue;
@@ -165,11 +189,15 @@ void FPSend(FPCommand00& c)
 
         unsigned char rlen = 0;
         if (!ReadLengthByte(port, rlen)) {
+            if (trace)
+                trace->Received(&SOH, 1, FrameTrace::Note::NoLength);
             c.Error = 5;
             continue;
         }
         c.Len = rlen;
         if (rlen < 0x20) {
+            if (trace)
+                trace->Reply(rlen, FPFrame, 0, FrameTrace::Note::BadLength);
             c.Error = 6;
             return;
         }
@@ -182,30 +210,43 @@ void FPSend(FPCommand00& c)
             ++calls;
         }
         if (got < bodySize) {
-            port.Read(FPFrame + got, bodySize - got);
+            got += port.Read(FPFrame + got, bodySize - got);
+            if (trace)
+                trace->Reply(rlen, FPFrame, got, FrameTrace::Note::CutOff);
             c.Error = 7;
             continue;
         }
 
         const unsigned char* b = FPFrame;
+        auto traceReply = [&](FrameTrace::Note note) {
+            if (trace)
+                trace->Reply(rlen, b, bodySize, note);
+        };
         c.Seq = b[0];
-        if (c.Seq != FPSeq)
+        if (c.Seq != FPSeq) {
+            traceReply(FrameTrace::Note::BadSeq);
             continue;
+        }
         c.ReplyCmd = b[1];
-        if (c.ReplyCmd != c.Cmd)
+        if (c.ReplyCmd != c.Cmd) {
+            traceReply(FrameTrace::Note::BadCmd);
             continue;
+        }
         // Too short to hold the markers and the status: a failed check, and
         // nothing outside the received bytes is looked at.
-        if (rlen < MinReplyLen)
+        if (rlen < MinReplyLen || b[rlen - 29] != ETX || b[rlen - 34] != PST || b[rlen - 41] != PAD) {
+            traceReply(FrameTrace::Note::BadFrame);
             continue;
-        if (b[rlen - 29] != ETX || b[rlen - 34] != PST || b[rlen - 41] != PAD)
-            continue;
+        }
         c.Bcc = GetBcc(b + rlen - 33);
         int rsum = rlen;
         for (int i = 0; i <= rlen - 34; ++i)
             rsum += b[i];
-        if (c.Bcc != rsum)
+        if (c.Bcc != rsum) {
+            traceReply(FrameTrace::Note::BadChecksum);
             continue;
+        }
+        traceReply(FrameTrace::Note::Reply);
 
         const int dataLen = rlen - 41 - 2;
         std::memcpy(c.Reply, b + 2, dataLen);

@@ -5,6 +5,8 @@
 //   [servers]  diagnostics, web          base URLs (http or https); timeoutMs (at most 120000)
 //   [suite]    versionFile, installDate  the companion suite's version file and install date
 //   [log]      commLog                   communication log path (empty: none)
+//   [log]      trace                     trace of every frame on the line (empty: none); kept
+//                                        under 10 MB, the older part in the same name + ".1"
 //   [port]     default                   the port the tool starts with ("sim": the virtual printer)
 //   [gprs]     user, password            the GPRS modem's login to the server
 //              mtsUser, mtsPassword, telenorUser, telenorPassword, vipUser, vipPassword
@@ -116,6 +118,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "suite/versionFile", values.versionFile, NotEmpty, "is empty");
             ReadText(ini, path, "suite/installDate", values.installDate, NotEmpty, "is empty");
             ReadText(ini, path, "log/commLog", values.commLogPath);
+            ReadText(ini, path, "log/trace", values.tracePath);
             ReadText(ini, path, "port/default", values.defaultPort, NotBlankPort, "is not a port name");
             ReadText(ini, path, "gprs/user", values.gprsUser);
             ReadText(ini, path, "gprs/password", values.gprsPassword);

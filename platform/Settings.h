@@ -13,6 +13,7 @@ struct AppSettingsData {
     QString versionFile = "C:\\Harvel\\Appl\\Version.ini";
     QString installDate = "00.00.0000";
     QString commLogPath;                 // empty: no communication log
+    QString tracePath;                   // empty: no trace of the frames on the line
     QString defaultPort = "COM1";
     // GPRS modem configuration: the server login, the access point login
     // per operator, and the servers' IPv4 addresses (A: through MTS and VIP,

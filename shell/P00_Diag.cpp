@@ -76,17 +76,30 @@ const char* const SupportedFirmware[SupportedFirmwareCount] = {
     "1.10SR 19DEC14 1000,F8D8", "1.00SR 25JUN12 1500,1538", "1.10SR 19DEC14 1000,F8EA",
 };
 
-bool CheckFirmware(FPCommand00& cmd)
+AnsiString ReadFirmwareId(FPCommand00& cmd)
 {
-    // Sent directly: a failed exchange leaves empty fields, so "," is refused
-    // like any unknown firmware.
     cmd.Execute(90, "1");
     AnsiString id = cmd.GetField(0);
     id += ",";
     id += cmd.GetField(1);
+    return id;
+}
+
+bool IsSupportedFirmware(const AnsiString& id)
+{
     for (const char* supported : SupportedFirmware)
         if (SameTextAnsi(id, supported))
             return true;
+    return false;
+}
+
+bool CheckFirmware(FPCommand00& cmd)
+{
+    // Sent directly: a failed exchange leaves empty fields, so "," is refused
+    // like any unknown firmware.
+    const AnsiString id = ReadFirmwareId(cmd);
+    if (IsSupportedFirmware(id))
+        return true;
     AppDialogs().Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id));
     return false;
 }
@@ -300,12 +313,8 @@ DiagRecord GatherDiag(TFormFP& fp, const std::string& portName)
     r.timeDifference = TimeDifferenceText(r.printerTime - ToTDateTime(r.pcTime));
 
     r.firmware = ",";
-    if (!lost()) {
-        fp.FPCmd.Execute(90, "1");
-        r.firmware = fp.FPCmd.GetField(0);
-        r.firmware += ",";
-        r.firmware += fp.FPCmd.GetField(1);
-    }
+    if (!lost())
+        r.firmware = ReadFirmwareId(fp.FPCmd);
 
     r.suiteVersion = SuiteVersion();
 

@@ -17,6 +17,12 @@ class FPCommand00;
 constexpr int SupportedFirmwareCount = 9;
 extern const char* const SupportedFirmware[SupportedFirmwareCount];
 
+// Command 90 "1" sent directly (a failure raises nothing): reply field 0,
+// ",", field 1; "," alone after a failed exchange.
+AnsiString ReadFirmwareId(FPCommand00& cmd);
+// One of the supported identifications, letter case ignored.
+bool IsSupportedFirmware(const AnsiString& id);
+
 // Command 90 "1" sent directly (a failure raises nothing); true when the
 // identification (field 0 "," field 1) is one of the supported ones, letter
 // case ignored. Otherwise shows "Pogresan firmware: " + identification.

@@ -91,6 +91,16 @@ long long CurrencyPercent(long long value)
 
 }  // namespace
 
+const char* StatusFlagCaption(int byte, int bit)
+{
+    return byte >= 0 && byte < 6 && bit >= 0 && bit < 6 ? flagCaptions[byte][bit] : "";
+}
+
+const char* StatusGroupCaption(int byte)
+{
+    return byte >= 0 && byte < 6 ? groupCaptions[byte] : "";
+}
+
 TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormFP"));

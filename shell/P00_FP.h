@@ -88,3 +88,8 @@ private:
 };
 
 extern TFormFP* FormFP;
+
+// The caption of status flag (byte, bit) and of each byte's group, as the
+// status window shows them; "" outside 0..5.
+const char* StatusFlagCaption(int byte, int bit);
+const char* StatusGroupCaption(int byte);

@@ -1,13 +1,28 @@
-// fpctl: sends one command to the printer and prints the outcome, for
-// technicians and scripts.
-#include <QCoreApplication>
+// fpctl: printer jobs from the command line, for technicians and scripts:
+// one command (raw) or a named job over the functions the windows use.
+#include <QApplication>
+#include <QFile>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "CommTrace.h"
 #include "Exception.h"
-#include "P00_fpcommand.h"
+#include "P00_FP.h"
+#include "P00_YellowMsg.h"
 #include "QtSerialPort.h"
 #include "fpctl_args.h"
+#include "fpctl_jobs.h"
+
+namespace {
+// The platform's notes about windows that are never shown here (no runtime
+// directory, fonts) are not the technician's business; real failures are.
+void QuietQt(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << "\n";
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,34 +33,59 @@ int main(int argc, char** argv)
         std::cerr << "fpctl: " << error << "\n" << FpctlUsage;
         return 2;
     }
-    QCoreApplication app(argc, argv);
+    if (a.help) {
+        std::cout << FpctlUsage;
+        return 0;
+    }
+    if (!FpctlJobReady(a.job)) {
+        std::cerr << "fpctl: " << (a.job == FpctlJob::DumpFm ? "dump-fm" : "save-plu") << ": not built yet\n";
+        return 2;
+    }
+    FileTrace trace;
+    if (!a.trace.empty()) {
+        if (!trace.Open(a.trace, error)) {
+            std::cerr << "fpctl: the trace cannot be written: " << error << "\n";
+            return 2;
+        }
+        FPTrace = &trace;
+    }
+
+    // The command layer lives on the status window's class; its windows are
+    // never shown here, so no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQt);
+    QApplication app(argc, argv);
     QtSerialPort port(a.port, a.baud);
     FPPort = &port;
-    FPCommand00 cmd;
+    auto fp = std::make_unique<TFormFP>();
+    FormFP = fp.get();
+    ConsoleDialogs dialogs(fp.get());
+
     try {
         port.Open();
     } catch (const std::exception& e) {
         std::cerr << "fpctl: " << e.what() << "\n";
         return 3;
     }
+    JobOutput out;
+    int status = 0;
     try {
-        cmd.Execute(a.cmd, a.data.c_str());
+        status = RunFpctlJob(a, *fp, dialogs, out);
     } catch (const std::exception& e) {
         // The port was open: a line lost in the exchange (adapter pulled,
         // peer gone) is the printer's side failing, not an open that failed.
         std::cerr << "fpctl: the line was lost during the exchange: " << e.what() << "\n";
-        return 1;
+        status = 1;
     }
-    char hex[13];
-    cmd.StatusHex(hex);
-    // The reply is the printer's bytes: escaped, so that it stays on its one
-    // line and can forge neither another key nor a terminal sequence.
-    std::printf("error=%d\nreply=%s\nstatus=%s\n", cmd.GetError(), EscapeValue(cmd.GetReply()).c_str(), hex);
-    if (cmd.GetError() != 0)
-        std::printf("message=%s\n", EscapeValue(cmd.GetErrorText()).c_str());
+    const std::string text = out.Render(a.json);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    FPTrace = nullptr;
+    delete FormYellowMsg;
+    FormYellowMsg = nullptr;
+    FormFP = nullptr;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "fpctl: the output cannot be written\n";
         return 4;
     }
-    return cmd.GetError() == 0 ? 0 : 1;
+    return status;
 }

@@ -1,17 +1,39 @@
 #include "fpctl_args.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 
+#include "FPModels.h"
+
 const char* FpctlUsage =
-    "usage: fpctl --port PORT [--baud RATE] raw CMD [DATA]\n"
-    "  sends command CMD (34..126 is what printers take) with DATA and prints\n"
-    "  error=, reply=, status= and, on an error, message=.\n"
-    "  In DATA, \\xHH stands for one byte and \\\\ for a backslash.\n"
-    "  reply= and message= are escaped: \\n, \\r, \\\\ and \\xHH for other control\n"
-    "  bytes and bytes from 0x80.\n"
-    "  Exit status: 0 good, 1 printer error or line lost, 2 usage, 3 port cannot\n"
-    "  be opened, 4 output cannot be written.\n";
+    "usage: fpctl [OPTIONS] JOB\n"
+    "options (before the job):\n"
+    "  --port PORT     serial port (ttyUSB0, /dev/ttyUSB0, a pseudo-terminal); required\n"
+    "  --model MODEL   \"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\", \"GP-550 (AJ)\",\n"
+    "                  \"OTHER\", or the letters AG, SJ, SG, AJ; sets the line speed and\n"
+    "                  the file names; with OTHER every firmware is accepted\n"
+    "  --baud RATE     line speed (default: the model's, 57600 for FP-600, else 19200)\n"
+    "  --json          one JSON object per job instead of key=value lines\n"
+    "  --trace FILE    append every frame on the line to FILE (kept under 10 MB,\n"
+    "                  the older part in FILE.1); passwords and PIN show as ***\n"
+    "  --help          this text\n"
+    "jobs:\n"
+    "  raw CMD [DATA]  command CMD (34..126 is what printers take) with DATA:\n"
+    "                  error=, reply=, status= and, on an error, message=.\n"
+    "                  In DATA, \\xHH stands for one byte and \\\\ for a backslash.\n"
+    "  identify        firmware and whether it is supported, IBFM, PIB, printer\n"
+    "                  clock and its difference to the PC, fiscalized, display\n"
+    "  status          command 74: the six status bytes and each flag set, by caption\n"
+    "  time get        the printer clock and its difference to the PC\n"
+    "  time set now    sets the printer clock to the PC clock (printer in service mode)\n"
+    "  time set \"dd-mm-yy hh:nn:ss\"\n"
+    "  dump-fm [FILE]  fiscal memory into FILE (default: the test menu's file name)\n"
+    "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
+    "Values are escaped onto one line: \\n, \\r, \\\\ and \\xHH for other control bytes\n"
+    "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal.\n"
+    "Exit status: 0 good, 1 printer error or line lost, 2 usage (nothing is sent),\n"
+    "3 port cannot be opened, 4 output cannot be written.\n";
 
 namespace {
 
@@ -38,6 +60,75 @@ int HexDigit(char ch)
     if (ch >= 'A' && ch <= 'F')
         return ch - 'A' + 10;
     return -1;
+}
+
+bool SameLetters(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// The positional words of a job, after its name.
+bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& error)
+{
+    std::size_t i = 0;
+    const std::string name = w[i++];
+    std::size_t most = 0;  // words the job takes after its name
+    if (name == "raw") {
+        out.job = FpctlJob::Raw;
+        if (i >= w.size() || !ParseNumber(w[i], 0, 255, out.cmd)) {
+            error = i >= w.size() ? "CMD is missing" : "CMD must be a number from 0 to 255: " + w[i];
+            return false;
+        }
+        ++i;
+        out.data.clear();
+        if (i < w.size() && !DecodeFpctlData(w[i++], out.data, error))
+            return false;
+    } else if (name == "identify" || name == "status") {
+        out.job = name == "identify" ? FpctlJob::Identify : FpctlJob::Status;
+    } else if (name == "time") {
+        if (i < w.size() && w[i] == "get") {
+            out.job = FpctlJob::TimeGet;
+            ++i;
+        } else if (i < w.size() && w[i] == "set") {
+            out.job = FpctlJob::TimeSet;
+            ++i;
+            if (i >= w.size()) {
+                error = "time set needs now or \"dd-mm-yy hh:nn:ss\"";
+                return false;
+            }
+            out.setNow = w[i] == "now";
+            if (!out.setNow && !ParseFpctlClock(w[i], out.clock)) {
+                error = "not a date and time as dd-mm-yy hh:nn:ss: " + w[i];
+                return false;
+            }
+            ++i;
+        } else {
+            error = "time needs get or set";
+            return false;
+        }
+    } else if (name == "dump-fm" || name == "save-plu") {
+        out.job = name == "dump-fm" ? FpctlJob::DumpFm : FpctlJob::SavePlu;
+        most = 1;
+        if (i < w.size()) {
+            if (w[i].empty()) {
+                error = "FILE is empty";
+                return false;
+            }
+            out.file = w[i];
+        }
+    } else {
+        error = "unknown job " + name;
+        return false;
+    }
+    if (w.size() > i + most) {
+        error = "unexpected argument " + w[i + most];
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,24 +165,85 @@ bool DecodeFpctlData(const std::string& typed, std::string& out, std::string& er
     return true;
 }
 
+bool ParseFpctlClock(const std::string& text, FpctlClock& out)
+{
+    // dd-mm-yy hh:nn:ss
+    static const char shape[] = "00-00-00 00:00:00";
+    if (text.size() != sizeof shape - 1)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (shape[i] == '0' ? !digit : text[i] != shape[i])
+            return false;
+    }
+    auto two = [&](int at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    FpctlClock c;
+    c.day = two(0);
+    c.month = two(3);
+    c.year = 2000 + two(6);
+    c.hour = two(9);
+    c.minute = two(12);
+    c.second = two(15);
+    using namespace std::chrono;
+    const year_month_day date{year{c.year}, month{static_cast<unsigned>(c.month)}, day{static_cast<unsigned>(c.day)}};
+    if (!date.ok() || c.hour > 23 || c.minute > 59 || c.second > 59)
+        return false;
+    out = c;
+    return true;
+}
+
+int FindFpctlModel(const std::string& name)
+{
+    for (int i = 0; i < FPModelCount; ++i) {
+        const FPModelInfo& m = FPModels[i];
+        if (SameLetters(name, m.listText) || (m.letters[0] && SameLetters(name, m.letters)))
+            return i;
+    }
+    return -1;
+}
+
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error)
 {
     std::size_t i = 0;
     bool havePort = false;
+    bool haveBaud = false;
     while (i < args.size() && args[i].rfind("--", 0) == 0) {
         const std::string& opt = args[i];
+        if (opt == "--help") {
+            out.help = true;
+            return true;
+        }
+        if (opt == "--json") {
+            out.json = true;
+            ++i;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = opt + " needs a value";
             return false;
         }
+        const std::string& value = args[i + 1];
         if (opt == "--port") {
-            out.port = args[i + 1];
+            out.port = value;
             havePort = !out.port.empty();
         } else if (opt == "--baud") {
-            if (!ParseNumber(args[i + 1], 50, 4000000, out.baud)) {
-                error = "bad baud rate: " + args[i + 1];
+            if (!ParseNumber(value, 50, 4000000, out.baud)) {
+                error = "bad baud rate: " + value;
                 return false;
             }
+            haveBaud = true;
+        } else if (opt == "--model") {
+            out.model = FindFpctlModel(value);
+            if (out.model < 0) {
+                error = "unknown model: " + value;
+                return false;
+            }
+        } else if (opt == "--trace") {
+            if (value.empty()) {
+                error = "--trace needs a file name";
+                return false;
+            }
+            out.trace = value;
         } else {
             error = "unknown option " + opt;
             return false;
@@ -102,27 +254,14 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
         error = "--port is missing";
         return false;
     }
-    if (i >= args.size() || args[i] != "raw") {
-        error = "the action (raw) is missing";
+    if (!haveBaud)
+        out.baud = FPModelOf(out.model).baudRate;
+    if (i >= args.size()) {
+        error = "the job is missing";
         return false;
     }
-    ++i;
-    if (i >= args.size() || !ParseNumber(args[i], 0, 255, out.cmd)) {
-        error = i >= args.size() ? "CMD is missing" : "CMD must be a number from 0 to 255: " + args[i];
-        return false;
-    }
-    ++i;
-    out.data.clear();
-    if (i < args.size()) {
-        if (!DecodeFpctlData(args[i], out.data, error))
-            return false;
-        ++i;
-    }
-    if (i < args.size()) {
-        error = "unexpected argument " + args[i];
-        return false;
-    }
-    return true;
+    return ParseJob(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), out,
+                    error);
 }
 
 std::string EscapeValue(const std::string& text)

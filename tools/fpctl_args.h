@@ -3,17 +3,37 @@
 #include <string>
 #include <vector>
 
+enum class FpctlJob { Raw, Identify, Status, TimeGet, TimeSet, DumpFm, SavePlu };
+
+// A date and time as typed for "time set": "dd-mm-yy hh:nn:ss", year 2000 + yy.
+struct FpctlClock {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
 struct FpctlArgs {
+    bool help = false;
     std::string port;
-    int baud = 19200;
-    int cmd = 0;
-    std::string data;  // bytes as sent
+    int baud = 19200;  // the model's line speed unless --baud is given
+    int model = 0;     // FPType, 0 "FP-550 (AG)" unless --model is given
+    bool json = false;
+    std::string trace;  // empty: no trace
+    FpctlJob job = FpctlJob::Raw;
+    int cmd = 0;          // raw
+    std::string data;     // raw: bytes as sent
+    bool setNow = false;  // time set now
+    FpctlClock clock;     // time set "dd-mm-yy hh:nn:ss"
+    std::string file;     // dump-fm, save-plu; empty: the name the window uses
 };
 
 // Parses argv (without the program name). Returns false with a reason on a usage error.
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error);
 // DATA as typed: \xHH is one byte, \\ is a backslash; nothing else may follow a backslash.
 bool DecodeFpctlData(const std::string& typed, std::string& out, std::string& error);
+// "dd-mm-yy hh:nn:ss" with two digits each and a real date and time.
+bool ParseFpctlClock(const std::string& text, FpctlClock& out);
+// The model row (FPType) named by its list text ("FP-600 (SG)") or letters
+// ("SG"), letter case ignored; -1 when there is none.
+int FindFpctlModel(const std::string& name);
 // A value on one output line: line feed as \n, carriage return as \r,
 // backslash as \\, other control bytes and bytes from 0x80 as \xHH.
 std::string EscapeValue(const std::string& text);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the benchmarks
-# need, when one is missing. Safe to run again.
+# Installs every Debian package that the build, the tests, the benchmarks and
+# the Debian package (cpack: dpkg-shlibdeps, file, strip) need, when one is
+# missing. Safe to run again.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-      xvfb xauth fonts-dejavu-core)
+      xvfb xauth fonts-dejavu-core
+      dpkg-dev file binutils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -15,11 +15,56 @@ TEST(FpctlArgs, AcceptedLines)
         FpctlArgs a;
         std::string err;
         ASSERT_TRUE(ParseFpctlArgs(k.args, a, err)) << err;
+        EXPECT_EQ(a.job, FpctlJob::Raw);
         EXPECT_EQ(a.port, k.port);
         EXPECT_EQ(a.baud, k.baud);
         EXPECT_EQ(a.cmd, k.cmd);
         EXPECT_EQ(a.data, k.data);
     }
+}
+
+TEST(FpctlArgs, NamedJobsAndOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        FpctlJob job;
+        int model, baud;
+        bool json;
+        std::string trace, file;
+    } cases[] = {
+        {{"--port", "p", "identify"}, FpctlJob::Identify, 0, 19200, false, "", ""},
+        // The model sets the line speed unless --baud says otherwise, in either order.
+        {{"--port", "p", "--model", "FP-600 (SG)", "--json", "status"}, FpctlJob::Status, 2, 57600, true, "", ""},
+        {{"--port", "p", "--model", "sg", "--baud", "19200", "time", "get"}, FpctlJob::TimeGet, 2, 19200, false, "", ""},
+        {{"--port", "p", "--baud", "9600", "--model", "SG", "time", "get"}, FpctlJob::TimeGet, 2, 9600, false, "", ""},
+        {{"--port", "p", "--model", "other", "--trace", "t.log", "time", "set", "now"}, FpctlJob::TimeSet, 4, 19200, false, "t.log", ""},
+        {{"--port", "p", "--model", "GP-550 (AJ)", "dump-fm"}, FpctlJob::DumpFm, 3, 19200, false, "", ""},
+        {{"--port", "p", "save-plu", "my table.txt"}, FpctlJob::SavePlu, 0, 19200, false, "", "my table.txt"},
+    };
+    for (auto& k : cases) {
+        FpctlArgs a;
+        std::string err;
+        ASSERT_TRUE(ParseFpctlArgs(k.args, a, err)) << ::testing::PrintToString(k.args) << ": " << err;
+        EXPECT_EQ(a.job, k.job) << ::testing::PrintToString(k.args);
+        EXPECT_EQ(a.model, k.model) << ::testing::PrintToString(k.args);
+        EXPECT_EQ(a.baud, k.baud) << ::testing::PrintToString(k.args);
+        EXPECT_EQ(a.json, k.json);
+        EXPECT_EQ(a.trace, k.trace);
+        EXPECT_EQ(a.file, k.file);
+    }
+
+    FpctlArgs a;
+    std::string err;
+    ASSERT_TRUE(ParseFpctlArgs({"--port", "p", "time", "set", "29-02-24 23:59:58"}, a, err)) << err;
+    EXPECT_FALSE(a.setNow);
+    EXPECT_EQ(a.clock.year, 2024);
+    EXPECT_EQ(a.clock.month, 2);
+    EXPECT_EQ(a.clock.day, 29);
+    EXPECT_EQ(a.clock.hour * 10000 + a.clock.minute * 100 + a.clock.second, 235958);
+
+    FpctlArgs h;
+    ASSERT_TRUE(ParseFpctlArgs({"--help"}, h, err));
+    EXPECT_TRUE(h.help);
 }
 
 TEST(FpctlArgs, UsageErrors)
@@ -40,6 +85,24 @@ TEST(FpctlArgs, UsageErrors)
         {"--port", "x", "--baud", "fast", "raw", "62"},
         {"--port", "x", "--speed", "1", "raw", "62"},
         {"--port", "x", "raw", "62", "a", "b"},
+        {"--port", "x"},
+        {"--port", "x", "identify", "now"},
+        {"--port", "x", "status", "--json"},
+        {"--port", "x", "time"},
+        {"--port", "x", "time", "now"},
+        {"--port", "x", "time", "get", "x"},
+        {"--port", "x", "time", "set"},
+        {"--port", "x", "time", "set", "now", "x"},
+        {"--port", "x", "time", "set", "31-02-24 10:00:00"},
+        {"--port", "x", "time", "set", "1-3-24 10:00:00"},
+        {"--port", "x", "time", "set", "01-03-24 24:00:00"},
+        {"--port", "x", "time", "set", "01.03.24 10:00:00"},
+        {"--port", "x", "dump-fm", "a", "b"},
+        {"--port", "x", "save-plu", ""},
+        {"--port", "x", "--model", "FP-700", "identify"},
+        {"--port", "x", "--trace", "", "identify"},
+        {"--port", "x", "--model"},
+        {"--port", "x", "reboot"},
     };
     for (auto& args : bad) {
         FpctlArgs a;
@@ -85,9 +148,14 @@ TEST(FpctlProgram, ExitStatusForUsageAndPortErrors)
     if (!std::getenv("FP_BIN_DIR"))
         GTEST_SKIP() << "FP_BIN_DIR not set (run through ctest)";
     EXPECT_EQ(RunFpctl(""), 2);
+    EXPECT_EQ(RunFpctl("--help"), 0);
+    // A bad line is refused before the port is touched (that would be 3).
     EXPECT_EQ(RunFpctl("--port /dev/null-fp raw x62"), 2);
     EXPECT_EQ(RunFpctl("--port /dev/null-fp raw 62 '\\xG0'"), 2);
+    EXPECT_EQ(RunFpctl("--port /dev/null-fp --model XX identify"), 2);
+    EXPECT_EQ(RunFpctl("--port /dev/null-fp time set '31-02-24 10:00:00'"), 2);
     EXPECT_EQ(RunFpctl("--port /dev/null-fp raw 62"), 3);
+    EXPECT_EQ(RunFpctl("--port /dev/null-fp --json status"), 3);
 }
 
 }  // namespace

@@ -54,13 +54,14 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.diagBaseUrl, defaults.diagBaseUrl);
     EXPECT_EQ(s.httpTimeoutMs, defaults.httpTimeoutMs);
     EXPECT_TRUE(s.commLogPath.isEmpty());
+    EXPECT_TRUE(s.tracePath.isEmpty());  // no trace unless asked for
 }
 
 TEST_F(SettingsFile, ValuesAreRead)
 {
     Write("[contact]\nmail=podrska@example.rs\nweb=www.example.rs\n"
           "[servers]\ndiagnostics=http://127.0.0.1:8080\nweb=https://example.rs\ntimeoutMs=2500\n"
-          "[port]\ndefault=sim\n[gprs]\nuser=gprs\npassword=secret\n[log]\ncommLog=log/comm.txt\n");
+          "[port]\ndefault=sim\n[gprs]\nuser=gprs\npassword=secret\n[log]\ncommLog=log/comm.txt\ntrace=log/trace.txt\n");
     const AppSettingsData& s = LoadAppSettings(path);
     EXPECT_EQ(s.mailAddress, "podrska@example.rs");
     EXPECT_EQ(s.webAddress, "www.example.rs");
@@ -71,6 +72,7 @@ TEST_F(SettingsFile, ValuesAreRead)
     EXPECT_EQ(s.gprsUser, "gprs");
     EXPECT_EQ(s.gprsPassword, "secret");
     EXPECT_EQ(s.commLogPath, "log/comm.txt");
+    EXPECT_EQ(s.tracePath, "log/trace.txt");
     EXPECT_EQ(AppSettings().defaultPort, "sim");
 }
 

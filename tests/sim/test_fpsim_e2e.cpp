@@ -110,6 +110,36 @@ TEST_F(FpsimEndToEnd, FaultsFromTheCommandLineReachTheTool)
     EXPECT_EQ(Line(o.out, "reply"), "000000000   ");
 }
 
+TEST_F(FpsimEndToEnd, FpctlNamedJobWithJsonAndTraceOverThePty)
+{
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--model", "FP-600 (SG)", "--fiscalized", "--faults", "nak"}, error))
+        << error;
+    const std::string trace = (dir / "trace.txt").string();
+    Outcome o = Fpctl({"--port", sim.Device(), "--model", "SG", "--json", "--trace", trace, "identify"});
+    ASSERT_EQ(o.exit, 0) << o.out << o.err;
+    EXPECT_EQ(o.out.rfind("{\"model\":\"FP-600 (SG)\",\"firmware\":\"1.00SR 25JUN12 1500,1538\","
+                          "\"firmware_supported\":true,",
+                          0),
+              0u)
+        << o.out;
+    EXPECT_NE(o.out.find("\"fiscalized\":true"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.back(), '\n');
+
+    FILE* f = std::fopen(trace.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[4096] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    const std::string text(buf, n);
+    // The first command was refused once and sent again.
+    const std::size_t nak = text.find(" RX NAK | 15 | .\r\n");
+    ASSERT_NE(nak, std::string::npos) << text;
+    EXPECT_LT(text.find(" TX komanda 62, pokusaj 1 | 01 24 20 3E"), nak) << text;
+    EXPECT_GT(text.find(" TX komanda 62, pokusaj 2 | 01 24 20 3E"), nak) << text;
+    EXPECT_NE(text.find(" RX odgovor | 01 "), std::string::npos) << text;
+}
+
 TEST_F(FpsimEndToEnd, StopsOnSignalAndRemovesItsLink)
 {
     const std::string link = (dir / "ttyFP").string();

@@ -1,0 +1,200 @@
+// The trace of the frames on the line: what each line shows, the secrets it
+// must not show, and its size bound.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "CommTrace.h"
+#include "P00_fpcommand.h"
+#include "LogRedact.h"
+#include "ScriptedPort.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(at) + "<no CR LF>");
+            break;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+class Trace : public ::testing::Test {
+protected:
+    ScriptedPort port;
+    FPCommand00 c;
+    fs::path dir;
+    fs::path file;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/fptrace_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        file = dir / "sub" / "trace.txt";
+        FPPort = &port;
+        port.open = true;
+        FPSeq = 0x1F;
+    }
+    void TearDown() override
+    {
+        FPTrace = nullptr;
+        FPPort = nullptr;
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(Trace, EveryFrameBothWaysWithRetriesNaksAndStrayBytes)
+{
+    FileTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
+    FPTrace = &trace;
+
+    auto badSum = ReplyFrame(0x20, 62, "05-03-15 14:07:09");
+    badSum[badSum.size() - 2] ^= 1;
+    ScriptedPort::Reply strayThenBad = ScriptedPort::Bytes({0x16, 0x16});
+    for (auto b : badSum)
+        strayThenBad.push_back({b, 0});
+    port.replies.push_back(ScriptedPort::Bytes({0x15}));
+    port.replies.push_back(strayThenBad);
+    port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
+    c.Execute(62, "");
+    ASSERT_EQ(c.GetError(), 0);
+
+    const auto lines = Lines(Slurp(file));
+    const std::string frame62 = "01 24 20 3E 05 30 30 38 37 03 | .$ >.0087.";
+    const std::vector<std::string> expected = {
+        "TX komanda 62, pokusaj 1 | " + frame62,
+        "RX NAK | 15 | .",
+        "TX komanda 62, pokusaj 2 | " + frame62,
+        "RX zalutali bajtovi | 16 16 | ..",
+        "RX pogresan BCC | 01 3C 20 3E",
+        "TX komanda 62, pokusaj 3 | " + frame62,
+        "RX odgovor | 01 3C 20 3E 30 35 2D",
+    };
+    ASSERT_EQ(lines.size(), expected.size()) << Slurp(file);
+    const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(std::regex_search(lines[i], stamp)) << lines[i];
+        EXPECT_EQ(lines[i].substr(24, expected[i].size()), expected[i]);
+    }
+    // The good reply shows its text after the hex bytes.
+    EXPECT_NE(lines.back().find("| .< >05-03-15 14:07:09."), std::string::npos) << lines.back();
+
+    // A silent printer: each attempt shows what was sent and that nothing came.
+    c.Execute(62, "");
+    const auto more = Lines(Slurp(file));
+    ASSERT_EQ(more.size(), lines.size() + 8);
+    EXPECT_EQ(more[lines.size() + 1].substr(24), "RX nema odgovora | | ");
+    EXPECT_EQ(more.back().substr(24), "RX nema odgovora | | ");
+}
+
+TEST_F(Trace, GprsPinAndPasswordsNeverReachTheFile)
+{
+    struct Case { int cmd; std::string data, shown; } cases[] = {
+        {126, "9,1234", "9,***"},
+        {126, "2,846", "2,***"},
+        {126, "5,dorvesan", "5,***"},
+        {126, "9,", "9,***"},  // fails closed: even an empty PIN is not shown
+        {126, "0,obveznik", "0,obveznik"},
+        {126, "C,reset", "C,reset"},
+        {125, "9,1234", "9,1234"},
+    };
+    for (auto& k : cases)
+        EXPECT_EQ(RedactForLog(k.cmd, k.data.c_str()), k.shown) << k.cmd << " " << k.data;
+
+    FileTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
+    FPTrace = &trace;
+    // A printer that echoes the PIN back does not get it into the trace either.
+    port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 126, "P,1234")));
+    c.Execute(126, "9,1234");
+    port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x21, 126, "")));
+    c.Execute(126, "0,obveznik");
+
+    const std::string text = Slurp(file);
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(text.find("1234"), std::string::npos) << text;
+    EXPECT_EQ(text.find("31 32 33 34"), std::string::npos) << text;
+    EXPECT_NE(lines[0].find("skriveno | 01 2A 20 7E 39 2C 2A 2A 2A 05 2A 2A 2A 2A 03 | .* ~9,***.****."),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("P,****"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| ..!~0,obveznik."), std::string::npos) << lines[2];
+}
+
+TEST_F(Trace, RenamedToDotOneAtTheSizeLimit)
+{
+    constexpr long long limit = 1000;
+    // An older rotation is replaced, not kept.
+    fs::create_directories(file.parent_path());
+    std::ofstream(file.string() + ".1") << "old";
+    FileTrace trace(limit);
+    std::string error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
+    FPTrace = &trace;
+    for (int i = 0; i < 30; ++i) {
+        port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(static_cast<std::uint8_t>(FPSeq + 1), 62, "05-03-15 14:07:09")));
+        c.Execute(62, "");
+    }
+    const fs::path old = file.string() + ".1";
+    ASSERT_TRUE(fs::exists(old));
+    EXPECT_LE(fs::file_size(file), static_cast<std::uintmax_t>(limit));
+    EXPECT_LE(fs::file_size(old), static_cast<std::uintmax_t>(limit));
+    EXPECT_GT(fs::file_size(old), static_cast<std::uintmax_t>(limit / 2));
+    // Both hold whole lines only, the newest exchange last.
+    for (const fs::path& p : {file, old}) {
+        const std::string text = Slurp(p);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        for (const auto& line : Lines(text))
+            EXPECT_EQ(line.substr(0, 2), "20") << line;
+    }
+    EXPECT_NE(Lines(Slurp(file)).back().find("RX odgovor"), std::string::npos);
+}
+
+TEST_F(Trace, TheProgramsTraceFollowsItsPath)
+{
+    std::string error;
+    ASSERT_TRUE(StartCommTrace(file.string(), error)) << error;
+    ASSERT_NE(FPTrace, nullptr);
+    port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
+    c.Execute(62, "");
+    EXPECT_EQ(Lines(Slurp(file)).size(), 2u);
+
+    // Empty: off. A path that cannot be written: off, and the reason names it.
+    ASSERT_TRUE(StartCommTrace("", error));
+    EXPECT_EQ(FPTrace, nullptr);
+    c.Execute(62, "");
+    EXPECT_EQ(Lines(Slurp(file)).size(), 2u);
+    EXPECT_FALSE(StartCommTrace(dir.string(), error));
+    EXPECT_EQ(FPTrace, nullptr);
+    EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
+    StopCommTrace();
+}
+
+}  // namespace

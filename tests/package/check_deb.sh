@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build directory with cpack and
+# checks its file list, its control fields and the files a desktop and udev
+# read. Exit 77 (skipped) on a machine without the Debian packaging tools.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+for tool in dpkg-deb dpkg-shlibdeps file; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+arch=$(dpkg --print-architecture)
+start=$(date +%s%N)
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }
+took_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+deb="$tmp/tivalo_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no tivalo_${version}_${arch}.deb among: $(ls "$tmp")"
+
+# The file list: the three programs, the desktop entry, the icon, the udev
+# rule, and nothing else (no tests, benchmarks, libraries or headers).
+files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort)
+expected=$(printf '%s\n' ./usr/bin/fpctl ./usr/bin/fpsim ./usr/bin/tivalo \
+  ./usr/lib/udev/rules.d/70-tivalo-serial.rules ./usr/share/applications/tivalo.desktop \
+  ./usr/share/icons/hicolor/scalable/apps/tivalo.svg | sort)
+[ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tivalo ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+# Computed from the programs' libraries, not written by hand.
+depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6network6 libqt6core5compat6; do
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
+done
+
+dpkg-deb -x "$deb" "$tmp/root"
+desktop="$tmp/root/usr/share/applications/tivalo.desktop"
+for line in '[Desktop Entry]' 'Type=Application' 'Name=Tivalo' 'Exec=tivalo' 'Icon=tivalo' 'Categories=Utility;'; do
+  grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
+done
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop-file-validate"; fi
+rules="$tmp/root/usr/lib/udev/rules.d/70-tivalo-serial.rules"
+for dev in ttyUSB ttyACM; do
+  grep -Eq "^SUBSYSTEM==\"tty\", KERNEL==\"$dev\[0-9\]\*\", TAG\+=\"uaccess\"$" "$rules" || fail "udev rule for $dev"
+done
+grep -q '<svg ' "$tmp/root/usr/share/icons/hicolor/scalable/apps/tivalo.svg" || fail "icon is not SVG"
+for p in tivalo fpctl fpsim; do
+  file -b "$tmp/root/usr/bin/$p" | grep -q 'ELF.*, stripped' || fail "$p is not a stripped program"
+done
+# The installed fpctl runs on its own (no build-tree library paths).
+"$tmp/root/usr/bin/fpctl" --help | grep -q '^usage: fpctl' || fail "installed fpctl --help"
+echo "ok: $(basename "$deb") $(stat -c %s "$deb") bytes, cpack ${took_ms} ms; Depends: $depends"

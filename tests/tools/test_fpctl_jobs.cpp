@@ -1,0 +1,191 @@
+// fpctl's named jobs against the virtual printer, in both output forms: the
+// commands they send, the values they print, their exit status.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Clock.h"
+#include "P00_FP.h"
+#include "ShellFixture.h"
+#include "fpctl_args.h"
+#include "fpctl_jobs.h"
+
+namespace {
+
+class FpctlJobs : public ShellTest {
+protected:
+    FixedClock clock;  // 05.03.2015 14:07:09
+    std::unique_ptr<ConsoleDialogs> console;
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        SetAppClock(&clock);
+        console = std::make_unique<ConsoleDialogs>(fp.get());
+        Printer().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
+        Printer().MakeFiscalized("123456", "123456789");
+        port.Printer().ClearCommands();
+    }
+    void TearDown() override
+    {
+        SetAppClock(nullptr);
+        ShellTest::TearDown();
+    }
+
+    struct Run {
+        int status = -1;
+        std::string lines;  // key=value form
+        QJsonObject json;
+    };
+
+    // Runs the job twice on a fresh record, once per output form; the
+    // printer's commands are those of the first run.
+    Run Job(std::vector<std::string> words)
+    {
+        std::vector<std::string> args = {"--port", "sim"};
+        args.insert(args.end(), words.begin(), words.end());
+        FpctlArgs a;
+        std::string error;
+        EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
+        Run r;
+        JobOutput out;
+        r.status = RunFpctlJob(a, *fp, *console, out);
+        r.lines = out.Render(false);
+        const QByteArray json = QByteArray::fromStdString(out.Render(true));
+        QJsonParseError parse{};
+        r.json = QJsonDocument::fromJson(json, &parse).object();
+        EXPECT_EQ(parse.error, QJsonParseError::NoError) << json.toStdString();
+        EXPECT_TRUE(json.endsWith("}\n"));
+        return r;
+    }
+};
+
+TEST_F(FpctlJobs, IdentifyGathersWhatTheIdentificationDoes)
+{
+    const Run r = Job({"identify"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"62", "62", "62", "90 1", "90 1", "99"}));
+    EXPECT_EQ(r.lines,
+              "model=FP-550 (AG)\n"
+              "firmware=1.22SR 09NOV03 1230,BB78\n"
+              "firmware_supported=1\n"
+              "ibfm=\\xC0\\xC3123456\n"
+              "identity=AG123456\n"
+              "pib=123456789\n"
+              "printer_time=2015-03-05 14:10:09\n"
+              "pc_time=2015-03-05 14:07:09\n"
+              "difference=00:03:00\n"
+              "difference_seconds=180\n"
+              "fiscalized=1\n"
+              "display_connected=1\n");
+    // JSON: the IBFM's letters are Cyrillic (code page 1251), flags are booleans.
+    EXPECT_EQ(r.json.value("ibfm").toString(), QStringLiteral(u"АГ123456"));
+    EXPECT_EQ(r.json.value("firmware_supported").toBool(), true);
+    EXPECT_EQ(r.json.value("difference_seconds").toInt(), 180);
+    EXPECT_EQ(r.json.value("display_connected").toBool(), true);
+    EXPECT_EQ(r.json.keys().size(), 12);
+}
+
+TEST_F(FpctlJobs, IdentifyOfAnUnknownFirmwareWithTheDisplayOff)
+{
+    Printer().SetFirmware("1.10SR 19DEC14 1000", "F8DA");
+    Printer().SetDisplayConnected(false);
+    Printer().SetPib("000000000");
+    struct Case { std::string model; bool supported; } cases[] = {{"AG", false}, {"OTHER", true}};
+    for (auto& k : cases) {
+        const Run r = Job({"--model", k.model, "--json", "identify"});
+        EXPECT_EQ(r.status, 0) << k.model;
+        EXPECT_EQ(r.json.value("firmware").toString(), "1.10SR 19DEC14 1000,F8DA");
+        EXPECT_EQ(r.json.value("firmware_supported").toBool(), k.supported) << k.model;
+        EXPECT_EQ(r.json.value("display_connected").toBool(), false);
+        EXPECT_EQ(r.json.value("pib").toString(), "000000000");
+    }
+}
+
+TEST_F(FpctlJobs, StatusListsEverySetFlagByItsCaption)
+{
+    Printer().SetDisplayConnected(false);
+    const Run r = Job({"status"});
+    EXPECT_EQ(Received(), (std::vector<std::string>{"74"}));
+    EXPECT_EQ(r.status, 0);
+    // Every bit set in the six bytes shown, by the status window's caption, in byte and bit order.
+    const std::string hex = r.json.value("status").toString().toStdString();
+    ASSERT_EQ(hex.size(), 12u);
+    std::string lines = "status=" + hex + "\n";
+    QJsonArray captions;
+    for (int byte = 0; byte < 6; ++byte)
+        for (int bit = 0; bit < 6; ++bit)
+            if ((std::stoi(hex.substr(2 * byte, 2), nullptr, 16) >> bit) & 1) {
+                lines += std::string("flag=") + StatusFlagCaption(byte, bit) + "\n";
+                captions.append(QString::fromLatin1(StatusFlagCaption(byte, bit)));
+            }
+    EXPECT_EQ(r.lines, lines + "reply=\n");
+    EXPECT_EQ(r.json.value("flag").toArray(), captions);
+    EXPECT_TRUE(captions.contains("Display Not Conn"));
+    EXPECT_TRUE(captions.contains("IsFiscalized"));
+    EXPECT_FALSE(captions.contains("GeneralError#"));
+}
+
+TEST_F(FpctlJobs, TimeGetAndSet)
+{
+    Run r = Job({"time", "get"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines,
+              "printer_time=2015-03-05 14:10:09\npc_time=2015-03-05 14:07:09\n"
+              "difference=00:03:00\ndifference_seconds=180\n");
+
+    // The PC clock moves past the printer's last fiscal memory record, which
+    // a fiscalized printer does not let its clock go behind.
+    clock.now = clock.now.addSecs(600);
+    port.Printer().ClearCommands();
+    r = Job({"time", "set", "now"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"61 05-03-15 14:17:09", "62"}));
+    EXPECT_EQ(r.json.value("set").toString(), "05-03-15 14:17:09");
+    EXPECT_EQ(r.json.value("set_error").toInt(), 0);
+    EXPECT_EQ(r.json.value("difference_seconds").toInt(), 0);
+
+    port.Printer().ClearCommands();
+    r = Job({"--json", "time", "set", "31-12-24 23:59:58"});
+    EXPECT_EQ(Received(), (std::vector<std::string>{"61 31-12-24 23:59:58", "62"}));
+    EXPECT_EQ(r.json.value("printer_time").toString(), "2024-12-31 23:59:58");
+
+    // Outside service mode the printer refuses: reported, and the clock read back unchanged.
+    Printer().SetServiceMode(false);
+    port.Printer().ClearCommands();
+    r = Job({"time", "set", "01-01-25 00:00:00"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.json.value("set_error").toInt(), 0);
+    EXPECT_FALSE(r.json.value("set_message").toString().isEmpty());
+    EXPECT_EQ(r.json.value("printer_time").toString(), "2024-12-31 23:59:58");
+}
+
+TEST_F(FpctlJobs, PrinterFailuresExitOneAndNeverWaitForAPerson)
+{
+    // Silent printer: the error and its text, no further command.
+    port.Faults().AddScript("silence*4");
+    Run r = Job({"status"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.json.value("error").toInt(), 3);
+    EXPECT_TRUE(r.json.value("message").toString().startsWith("Stampac se ne javlja"));
+
+    port.Faults().AddScript("silence*4");
+    port.Printer().ClearCommands();
+    r = Job({"identify"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.json.value("error").toInt(), 3);
+    EXPECT_TRUE(Received().empty());
+
+    // Out of paper: the prompt goes to stderr once and the job ends instead
+    // of waiting for new paper.
+    Printer().SetPaper(false, true);
+    port.Printer().ClearCommands();
+    r = Job({"time", "get"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Received().size(), 2u);
+    EXPECT_TRUE(r.json.value("printer_time").isNull());
+}
+
+}  // namespace

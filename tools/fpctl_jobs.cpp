@@ -1,0 +1,427 @@
+#include "fpctl_jobs.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+#include "Clock.h"
+#include "Codepage.h"
+#include "DateTime.h"
+#include "FPModels.h"
+#include "P00_Diag.h"
+#include "P00_FP.h"
+#include "P00_YellowMsg.h"
+#include "PrinterClock.h"
+
+namespace {
+
+constexpr int OtherModel = 4;  // "OTHER": any firmware is accepted
+
+void JsonString(std::string& out, const QByteArray& utf8)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+QByteArray Utf8(const AnsiString& text, JobOutput::Code code)
+{
+    return (code == JobOutput::Code::Cp1251 ? FromCp1251(text) : FromAnsi(text)).toUtf8();
+}
+
+AnsiString DateTimeText(TDateTime t)
+{
+    return FromTDateTime(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int)
+{
+    interrupted = 1;
+}
+
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The outcome of a failed exchange, as raw prints it.
+int Failed(FPCommand00& cmd, JobOutput& out)
+{
+    out.Number("error", cmd.GetError());
+    out.Text("message", cmd.GetErrorText());
+    return 1;
+}
+
+// A job stops once a read has lost the printer or waits for a person.
+bool Ended()
+{
+    return AppDialogs().TerminateRequested();
+}
+
+// The printer clock, the PC clock and their difference (printer minus PC;
+// positive when the printer is ahead), as the diagnostic report takes it.
+// A failed read leaves the printer's values null.
+void PutClock(JobOutput& out, TDateTime printer, const QDateTime& pc)
+{
+    const AnsiString pcText = DateTimeText(ToTDateTime(pc));
+    if (printer == 0) {
+        out.Null("printer_time");
+        out.Text("pc_time", pcText);
+        out.Null("difference");
+        out.Null("difference_seconds");
+        return;
+    }
+    const double days = printer - ToTDateTime(pc);
+    out.Text("printer_time", DateTimeText(printer));
+    out.Text("pc_time", pcText);
+    out.Text("difference", TimeDifferenceText(days));
+    // Whole seconds toward zero, as the text drops the milliseconds.
+    out.Number("difference_seconds", std::llround(days * 86400000.0) / 1000);
+}
+
+int RunTimeGet(TFormFP& fp, JobOutput& out)
+{
+    const TDateTime printer = fp.GetPrinterDateTime();
+    PutClock(out, printer, AppClock().Now());
+    return printer == 0 ? 1 : 0;
+}
+
+int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
+{
+    cmd.Execute(a.cmd, a.data.c_str());
+    char hex[13];
+    cmd.StatusHex(hex);
+    out.Number("error", cmd.GetError());
+    out.Text("reply", cmd.GetReply());
+    out.Text("status", hex);
+    if (cmd.GetError() != 0)
+        out.Text("message", cmd.GetErrorText());
+    return cmd.GetError() == 0 ? 0 : 1;
+}
+
+// The facts the identification and the diagnostic report gather, in the
+// identification's order: probe, clock, display, firmware, then IBFM and PIB.
+int RunIdentify(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+{
+    FPCommand00& cmd = fp.FPCmd;
+    cmd.Execute(62, "");
+    if (cmd.GetError() != 0)
+        return Failed(cmd, out);
+    const TDateTime printer = fp.GetPrinterDateTime();
+    const QDateTime pc = AppClock().Now();
+    if (Ended())
+        return 1;
+    const bool display = fp.IsDisplayConnected();
+    const bool fiscalized = cmd.GetStatusBit(5, 3) != 0;
+    if (Ended())
+        return 1;
+    const AnsiString firmware = ReadFirmwareId(cmd);
+    const AnsiString ibfm = fp.GetIbfm();
+    if (Ended())
+        return 1;
+    const AnsiString pib = fp.GetPib();
+
+    DiagRecord r;
+    r.ibfm = ibfm;
+    r.modelLetters = IbfmModelLetters(ibfm);
+    out.Text("model", FPModelOf(a.model).listText);
+    out.Text("firmware", firmware);
+    out.Flag("firmware_supported", a.model == OtherModel || IsSupportedFirmware(firmware));
+    out.Text("ibfm", ibfm, JobOutput::Code::Cp1251);
+    out.Text("identity", r.Identity(), JobOutput::Code::Cp1251);
+    out.Text("pib", pib);
+    PutClock(out, printer, pc);
+    out.Flag("fiscalized", fiscalized);
+    out.Flag("display_connected", display);
+    return 0;
+}
+
+// Command 74 as the test menu sends it before it shows the status window.
+int RunStatus(FPCommand00& cmd, JobOutput& out)
+{
+    cmd.Execute(74, "");
+    char hex[13];
+    cmd.StatusHex(hex);
+    std::vector<AnsiString> flags;
+    for (int byte = 0; byte < 6; ++byte)
+        for (int bit = 0; bit < 6; ++bit)
+            if (cmd.GetStatusBit(byte, bit))
+                flags.push_back(StatusFlagCaption(byte, bit));
+    out.Text("status", hex);
+    out.List("flag", flags);
+    out.Text("reply", cmd.GetReply());
+    if (cmd.GetError() != 0)
+        return Failed(cmd, out);
+    return 0;
+}
+
+// Write, then read back, as the date and time window does.
+int RunTimeSet(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+{
+    const FpctlClock& c = a.clock;
+    const QDateTime value = a.setNow ? AppClock().Now()
+                                     : QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
+    const int error = SetPrinterClock(fp.FPCmd, value);
+    out.Text("set", ToAnsi(PrinterClockText(value)));
+    out.Number("set_error", error);
+    if (error != 0)
+        out.Text("set_message", fp.FPCmd.GetErrorText());
+    if (fp.IsLinkError())
+        return 1;
+    const TDateTime printer = fp.GetPrinterDateTime();
+    PutClock(out, printer, AppClock().Now());
+    return error != 0 || printer == 0 ? 1 : 0;
+}
+
+// ==== The long jobs ====
+// The fiscal memory dump and the saving of the article table are the test
+// and articles windows' job functions. This is the one place that calls
+// them: FpctlJobReady says which are wired (fpctl refuses the others before
+// the port is opened), RunLongJob runs one with ConsoleProgress and FILE, or
+// the file name the window uses when FILE is not given.
+int RunLongJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+{
+    ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+    (void)a;
+    (void)fp;
+    (void)out;
+    return 2;
+}
+
+}  // namespace
+
+bool FpctlJobReady(FpctlJob job)
+{
+    return job != FpctlJob::DumpFm && job != FpctlJob::SavePlu;
+}
+// ==== end of the long jobs ====
+
+// ---- output ----
+
+void JobOutput::Text(const char* key, const AnsiString& value, Code code)
+{
+    items_.push_back({key, Kind::Text, {value}, 0, code});
+}
+
+void JobOutput::Number(const char* key, long long value)
+{
+    items_.push_back({key, Kind::Number, {}, value, Code::Cp1250});
+}
+
+void JobOutput::Flag(const char* key, bool value)
+{
+    items_.push_back({key, Kind::Flag, {}, value ? 1 : 0, Code::Cp1250});
+}
+
+void JobOutput::Null(const char* key)
+{
+    items_.push_back({key, Kind::Null, {}, 0, Code::Cp1250});
+}
+
+void JobOutput::List(const char* key, const std::vector<AnsiString>& items)
+{
+    items_.push_back({key, Kind::List, items, 0, Code::Cp1250});
+}
+
+std::string JobOutput::Value(const std::string& key) const
+{
+    for (const Item& i : items_) {
+        if (i.key != key)
+            continue;
+        switch (i.kind) {
+        case Kind::Text: return i.texts[0];
+        case Kind::Number:
+        case Kind::Flag: return std::to_string(i.number);
+        case Kind::Null: return "";
+        case Kind::List: return i.texts.empty() ? "" : i.texts[0];
+        }
+    }
+    return "";
+}
+
+std::string JobOutput::Render(bool json) const
+{
+    std::string s;
+    if (!json) {
+        for (const Item& i : items_) {
+            switch (i.kind) {
+            case Kind::Text: s += i.key + "=" + EscapeValue(i.texts[0]) + "\n"; break;
+            case Kind::Number:
+            case Kind::Flag: s += i.key + "=" + std::to_string(i.number) + "\n"; break;
+            case Kind::Null: s += i.key + "=\n"; break;
+            case Kind::List:
+                for (const AnsiString& t : i.texts)
+                    s += i.key + "=" + EscapeValue(t) + "\n";
+                break;
+            }
+        }
+        return s;
+    }
+    s += '{';
+    for (const Item& i : items_) {
+        if (s.size() > 1)
+            s += ',';
+        JsonString(s, QByteArray::fromStdString(i.key));
+        s += ':';
+        switch (i.kind) {
+        case Kind::Text: JsonString(s, Utf8(i.texts[0], i.code)); break;
+        case Kind::Number: s += std::to_string(i.number); break;
+        case Kind::Flag: s += i.number ? "true" : "false"; break;
+        case Kind::Null: s += "null"; break;
+        case Kind::List:
+            s += '[';
+            for (std::size_t k = 0; k < i.texts.size(); ++k) {
+                if (k)
+                    s += ',';
+                JsonString(s, Utf8(i.texts[k], i.code));
+            }
+            s += ']';
+            break;
+        }
+    }
+    s += "}\n";
+    return s;
+}
+
+// ---- console dialogs ----
+
+void ConsoleDialogs::Say(const char* kind, const QString& text)
+{
+    ++alerts;
+    QString oneLine = text.trimmed();
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "fpctl: %s: %s\n", kind, oneLine.simplified().toLocal8Bit().constData());
+}
+
+void ConsoleDialogs::Information(const QString& text)
+{
+    Say("info", text);
+}
+
+void ConsoleDialogs::Warning(const QString& text)
+{
+    Say("warning", text);
+}
+
+void ConsoleDialogs::Error(const QString& text)
+{
+    Say("error", text);
+}
+
+bool ConsoleDialogs::Confirm(const QString& text)
+{
+    Say("not confirmed", text);
+    return false;
+}
+
+int ConsoleDialogs::ShowModal(QDialog& window)
+{
+    const auto* alert = qobject_cast<TFormYellowMsg*>(&window);
+    Say("alert", alert && alert->LabelMsg ? alert->LabelMsg->text() : window.windowTitle());
+    // The paper prompt waits for someone to change the roll.
+    if (fp_ && fp_->IsPaperOut())
+        Terminate();
+    return ResultCancel;
+}
+
+void ConsoleDialogs::ShowException(const std::exception& e)
+{
+    Say("error", FromAnsi(e.what()));
+}
+
+bool ConsoleDialogs::RunJob(const QString&, const std::function<void(JobProgress&)>& job)
+{
+    ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+    job(progress);
+    return !progress.StopRequested();
+}
+
+// ---- console progress ----
+
+ConsoleProgress::ConsoleProgress(bool show) : show_(show)
+{
+    interrupted = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &saved_);
+}
+
+ConsoleProgress::~ConsoleProgress()
+{
+    sigaction(SIGINT, &saved_, nullptr);
+    if (shown_)
+        std::fputc('\n', stderr);
+}
+
+void ConsoleProgress::Report(int done, int total, const char* what)
+{
+    if (!show_)
+        return;
+    const long long now = NowMs();
+    if (now - lastMs_ < 100 && done < total)
+        return;
+    lastMs_ = now;
+    shown_ = true;
+    std::fprintf(stderr, "\r%s", StepText(done, total, what).c_str());
+    std::fflush(stderr);
+}
+
+bool ConsoleProgress::StopRequested()
+{
+    return interrupted != 0;
+}
+
+// ---- jobs ----
+
+namespace {
+
+int RunJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+{
+    switch (a.job) {
+    case FpctlJob::Raw: return RunRaw(a, fp.FPCmd, out);
+    case FpctlJob::Identify: return RunIdentify(a, fp, out);
+    case FpctlJob::Status: return RunStatus(fp.FPCmd, out);
+    case FpctlJob::TimeGet: return RunTimeGet(fp, out);
+    case FpctlJob::TimeSet: return RunTimeSet(a, fp, out);
+    case FpctlJob::DumpFm:
+    case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
+    }
+    return 2;
+}
+
+}  // namespace
+
+int RunFpctlJob(const FpctlArgs& a, TFormFP& fp, ConsoleDialogs& dialogs, JobOutput& out)
+{
+    // The program's dialogs are these for the job, and again the caller's
+    // after it, also when the port's exception ends it.
+    struct Use {
+        Dialogs& saved = AppDialogs();
+        explicit Use(Dialogs& d) { SetAppDialogs(&d); }
+        ~Use() { SetAppDialogs(&saved); }
+    } use(dialogs);
+    const int alertsBefore = dialogs.alerts;
+    const int status = RunJob(a, fp, out);
+    // A read that failed has said so on stderr and given its neutral value.
+    return status == 0 && dialogs.alerts != alertsBefore ? 1 : status;
+}

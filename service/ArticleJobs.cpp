@@ -117,16 +117,20 @@ void SweepEveryNumber(TFormFP& fp, JobProgress& progress, int lastPlu)
 void SweepHalving(TFormFP& fp, JobProgress& progress, int lastPlu)
 {
     FPCommand00& cmd = fp.FPCmd;
+    int round = 0;
+    auto step = [&] {
+        if (!progress.Step(round, HalvingRounds, "Krug"))
+            Fail(MsgDeleteStopped);
+    };
     // "F" n hands out the first article from n on, or "F" when there is none.
     auto anyFrom = [&](int n) {
-        if (!progress.Step(n, lastPlu, "PLU"))
-            Fail(MsgDeleteStopped);
+        step();
         cmd.Execute(107, ("F" + Number(n)).c_str());
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         return !SameTextAnsi(cmd.GetReply(), "F");
     };
-    for (int round = 0; round < HalvingRounds; ++round) {
+    for (; round < HalvingRounds; ++round) {
         int lo = 2, hi = lastPlu;
         if (!anyFrom(lo))
             return;
@@ -135,8 +139,7 @@ void SweepHalving(TFormFP& fp, JobProgress& progress, int lastPlu)
             (anyFrom(mid) ? lo : hi) = mid;
         }
         for (int p = lo; p <= hi; ++p) {
-            if (!progress.Step(p, lastPlu, "PLU"))
-                Fail(MsgDeleteStopped);
+            step();
             cmd.Execute(107, ("D" + Number(p)).c_str());
             if (LinkLost(cmd.GetError()))
                 Fail(MsgDeleteFailed);

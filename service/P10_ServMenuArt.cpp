@@ -1,7 +1,9 @@
 #include "P10_ServMenuArt.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeySequence>
+#include <QLineEdit>
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
@@ -14,9 +16,6 @@
 #include "P10_ServInputPLU.h"
 #include "Panel.h"
 #include "TextFiles.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
 
 TFormServMenuArt* FormServMenuArt = nullptr;
 

@@ -84,7 +84,7 @@ TEST_F(ArticlesMenu, CtrlAltMWorksOnlyWhileArmedSinceTheLastShowing)
     ShowMenuActive();
     CtrlAltM();
     EXPECT_TRUE(dialogs.boxes.empty()) << "disarmed by showing the menu again";
-    EXPECT_TRUE(Sent().empty() || Sent() == std::vector<std::string>{});
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ArticlesMenu, CtrlAltMDeletesInSpecialModeItemTwoInNormalMode)

@@ -1,8 +1,180 @@
 #include "P10_ServArt.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <climits>
+#include <exception>
+
+#include "ArticleJobs.h"
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "Look.h"
+#include "MainTivalo.h"
+#include "P00_FP.h"
+#include "P00_fpcommand.h"
+
 TFormServArt* FormServArt = nullptr;
+
+int ArticleModelType()
+{
+    return FormMainTivalo ? FormMainTivalo->FPType : 0;
+}
+
+namespace {
+
+// Passes a control's typed keys through a filter; a key the filter refuses
+// never reaches the control.
+class TypedKeyFilter : public QObject {
+public:
+    TypedKeyFilter(QWidget* control, bool (*accept)(char)) : QObject(control), accept_(accept)
+    {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const char key = KeyChar(static_cast<QKeyEvent*>(event));
+        return key != 0 && !accept_(key);  // keys that type nothing (arrows, Delete) pass
+    }
+
+private:
+    bool (*accept_)(char);
+};
+
+// Runs a job with its progress window; an exception of the job reaches the
+// caller once the progress window is gone. False when the user stopped it.
+template <typename Job>
+bool RunArticleJob(const char* caption, Job&& job)
+{
+    std::exception_ptr failure;
+    const bool finished = AppDialogs().RunJob(QString::fromLatin1(caption), [&](JobProgress& progress) {
+        try {
+            job(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return finished;
+}
+
+}  // namespace
 
 TFormServArt::TFormServArt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormServArt"));
+    setWindowTitle(QStringLiteral("Napuni stampac"));
+    setFixedSize(300, 214);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Look::Background);
+    setPalette(p);
+    setFont(Look::Font(16));
+
+    auto labelledEdit = [this](const QString& name, const QString& caption, int top, QLabel*& label) {
+        label = new QLabel(caption, this);
+        label->setObjectName(name + QStringLiteral("Label"));
+        label->setGeometry(24, top, 120, 22);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setGeometry(24, top + 24, 120, 30);
+        label->setBuddy(edit);
+        new TypedKeyFilter(edit, &TFormServArt::LEKeyPress);
+        return edit;
+    };
+    LEOd = labelledEdit(QStringLiteral("LEOd"), QStringLiteral("Plu OD"), 12, LabelOd);
+    LEOd->setMaxLength(5);
+    LEKoliko = labelledEdit(QStringLiteral("LEKoliko"), QStringLiteral("Koliko"), 80, LabelKoliko);
+
+    BitBtn1 = new QPushButton(QStringLiteral("Napuni !"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(164, 104, 112, 36);
+    BitBtn1->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
+
+    PanelMsg = new QLabel(this);
+    PanelMsg->setObjectName(QStringLiteral("PanelMsg"));
+    PanelMsg->setGeometry(0, 214 - 34, 300, 34);
+    PanelMsg->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PanelMsg->setAlignment(Qt::AlignCenter);
+
+    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+}
+
+void TFormServArt::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TFormServArt::FormShow()
+{
+    LEOd->clear();
+    LEKoliko->clear();
+    LEOd->setFocus();
+    ShowArticleCount();
+}
+
+void TFormServArt::ShowArticleCount()
+{
+    PanelMsg->setText(QStringLiteral("Artikala: ") + QString::number(FormFP->GetArticleCount()));
+}
+
+bool TFormServArt::FormKeyPress(char key)
+{
+    if (key != 27)
+        return false;
+    reject();
+    return true;
+}
+
+bool TFormServArt::LEKeyPress(char key)
+{
+    return (key >= '0' && key <= '9') || key == 8;
+}
+
+void TFormServArt::BitBtn1Click()
+{
+    // An empty or broken number reaches the standard error box; nothing is sent.
+    const int first = StrToInt(ToAnsi(LEOd->text()));
+    const int count = StrToInt(ToAnsi(LEKoliko->text()));
+    if (count > Articles::MaxFill) {
+        AppDialogs().Warning(QStringLiteral("Moze se ubaciti najvise 10000 artikala !"));
+        return;
+    }
+    const long long end = static_cast<long long>(first) + count;
+    const Articles::FillResult result = FillArticles(first, static_cast<int>(end > INT_MAX ? INT_MAX : end));
+    if (result.stopped)
+        AppDialogs().Warning(QStringLiteral("Punjenje je prekinuto !\nUbaceno artikala: ") +
+                             QString::number(result.loaded));
+    else
+        AppDialogs().Information(QStringLiteral("Zavrseno punjenje !"));
+    ShowArticleCount();
+}
+
+Articles::FillResult TFormServArt::FillArticles(int first, int end)
+{
+    Articles::FillResult result;
+    RunArticleJob("Punjenje artikala",
+                  [&](JobProgress& progress) { result = Articles::FillArticles(*FormFP, progress, first, end); });
+    return result;
+}
+
+void TFormServArt::DeleteAllArticles(bool special)
+{
+    RunArticleJob("Brisanje artikala", [&](JobProgress& progress) {
+        Articles::DeleteAllArticles(*FormFP, progress, special, ArticleModelType());
+    });
+}
+
+void TFormServArt::DeepDelete()
+{
+    RunArticleJob("Brisanje artikala",
+                  [&](JobProgress& progress) { Articles::DeepDelete(*FormFP, progress, ArticleModelType()); });
 }

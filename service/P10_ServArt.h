@@ -1,11 +1,47 @@
 #pragma once
-// The window of test article loading and deletion.
+// The window that loads numbered test articles into the printer, and the
+// deletion of all articles that the articles menu runs while it stays hidden.
 #include <QDialog>
+
+#include "ArticleJobs.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QKeyEvent;
 
 class TFormServArt : public QDialog {
     Q_OBJECT
 public:
     explicit TFormServArt(QWidget* parent = nullptr);
+
+    QLabel* LabelOd = nullptr;
+    QLineEdit* LEOd = nullptr;
+    QLabel* LabelKoliko = nullptr;
+    QLineEdit* LEKoliko = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QLabel* PanelMsg = nullptr;
+
+    void FormShow();
+    bool FormKeyPress(char key);
+    // Drops every key but the digits and Backspace.
+    static bool LEKeyPress(char key);
+    void BitBtn1Click();
+
+    // Each runs as a long job with progress and a stop button.
+    Articles::FillResult FillArticles(int first, int end);
+    // Raises the deletion's message when it cannot leave exactly the placeholder.
+    void DeleteAllArticles(bool special);
+    void DeepDelete();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ShowArticleCount();
 };
 
 extern TFormServArt* FormServArt;
+
+// The chosen printer model (FPType of the main window).
+int ArticleModelType();

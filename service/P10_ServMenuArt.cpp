@@ -1,8 +1,205 @@
 #include "P10_ServMenuArt.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLineEdit>
+
+#include "ArticleJobs.h"
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Guard.h"
+#include "P00_FP.h"
+#include "P00_fpcommand.h"
+#include "P10_ServArt.h"
+#include "P10_ServInputPLU.h"
+#include "Panel.h"
+#include "TextFiles.h"
+
 TFormServMenuArt* FormServMenuArt = nullptr;
 
 TFormServMenuArt::TFormServMenuArt(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuArt"));
+    setWindowTitle(QStringLiteral("Artikli"));
+    SetItem(1, QString::fromUtf8("Provera isečka u toku"));
+    SetItem(2, QString::fromUtf8("Obriši artikle"));
+    SetItem(3, QStringLiteral("Napuni artikle"));
+    SetItem(4, QString::fromUtf8("Pročitaj PLU"));
+    SetItem(5, QStringLiteral("Prodaj PLU"));
+    SetItem(6, QString::fromUtf8("Sačuvaj artikle"));
+
+    // A spot of 16 x 16 pixels in the top right corner that shows nothing.
+    LabelSpecDelete = new TPanel(QStringLiteral("LabelSpecDelete"), QStringLiteral("x"), 0, this);
+    LabelSpecDelete->setFrameStyle(QFrame::NoFrame);
+    LabelSpecDelete->setAutoFillBackground(false);
+    LabelSpecDelete->setGeometry(376, 0, 16, 16);
+    connect(LabelSpecDelete, &TPanel::Click, this, &TFormServMenuArt::LabelSpecDeleteClick);
+
+    ActionSpecDeleteArts = new QAction(this);
+    ActionSpecDeleteArts->setObjectName(QStringLiteral("ActionSpecDeleteArts"));
+    ActionSpecDeleteArts->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
+    ActionSpecDeleteArts->setShortcutContext(Qt::WindowShortcut);
+    ActionSpecDeleteArts->setEnabled(false);
+    addAction(ActionSpecDeleteArts);
+    connect(ActionSpecDeleteArts, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ActionSpecDeleteArtsExecute(); }); });
+}
+
+void TFormServMenuArt::showEvent(QShowEvent* e)
+{
+    TFormMenuBase::showEvent(e);
+    FormShow();
+}
+
+void TFormServMenuArt::FormShow()
+{
+    LabelSpecDelete->setText(QString());
+    ActionSpecDeleteArts->setEnabled(false);
+}
+
+void TFormServMenuArt::LabelSpecDeleteClick()
+{
+    ActionSpecDeleteArts->setEnabled(true);
+}
+
+void TFormServMenuArt::ActionSpecDeleteArtsExecute()
+{
+    DeleteArticles(true);
+}
+
+void TFormServMenuArt::DoItem1()
+{
+    try {
+        FormFP->CloseNonFiscalReceipt();
+    } catch (const std::exception&) {
+        // Usually there is no non-fiscal receipt to close.
+    }
+    const int state = FormFP->GetReceiptState();
+    if (state == 3 || state == 4) {
+        FormFP->FPCmd.Execute(53, "");
+        FormFP->CloseFiscalReceipt();  // a failure reaches the standard error box
+    }
+}
+
+void TFormServMenuArt::DoItem2()
+{
+    DeleteArticles(false);
+}
+
+void TFormServMenuArt::DeleteArticles(bool special)
+{
+    if (!AppDialogs().Confirm(QStringLiteral("Da li zelite da obrisete artikle?")))
+        return;
+    try {
+        FormServArt->DeleteAllArticles(special);
+    } catch (const std::exception& e) {
+        AppDialogs().Warning(FromAnsi(e.what()));
+        return;
+    }
+    AppDialogs().Information(QStringLiteral("Brisanje uspesno!"));
+}
+
+void TFormServMenuArt::DoItem3()
+{
+    AppDialogs().ShowModal(*FormServArt);
+}
+
+bool TFormServMenuArt::AskPlu(int& plu, bool& storno)
+{
+    if (AppDialogs().ShowModal(*FormServInputPLU) != Dialogs::ResultOk)
+        return false;
+    try {
+        plu = StrToInt(ToAnsi(FormServInputPLU->EditPLU->text()));
+    } catch (const EConvertError&) {
+        return false;  // an empty number does nothing
+    }
+    storno = FormServInputPLU->CBStorno->isChecked();
+    return true;
+}
+
+void TFormServMenuArt::DoItem4()
+{
+    int plu = 0;
+    bool storno = false;
+    if (!AskPlu(plu, storno))
+        return;
+    FPCommand00& cmd = FormFP->FPCmd;
+    cmd.ExecuteStr("107", "R" + std::to_string(plu));
+    if (cmd.GetError() != 0)
+        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+    else
+        AppDialogs().Information(FromAnsi(cmd.GetReply()));
+}
+
+void TFormServMenuArt::DoItem5()
+{
+    int plu = 0;
+    bool storno = true;
+    if (!AskPlu(plu, storno))
+        return;
+    if (!FormFP->IsDisplayConnected()) {
+        AppDialogs().Warning(QStringLiteral("Povezite Display!"));
+        return;
+    }
+    FPCommand00& cmd = FormFP->FPCmd;
+    auto run = [&cmd](const char* number, const AnsiString& data) {
+        cmd.ExecuteStr(number, data);
+        if (cmd.GetError() != 0)
+            throw Exception(cmd.GetErrorText());
+    };
+    // A failure after the receipt was opened leaves it open; item 1 closes it.
+    try {
+        FormFP->OpenFiscalReceipt();
+        const AnsiString number = std::to_string(plu);
+        run("52", "S" + number);
+        if (storno)
+            run("52", "S-" + number);
+        try {
+            FormFP->ReadStatusW();
+        } catch (const std::exception&) {
+            // Only waits for the printing to end.
+        }
+        run("53", "");
+        FormFP->CloseFiscalReceipt();
+    } catch (const std::exception& e) {
+        AppDialogs().Warning(FromAnsi(e.what()));
+    }
+}
+
+void TFormServMenuArt::DoItem6()
+{
+    SaveArticles();
+}
+
+void TFormServMenuArt::SaveArticles()
+{
+    if (!AppDialogs().Confirm(QStringLiteral("Ova operacija moze da potraje!\nDa li zelite da nastavite?")))
+        return;
+    Articles::ArticleTable table;
+    AppDialogs().RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
+        table = Articles::ReadArticleTable(FormFP->FPCmd, progress);
+    });
+    // Only a complete table makes a file; an old file stays as it was.
+    switch (table.end) {
+    case Articles::ArticleTable::End::Complete: break;
+    case Articles::ArticleTable::End::Stopped:
+        AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan."));
+        return;
+    case Articles::ArticleTable::End::Failed:
+        AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
+                           FromAnsi(table.error));
+        return;
+    case Articles::ArticleTable::End::Endless:
+        AppDialogs().Error(QStringLiteral("Stampac ne zavrsava listu artikala (vise od %1) - fajl nije upisan!")
+                               .arg(Articles::MaxWalkSteps));
+        return;
+    }
+    const AnsiString name = Articles::PluFileName(*FormFP, ArticleModelType());
+    const QString error = WriteTextFile(FromAnsi(name), table.lines);
+    if (!error.isEmpty())
+        throw Exception(ToAnsi(error));  // the standard error box
+    AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") + FromAnsi(name) +
+                             QStringLiteral(" se nalazi u direktorijumu iz koga je startovan program."));
 }

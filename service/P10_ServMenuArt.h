@@ -1,11 +1,41 @@
 #pragma once
-// The window of articles menu.
+// The articles menu: closing a receipt left open, deleting all articles,
+// loading test articles, reading and selling one article, saving the table.
+// A hidden spot in the top right corner arms the special deletion
+// (Ctrl+Alt+M) until the menu is shown again.
 #include "P00_MenuBase.h"
+
+class QAction;
+class TPanel;
 
 class TFormServMenuArt : public TFormMenuBase {
     Q_OBJECT
 public:
     explicit TFormServMenuArt(QWidget* parent = nullptr);
+
+    TPanel* LabelSpecDelete = nullptr;
+    QAction* ActionSpecDeleteArts = nullptr;
+
+    void DoItem1() override;  // close a receipt left open
+    void DoItem2() override;  // delete all articles
+    void DoItem3() override;  // test article loading
+    void DoItem4() override;  // read one article
+    void DoItem5() override;  // sell one article
+    void DoItem6() override;  // SaveArticles
+
+    void FormShow();
+    void LabelSpecDeleteClick();
+    void ActionSpecDeleteArtsExecute();
+    void SaveArticles();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void DeleteArticles(bool special);
+    // The number typed in FormServInputPLU; false when the window was
+    // cancelled or the number is empty.
+    bool AskPlu(int& plu, bool& storno);
 };
 
 extern TFormServMenuArt* FormServMenuArt;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "FrameCodec.h"
@@ -150,6 +151,13 @@ struct PrinterState {
 
     std::map<int, Article> articles;
     int cursor = 0;  // article number last handed out by F/N
+    // Articles the walk from the start ("F", "N") no longer reaches, as in a
+    // table a reset has damaged; "F" from a number, "R" and "D" still find them.
+    std::set<int> offWalk;
+    // Article number by name, so that a full table still programs quickly.
+    // Rebuilt from the table whenever their sizes differ; anything that puts
+    // an article in by another road clears it.
+    std::unordered_map<std::string, int> articleByName;
 
     ReceiptState receipt;
     bool nonFiscalOpen = false;
@@ -255,7 +263,13 @@ public:
     std::string GtpDate() const { return s_.gtp; }
 
     const std::map<int, Article>& Articles() const { return s_.articles; }
-    void PutArticle(int plu, const Article& a) { s_.articles[plu] = a; }
+    void PutArticle(int plu, const Article& a)
+    {
+        s_.articles[plu] = a;
+        s_.articleByName.clear();
+    }
+    // The article stays in the table but the walk from the start misses it.
+    void LoseFromWalk(int plu) { s_.offWalk.insert(plu); }
 
     bool ReceiptOpen() const { return s_.receipt.open; }
     bool NonFiscalOpen() const { return s_.nonFiscalOpen; }

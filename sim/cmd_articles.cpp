@@ -18,13 +18,37 @@ std::string ArticleReply(const PrinterState& s, int plu)
 }
 
 // The walk through the table (F, N) moves its cursor to the article found;
-// past the last one the answer is "F".
-std::string WalkTo(PrinterState& s, std::map<int, Article>::const_iterator it)
+// past the last one the answer is "F". The walk from the start passes over
+// the articles it no longer reaches; a search from a number finds them.
+std::string WalkTo(PrinterState& s, std::map<int, Article>::const_iterator it, bool fromStart)
 {
+    if (fromStart)
+        while (it != s.articles.end() && s.offWalk.count(it->first))
+            ++it;
     if (it == s.articles.end())
         return "F";
     s.cursor = it->first;
     return ArticleReply(s, it->first);
+}
+
+// Whether an article other than number except carries this name.
+bool NameTaken(PrinterState& s, const std::string& name, int except)
+{
+    auto& index = s.articleByName;
+    if (index.size() != s.articles.size()) {
+        index.clear();
+        for (const auto& [plu, a] : s.articles)
+            index.emplace(a.name, plu);
+        if (index.size() != s.articles.size()) {
+            // Names given twice by a test's own hand: look through the table.
+            for (const auto& [plu, a] : s.articles)
+                if (plu != except && a.name == name)
+                    return true;
+            return false;
+        }
+    }
+    const auto found = index.find(name);
+    return found != index.end() && found->second != except;
 }
 
 void Cmd107Articles(PrinterState& s, const std::string& d, Outcome& o)
@@ -58,17 +82,19 @@ void Cmd107Articles(PrinterState& s, const std::string& d, Outcome& o)
         if (!s.taxOn[tax])
             return o.Refuse();
         // Two articles never share a name: the receipt would not tell them apart.
-        for (const auto& [plu, a] : s.articles)
-            if (plu != n && a.name == name)
-                return o.Refuse();
+        if (NameTaken(s, name, static_cast<int>(n)))
+            return o.Refuse();
         auto it = s.articles.find(static_cast<int>(n));
         if (it != s.articles.end() && it->second.turnover != 0)
             return o.Refuse();
+        if (it != s.articles.end())
+            s.articleByName.erase(it->second.name);
         Article a;
         a.tax = tax;
         a.price = price;
         a.name = name;
         s.articles[static_cast<int>(n)] = a;
+        s.articleByName[name] = static_cast<int>(n);
         return;
     }
 
@@ -78,21 +104,23 @@ void Cmd107Articles(PrinterState& s, const std::string& d, Outcome& o)
         auto it = s.articles.find(static_cast<int>(n));
         if (it == s.articles.end() || it->second.turnover != 0)
             return o.Refuse();
+        s.articleByName.erase(it->second.name);
         s.articles.erase(it);
+        s.offWalk.erase(static_cast<int>(n));
         return;
     }
 
     case 'F': {
         if (!arg.empty() && !ParseInt(arg, n))
             return o.Syntax();
-        o.reply = WalkTo(s, s.articles.lower_bound(static_cast<int>(std::max(1LL, n))));
+        o.reply = WalkTo(s, s.articles.lower_bound(static_cast<int>(std::max(1LL, n))), arg.empty());
         return;
     }
 
     case 'N': {
         if (!arg.empty())
             return o.Syntax();
-        o.reply = WalkTo(s, s.articles.upper_bound(s.cursor));
+        o.reply = WalkTo(s, s.articles.upper_bound(s.cursor), true);
         return;
     }
 

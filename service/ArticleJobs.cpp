@@ -1,0 +1,350 @@
+#include "ArticleJobs.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iterator>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "FPModels.h"
+#include "P00_FP.h"
+#include "P00_fpcommand.h"
+#include "TextFiles.h"
+
+namespace Articles {
+
+namespace {
+
+// Tax group identifiers by the position of the first active group: the
+// group letters in code page 1251 (А Г Д Ђ Е Ж И Ј К).
+constexpr unsigned char taxLetters[9] = {0xC0, 0xC3, 0xC4, 0x80, 0xC5, 0xC6, 0xC8, 0xA3, 0xCA};
+// A first active group beyond the ninth gets the Latin E.
+constexpr unsigned char taxLetterBeyond = 0x45;
+
+// What a model does about articles that the walk through the table misses.
+enum class Sweep {
+    None,         // nothing
+    EveryNumber,  // delete every number from 2 on, checking the count every CountEvery
+    Halving,      // find the highest article by halving the range, delete around it; a few rounds
+};
+struct SweepRow {
+    Sweep sweep;
+    int lastPlu;  // highest article number the sweep reaches
+};
+// One row per model, in FPType order.
+constexpr SweepRow sweepRows[] = {
+    {Sweep::EveryNumber, 65023},  // FP-550 (AG)
+    {Sweep::EveryNumber, 65023},  // FP-550+ (SJ)
+    {Sweep::Halving, 81000},      // FP-600 (SG)
+    {Sweep::None, 0},             // GP-550 (AJ)
+    {Sweep::None, 0},             // OTHER
+};
+static_assert(std::size(sweepRows) == FPModelCount, "one sweep row per model");
+constexpr int CountEvery = 100;
+constexpr int HalvingRounds = 10;
+constexpr int HalvingSteps = 13;
+
+const SweepRow& SweepOf(int fpType)
+{
+    return sweepRows[(fpType >= 0 && fpType < FPModelCount) ? fpType : FPModelCount - 1];
+}
+
+// Codes of an exchange that got no usable answer from the printer.
+bool LinkLost(int error)
+{
+    return error == 3 || error == 4 || error == 5 || error == 7;
+}
+
+int LeadingInt(const char* text)
+{
+    const long v = std::strtol(text, nullptr, 10);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+AnsiString Number(int n)
+{
+    return std::to_string(n);
+}
+
+// Command 83 for the tax group flags. A failed exchange has no flags to
+// judge: it is reported as itself (failure: the job's own message, or when
+// null the command's error text) rather than as "no active group".
+char ReadTaxLetter(FPCommand00& cmd, const char* failure)
+{
+    cmd.Execute(83, "");
+    if (cmd.GetError() != 0)
+        throw Exception(failure ? AnsiString(failure) : "Komanda 83\n" + AnsiString(cmd.GetErrorText()));
+    const int letter = TaxLetter(cmd.GetField(1));
+    if (letter < 0)
+        throw Exception(MsgNoTaxGroup);
+    return static_cast<char>(letter);
+}
+
+// A programming or deletion command whose refusal the deletion passes over.
+// False when the printer can no longer be reached (or the run is ending):
+// going on would only wait out one time-out after another.
+bool ProgramIgnoringRefusal(TFormFP& fp, const AnsiString& data)
+{
+    try {
+        fp.ProgramArticle(data);
+    } catch (const EPortError&) {
+        throw;
+    } catch (const Exception&) {
+        return !fp.IsLinkError() && !AppDialogs().TerminateRequested();
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(const char* message)
+{
+    throw Exception(message);
+}
+
+void SweepEveryNumber(TFormFP& fp, JobProgress& progress, int lastPlu)
+{
+    for (int p = 2; p <= lastPlu; ++p) {
+        if (!progress.Step(p - 2, lastPlu - 1, "PLU"))
+            Fail(MsgDeleteStopped);
+        if (!ProgramIgnoringRefusal(fp, "D" + Number(p)))
+            Fail(MsgDeleteFailed);
+        if (p % CountEvery == 0 && fp.GetArticleCount() == 1)
+            return;
+    }
+}
+
+void SweepHalving(TFormFP& fp, JobProgress& progress, int lastPlu)
+{
+    FPCommand00& cmd = fp.FPCmd;
+    int round = 0;
+    auto step = [&] {
+        if (!progress.Step(round, HalvingRounds, "Krug"))
+            Fail(MsgDeleteStopped);
+    };
+    // "F" n hands out the first article from n on, or "F" when there is none.
+    auto anyFrom = [&](int n) {
+        step();
+        cmd.Execute(107, ("F" + Number(n)).c_str());
+        if (cmd.GetError() != 0)
+            Fail(MsgDeleteFailed);
+        return !SameTextAnsi(cmd.GetReply(), "F");
+    };
+    for (; round < HalvingRounds; ++round) {
+        int lo = 2, hi = lastPlu;
+        if (!anyFrom(lo))
+            return;
+        for (int k = 0; k < HalvingSteps; ++k) {
+            const int mid = (lo + hi) / 2;
+            (anyFrom(mid) ? lo : hi) = mid;
+        }
+        for (int p = lo; p <= hi; ++p) {
+            step();
+            cmd.Execute(107, ("D" + Number(p)).c_str());
+            if (LinkLost(cmd.GetError()))
+                Fail(MsgDeleteFailed);
+        }
+    }
+}
+
+}  // namespace
+
+int TaxLetter(const AnsiString& flags)
+{
+    const std::size_t first = flags.find('1');
+    if (first == AnsiString::npos)
+        return -1;
+    return first < std::size(taxLetters) ? taxLetters[first] : taxLetterBeyond;
+}
+
+AnsiString TestArticleData(char tax, int plu)
+{
+    const AnsiString n = Number(plu);
+    return "P" + AnsiString(1, tax) + n + ",1.00," + n + " Test artikal " + n;
+}
+
+AnsiString PlaceholderData(char tax)
+{
+    return "P" + AnsiString(1, tax) + "1,1.00,Nevazeci PLU zbog reseta";
+}
+
+AnsiString TempArticleData(char tax, int plu)
+{
+    return "P" + AnsiString(1, tax) + Number(plu) + ",1.00,Temp";
+}
+
+FillResult FillArticles(TFormFP& fp, JobProgress& progress, int first, int end)
+{
+    const char tax = ReadTaxLetter(fp.FPCmd, nullptr);
+    FillResult result;
+    const int total = end > first ? end - first : 0;
+    for (int n = first; n < end; ++n) {
+        if (!progress.Step(n - first, total, "Artikal")) {
+            result.stopped = true;
+            break;
+        }
+        try {
+            fp.ProgramArticle(TestArticleData(tax, n));
+            ++result.loaded;
+        } catch (const EPortError&) {
+            throw;
+        } catch (const Exception&) {
+            // A refused article is skipped; a printer that is gone ends the fill.
+            if (fp.IsLinkError() || AppDialogs().TerminateRequested())
+                throw;
+        }
+    }
+    return result;
+}
+
+void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpType)
+{
+    FPCommand00& cmd = fp.FPCmd;
+    const int count = fp.GetArticleCount();
+    if (count == 0)
+        return;
+    if (!fp.IsReceiptClear())
+        Fail(MsgDayNotClosed);
+
+    // Every article but the first. The walk ends on the printer's "F", on
+    // the first failed exchange, or after MaxWalkSteps.
+    cmd.Execute(107, "F");
+    if (cmd.GetError() != 0)
+        Fail(MsgDeleteFailed);
+    for (int step = 0;; ++step) {
+        if (step == MaxWalkSteps)
+            Fail(MsgDeleteFailed);
+        if (!progress.Step(step, std::max(count - 1, step + 1), "Artikal"))
+            Fail(MsgDeleteStopped);
+        cmd.Execute(107, "N");
+        if (cmd.GetError() != 0)
+            Fail(MsgDeleteFailed);
+        if (SameTextAnsi(cmd.GetField(0), "F"))
+            break;
+        const AnsiString plu = cmd.GetField(1);
+        if (!ProgramIgnoringRefusal(fp, "D" + plu))
+            Fail(MsgDeleteFailed);
+    }
+
+    // The first free number.
+    int free = 0;
+    for (int i = 1; free == 0; ++i) {
+        if (i > MaxWalkSteps)
+            Fail(MsgDeleteFailed);
+        if (!progress.Step(i, i, "PLU"))
+            Fail(MsgDeleteStopped);
+        cmd.Execute(107, ("R" + Number(i)).c_str());
+        if (cmd.GetError() != 0)
+            Fail(MsgDeleteFailed);
+        if (SameTextAnsi(cmd.GetReply(), "N"))
+            free = i;
+    }
+
+    const char tax = ReadTaxLetter(cmd, MsgDeleteFailed);
+
+    // The placeholder at PLU 1, and nothing else.
+    if (free == 1) {
+        if (!ProgramIgnoringRefusal(fp, PlaceholderData(tax)))
+            Fail(MsgDeleteFailed);
+        cmd.Execute(107, "F");
+        if (cmd.GetError() == 0)
+            cmd.Execute(107, "N");
+        if (cmd.GetError() != 0)
+            Fail(MsgDeleteFailed);
+        fp.ProgramArticle("D" + AnsiString(cmd.GetField(1)));
+    } else {
+        for (const AnsiString& data :
+             {TempArticleData(tax, free), AnsiString("D1"), PlaceholderData(tax), "D" + Number(free)})
+            if (!ProgramIgnoringRefusal(fp, data))
+                Fail(MsgDeleteFailed);
+    }
+
+    if (special && fp.GetArticleCount() != 1)
+        DeepDelete(fp, progress, fpType);
+    if (fp.GetArticleCount() != 1)
+        Fail(MsgDeleteFailed);
+}
+
+void DeepDelete(TFormFP& fp, JobProgress& progress, int fpType)
+{
+    const SweepRow& row = SweepOf(fpType);
+    switch (row.sweep) {
+    case Sweep::None: return;
+    case Sweep::EveryNumber: return SweepEveryNumber(fp, progress, row.lastPlu);
+    case Sweep::Halving: return SweepHalving(fp, progress, row.lastPlu);
+    }
+}
+
+ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
+{
+    ArticleTable table;
+    // The count only sizes the progress; the walk never relies on it.
+    cmd.Execute(107, "I");
+    const int expected = cmd.GetError() == 0 ? std::max(0, LeadingInt(cmd.GetField(2))) : 0;
+
+    const char* request = "F";
+    for (int step = 0;; ++step) {
+        if (step == MaxWalkSteps) {
+            table.end = ArticleTable::End::Endless;
+            break;
+        }
+        if (!progress.Step(step, std::max(expected, step), "Artikal")) {
+            table.end = ArticleTable::End::Stopped;
+            break;
+        }
+        cmd.Execute(107, request);
+        if (cmd.GetError() != 0) {
+            table.end = ArticleTable::End::Failed;
+            table.error = cmd.GetErrorText();
+            break;
+        }
+        if (SameTextAnsi(cmd.GetField(0), "F"))
+            return table;
+        table.lines.push_back(PluLine(cmd));
+        request = "N";
+    }
+    table.lines.clear();
+    return table;
+}
+
+AnsiString PluValue(const AnsiString& value)
+{
+    const bool quote = std::any_of(value.begin(), value.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b <= ' ' || b == 0x7F || c == ',' || c == '"';
+    });
+    if (!quote)
+        return value;
+    AnsiString out = "\"";
+    for (char c : value) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+AnsiString PluLine(FPCommand00& cmd)
+{
+    AnsiString line;
+    for (int field : {1, 5, 2, 3, 4}) {
+        if (field != 1)
+            line += ',';
+        line += PluValue(cmd.GetField(field));
+    }
+    return line;
+}
+
+AnsiString ArticleFilePrefix(TFormFP& fp, int fpType)
+{
+    const AnsiString ibfm = fp.GetIbfm();
+    const AnsiString modelPart = ibfm.size() > 2 ? ibfm.substr(2, 6) : AnsiString();
+    return SafeFileName(FPModelOf(fpType).letters + modelPart);
+}
+
+AnsiString PluFileName(TFormFP& fp, int fpType)
+{
+    return ArticleFilePrefix(fp, fpType) + "_PLU.txt";
+}
+
+}  // namespace Articles

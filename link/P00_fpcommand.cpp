@@ -28,11 +28,6 @@ FieldTable fieldTable;
 // an old one lived must not inherit the old one's split.
 std::uint32_t exchangeCount = 0;
 
-// Exchanges are numbered across the process: a command object made where an
-// earlier one lived (same address, its own count from zero) must not find
-// that one's split still standing for its own reply.
-std::uint32_t exchangeCount = 0;
-
 }  // namespace
 
 void FPErrorMessage(int error, int cmd, int len, char* out, int size)

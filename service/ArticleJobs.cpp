@@ -1,5 +1,7 @@
 #include "ArticleJobs.h"
 
+#include "ModelFilePrefix.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -335,16 +337,9 @@ AnsiString PluLine(FPCommand00& cmd)
     return line;
 }
 
-AnsiString ArticleFilePrefix(TFormFP& fp, int fpType)
-{
-    const AnsiString ibfm = fp.GetIbfm();
-    const AnsiString modelPart = ibfm.size() > 2 ? ibfm.substr(2, 6) : AnsiString();
-    return SafeFileName(FPModelOf(fpType).letters + modelPart);
-}
-
 AnsiString PluFileName(TFormFP& fp, int fpType)
 {
-    return ArticleFilePrefix(fp, fpType) + "_PLU.txt";
+    return ModelFilePrefix(fp, fpType) + "_PLU.txt";
 }
 
 }  // namespace Articles

@@ -89,10 +89,6 @@ AnsiString PluValue(const AnsiString& value);
 // The file's line for the last reply to command 107: fields 1, 5, 2, 3, 4.
 AnsiString PluLine(FPCommand00& cmd);
 
-// The start of the file name: the chosen model's letters and characters 3..8
-// of the IBFM (read with GetIbfm; only the letters when that fails), as a
-// safe file name.
-AnsiString ArticleFilePrefix(TFormFP& fp, int fpType);
 // The article table's file name.
 AnsiString PluFileName(TFormFP& fp, int fpType);
 

@@ -1,5 +1,7 @@
 #include "P11_Vreme.h"
 
+#include "PrinterClock.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -218,7 +220,7 @@ void TFormVreme::WriteClock()
     }
 
     FPCommand00& cmd = FormFP->FPCmd;
-    cmd.ExecuteStr("61", ToAnsi(FormatDateTimePrinter(value)));
+    SetPrinterClock(cmd, FromTDateTime(value));
     // A refused write (most often: the printer is not in service mode) must
     // not pass for a good one; the re-read shows the clock as it stayed.
     const bool refused = cmd.GetError() != 0;

@@ -1,11 +1,12 @@
 #include "PrinterClock.h"
 
 #include "Codepage.h"
+#include "DateTime.h"
 #include "P00_fpcommand.h"
 
 QString PrinterClockText(const QDateTime& t)
 {
-    return t.toString(QStringLiteral("dd-MM-yy HH:mm:ss"));
+    return FormatDateTimePrinter(ToTDateTime(t));
 }
 
 int SetPrinterClock(FPCommand00& cmd, const QDateTime& t)

@@ -37,10 +37,6 @@ int main(int argc, char** argv)
         std::cout << FpctlUsage;
         return 0;
     }
-    if (!FpctlJobReady(a.job)) {
-        std::cerr << "fpctl: " << (a.job == FpctlJob::DumpFm ? "dump-fm" : "save-plu") << ": not built yet\n";
-        return 2;
-    }
     FileTrace trace;
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {

@@ -10,7 +10,11 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "DateTime.h"
+#include "ArticleJobs.h"
+#include "FMDump.h"
 #include "FPModels.h"
+#include "ModelFilePrefix.h"
+#include "TextFiles.h"
 #include "P00_Diag.h"
 #include "P00_FP.h"
 #include "P00_YellowMsg.h"
@@ -195,24 +199,61 @@ int RunTimeSet(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
 // ==== The long jobs ====
 // The fiscal memory dump and the saving of the article table are the test
 // and articles windows' job functions. This is the one place that calls
-// them: FpctlJobReady says which are wired (fpctl refuses the others before
-// the port is opened), RunLongJob runs one with ConsoleProgress and FILE, or
-// the file name the window uses when FILE is not given.
+// them: RunLongJob runs one with ConsoleProgress and FILE, or the file name
+// the window uses when FILE is not given.
 int RunLongJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
 {
     ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
-    (void)a;
-    (void)fp;
-    (void)out;
-    return 2;
+    std::vector<AnsiString> lines;
+    AnsiString name;
+    bool complete = true;
+    int failedBlocks = 0;
+    if (a.job == FpctlJob::DumpFm) {
+        FMDumpResult dump = FMDump(fp.FPCmd, progress);
+        complete = dump.complete;
+        failedBlocks = dump.failedBlocks;
+        lines = std::move(dump.lines);
+        if (complete) {
+            out.Number("blocks", static_cast<long long>(lines.size()));
+            out.Number("failed_blocks", failedBlocks);
+            if (a.file.empty() && !Ended())
+                name = FMDumpFileName(ModelFilePrefix(fp, a.model));
+        }
+    } else {
+        Articles::ArticleTable table = Articles::ReadArticleTable(fp.FPCmd, progress);
+        complete = table.end != Articles::ArticleTable::End::Stopped;
+        if (table.end == Articles::ArticleTable::End::Failed ||
+            table.end == Articles::ArticleTable::End::Endless) {
+            // As in the window: an incomplete table is not written.
+            out.Number("error", fp.FPCmd.GetError());
+            out.Text("message", table.error.empty() ? AnsiString("the printer does not end its article list")
+                                                    : table.error);
+            return 1;
+        }
+        lines = std::move(table.lines);
+        if (complete) {
+            out.Number("articles", static_cast<long long>(lines.size()));
+            if (a.file.empty() && !Ended())
+                name = Articles::PluFileName(fp, a.model);
+        }
+    }
+    if (!complete) {
+        out.Flag("stopped", true);  // nothing written; an old file stays as it was
+        return 1;
+    }
+    if (Ended())
+        return 1;
+    const QString file = a.file.empty() ? FromAnsi(name) : QString::fromLocal8Bit(a.file.c_str());
+    const QString error = WriteTextFile(file, lines);
+    if (!error.isEmpty()) {
+        out.Text("message", ToAnsi(error));
+        return 1;
+    }
+    out.Text("file", ToAnsi(file));
+    return failedBlocks > 0 ? 1 : 0;
 }
 
 }  // namespace
-
-bool FpctlJobReady(FpctlJob job)
-{
-    return job != FpctlJob::DumpFm && job != FpctlJob::SavePlu;
-}
 // ==== end of the long jobs ====
 
 // ---- output ----
@@ -345,7 +386,7 @@ int ConsoleDialogs::ShowModal(QDialog& window)
 
 void ConsoleDialogs::ShowException(const std::exception& e)
 {
-    Say("error", FromAnsi(e.what()));
+    Say("error", ExceptionText(e));
 }
 
 bool ConsoleDialogs::RunJob(const QString&, const std::function<void(JobProgress&)>& job)

@@ -57,6 +57,7 @@ public:
     void Error(const QString& text) override;
     bool Confirm(const QString& text) override;  // no one to say OK: refused
     int ShowModal(QDialog& window) override;
+    int ShowMessageWindow(QDialog& window) override { return ShowModal(window); }
     void ShowException(const std::exception& e) override;
     bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override;
     void Terminate() override { terminated_ = true; }
@@ -89,6 +90,3 @@ private:
 // dialogs as the program's dialogs, and fills out. Returns the exit status:
 // 0 good, 1 printer error (also when a read of the job had to report one).
 int RunFpctlJob(const FpctlArgs& a, TFormFP& fp, ConsoleDialogs& dialogs, JobOutput& out);
-// Whether the job can run here; fpctl refuses the others before it opens
-// the port.
-bool FpctlJobReady(FpctlJob job);

@@ -5,12 +5,20 @@
 // handler lands in the dialogs double as it would in the error box.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "Application.h"
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test program gets a temporary directory of its own: the alert
+    // window's lock lives there, and test programs run side by side.
+    QTemporaryDir ownTmp(QDir::tempPath() + QStringLiteral("/fptest-XXXXXX"));
+    if (ownTmp.isValid())
+        qputenv("TMPDIR", ownTmp.path().toLocal8Bit());
     GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

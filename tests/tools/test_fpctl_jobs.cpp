@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "Clock.h"
+#include <QFile>
 #include "P00_FP.h"
 #include "ShellFixture.h"
 #include "fpctl_args.h"
@@ -186,6 +187,40 @@ TEST_F(FpctlJobs, PrinterFailuresExitOneAndNeverWaitForAPerson)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Received().size(), 2u);
     EXPECT_TRUE(r.json.value("printer_time").isNull());
+}
+
+TEST_F(FpctlJobs, LongJobsWriteTheWindowsFilesOrTheOneNamed)
+{
+    // The dump: 2048 reads, then the IBFM for the name the window uses.
+    Run r = Job({"dump-fm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.json.value("blocks").toInt(), 2048);
+    EXPECT_EQ(r.json.value("failed_blocks").toInt(), 0);
+    EXPECT_EQ(r.json.value("file").toString(), "AG123456_FMDump.txt");
+    QFile dump(QStringLiteral("AG123456_FMDump.txt"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = dump.readAll().split('\n');
+    EXPECT_EQ(lines.size(), 2049);  // CR LF after every line
+    EXPECT_TRUE(lines[0].startsWith("00000 : "));
+    EXPECT_TRUE(lines[2047].startsWith("1FFC0 : "));
+    EXPECT_EQ(Received().size(), 2049u);
+
+    // The article table into a file named on the command line.
+    fpsim::Article a;
+    a.tax = 0;
+    a.price = 150;
+    a.name = "Hleb beli";
+    Printer().PutArticle(7, a);
+    port.Printer().ClearCommands();
+    r = Job({"save-plu", "tabela.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.json.value("articles").toInt(), 1);
+    QFile table(QStringLiteral("tabela.txt"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QByteArray text = table.readAll();
+    EXPECT_TRUE(text.startsWith("7,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"Hleb beli\"")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n"));
 }
 
 }  // namespace

@@ -68,11 +68,7 @@ TFormFiskalizacija::TFormFiskalizacija(QWidget* parent) : QDialog(parent)
     // 440 x 470 outside.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(clientWidth, clientHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     auto makeEdit = [this](const char* name, const char* caption, int top) {
         auto* edit = new TLabeledEdit(QString::fromLatin1(name), QString::fromLatin1(caption), this);

@@ -35,11 +35,7 @@ TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : QDialog(parent)
     // 200 x 180 outside.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(184, 142);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
     LEditIbfm->setMaxLength(static_cast<int>(ibfmDigits));

@@ -64,11 +64,7 @@ TFormLogo::TFormLogo(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Logo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(480, 280);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     Button2 = new QPushButton(QStringLiteral("Učitaj logo ( 432 x 96 px monochrome )"), this);
     Button2->setObjectName(QStringLiteral("Button2"));

@@ -30,11 +30,7 @@ TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
     resize(clientWidth, clientHeight);
     setMinimumWidth(clientWidth);
     setMaximumWidth(clientWidth + 8);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     rows_.Create(this, 12, 12);
     GroupPoreziDozvoljeni = rows_.GroupPoreziDozvoljeni;

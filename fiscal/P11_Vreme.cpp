@@ -81,11 +81,7 @@ TFormVreme::TFormVreme(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Zadavanje Vremena"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(372, 330);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     QLineEdit* pc[6] = {};
     QLineEdit* fp[6] = {};

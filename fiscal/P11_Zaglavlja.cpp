@@ -41,11 +41,7 @@ TFormZaglavlja::TFormZaglavlja(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Zadavanje Zaglavlja"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(372, 452);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     LabelHeader = new QLabel(QStringLiteral("Header"), this);
     LabelHeader->setObjectName(QStringLiteral("LabelHeader"));

@@ -20,11 +20,7 @@ TFormSetGTP::TFormSetGTP(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Upisi sledeci GTP"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(232, 128);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     DTPDatum = new QDateEdit(this);
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));

@@ -25,7 +25,7 @@ AnsiString SafeFileName(const AnsiString& part)
     return out;
 }
 
-QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines)
+bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason)
 {
     qsizetype size = 0;
     for (const AnsiString& line : lines)
@@ -37,32 +37,54 @@ QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines)
         text.append("\r\n", 2);
     }
     QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly))
-        return Failure("upisati", name, out.errorString());
-    if (out.write(text) != text.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        return Failure("upisati", name, reason);
+    if (!out.open(QIODevice::WriteOnly)) {
+        reason = out.errorString();
+        return false;
     }
-    if (!out.commit())
-        return Failure("upisati", name, out.errorString());
-    return {};
+    if (out.write(text) != text.size()) {
+        reason = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        reason = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason)
+{
+    lines.clear();
+    const QFileInfo info(name);
+    if ((info.exists() || info.isSymLink()) && !info.isFile()) {
+        reason = QStringLiteral("to nije obican fajl");
+        return false;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    lines = SplitTextLines(content);
+    return true;
+}
+
+QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines)
+{
+    QString reason;
+    return WriteTextLines(name, lines, reason) ? QString() : Failure("upisati", name, reason);
 }
 
 QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines)
 {
-    lines.clear();
-    const QFileInfo info(name);
-    if (info.exists() && !info.isFile())
-        return Failure("procitati", name, QStringLiteral("to nije obican fajl"));
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure("procitati", name, file.errorString());
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Failure("procitati", name, file.errorString());
-    lines = SplitTextLines(content);
-    return {};
+    QString reason;
+    return ReadTextLines(name, lines, reason) ? QString() : Failure("procitati", name, reason);
 }
 
 std::vector<AnsiString> SplitTextLines(const QByteArray& text)

@@ -22,5 +22,10 @@ QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines)
 // otherwise a message naming the file and the reason.
 QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines);
 
+// The same two, giving only the system's reason on failure, for a caller
+// that words its own message (the diagnostic log).
+bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason);
+bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason);
+
 // Splits single-byte text into lines; a last line without an end counts.
 std::vector<AnsiString> SplitTextLines(const QByteArray& text);

@@ -35,11 +35,7 @@ TFormParam::TFormParam(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormParam"));
     setWindowTitle(QStringLiteral("Unesite parametre"));
     setFixedSize(320, 110);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Period"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -39,11 +39,7 @@ TFormParamCmd73::TFormParamCmd73(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormParamCmd73"));
     setWindowTitle(QStringLiteral("Unesite parametre"));
     setFixedSize(270, 170);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

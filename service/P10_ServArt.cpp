@@ -71,11 +71,7 @@ TFormServArt::TFormServArt(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormServArt"));
     setWindowTitle(QStringLiteral("Napuni stampac"));
     setFixedSize(300, 214);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(16));
+    Look::Dress(this, 16);
 
     auto labelledEdit = [this](const QString& name, const QString& caption, int top, QLabel*& label) {
         label = new QLabel(caption, this);

@@ -37,11 +37,7 @@ TFormServDisp::TFormServDisp(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormServDisp"));
     setWindowTitle(QStringLiteral("Ispisi na display"));
     setFixedSize(370, 150);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(14));
+    Look::Dress(this, 14);
 
     // The start texts are set once: what the user types stays for the run.
     LEGore = LabelledEdit(this, QStringLiteral("LEGore"), QStringLiteral("Gornji"), 16);

@@ -32,11 +32,7 @@ TFormServInputPLU::TFormServInputPLU(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormServInputPLU"));
     setWindowTitle(QStringLiteral("Unesite PLU"));
     setFixedSize(220, 110);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(16));
+    Look::Dress(this, 16);
 
     EditPLU = new QLineEdit(this);
     EditPLU->setObjectName(QStringLiteral("EditPLU"));

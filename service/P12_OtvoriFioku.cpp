@@ -19,11 +19,7 @@ TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormOtvoriFioku"));
     setWindowTitle(QStringLiteral("Otvori fioku"));
     setFixedSize(460, 130);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     QStringList items;
     for (int ms : DrawerPulseMs)

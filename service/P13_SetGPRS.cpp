@@ -56,11 +56,7 @@ TFormSetGPRS::TFormSetGPRS(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Config GPRS"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(260, 270);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     RGOperater = new QGroupBox(QStringLiteral("Operater"), this);
     RGOperater->setObjectName(QStringLiteral("RGOperater"));

@@ -1,6 +1,7 @@
 #include "Look.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +15,15 @@ QFont Look::Font(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+void Look::Dress(QWidget* window, int fontPixelSize)
+{
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, Background);
+    window->setPalette(p);
+    window->setFont(Font(fontPixelSize));
 }
 
 void Look::CentreOnScreen(QWidget* window)

@@ -13,6 +13,9 @@ inline const QColor Tooltip(255, 255, 225);     // the alert window's yellow
 // Verdana where installed, otherwise the closest sans-serif the system has.
 QFont Font(int pixelSize, bool bold = false);
 
+// The lilac background of every window and its font of the given size.
+void Dress(QWidget* window, int fontPixelSize);
+
 // Places a window of its present size in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
 }  // namespace Look

@@ -45,11 +45,7 @@ TFormMainTivalo::TFormMainTivalo(QWidget* parent)
     // Outer size 580..588 x 550..561 leaves the client area this little play.
     setMinimumSize(clientWidth, clientHeight);
     setMaximumSize(clientWidth + 8, clientHeight + 11);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(16));
+    Look::Dress(this, 16);
 
     for (int k = 1; k <= 10; ++k) {
         const ItemPanel& item = itemPanels[k - 1];

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -15,33 +14,12 @@
 #include "P00_fpcommand.h"
 #include "P00_YellowMsg.h"
 #include "Settings.h"
+#include "TextFiles.h"
 
 namespace {
 
 constexpr int OtherModel = 4;  // FPType of "OTHER": no firmware gate, no report
 constexpr long long MsPerDay = 86400000LL;
-
-// Lines as a text-file line list sees them: CR LF, LF or a lone CR ends a
-// line; a last line without an ending still counts.
-std::vector<AnsiString> SplitLines(const QByteArray& text)
-{
-    std::vector<AnsiString> lines;
-    AnsiString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(current);
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty())
-        lines.push_back(current);
-    return lines;
-}
 
 QByteArray Bytes(const AnsiString& s)
 {
@@ -185,7 +163,7 @@ AnsiString ReadSuiteVersion(const QString& path)
     // version; the report itself must still go out.
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return NoSuiteVersion;
-    const std::vector<AnsiString> lines = SplitLines(file.readAll());
+    const std::vector<AnsiString> lines = SplitTextLines(file.readAll());
     if (lines.empty())
         return "";
     for (const AnsiString& line : lines) {
@@ -263,38 +241,16 @@ void AppendDiagLog(const AnsiString& line)
     const QString name = QString::fromLatin1(DiagLogFileName);
     const QFileInfo info(name);
     std::vector<AnsiString> lines;
+    QString reason;
     // An existing log that cannot be read must not be replaced by one that
     // has lost its earlier lines: give up and leave it as it is.
-    if (info.exists() || info.isSymLink()) {
-        QFile file(name);
-        if (!info.isFile())
-            throw LogFailure("procitati", QStringLiteral("to nije obican fajl"));
-        if (!file.open(QIODevice::ReadOnly))
-            throw LogFailure("procitati", file.errorString());
-        const QByteArray content = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw LogFailure("procitati", file.errorString());
-        lines = SplitLines(content);
-    }
+    if ((info.exists() || info.isSymLink()) && !ReadTextLines(name, lines, reason))
+        throw LogFailure("procitati", reason);
     lines.push_back(line);
-
-    QByteArray text;
-    for (const AnsiString& l : lines) {
-        text.append(Bytes(l));
-        text.append("\r\n");
-    }
     // Written aside and renamed over the old log, so a crash or a full disk
     // never leaves half a file.
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly))
-        throw LogFailure("upisati", out.errorString());
-    if (out.write(text) != text.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    if (!WriteTextLines(name, lines, reason))
         throw LogFailure("upisati", reason);
-    }
-    if (!out.commit())
-        throw LogFailure("upisati", out.errorString());
 }
 
 DiagRecord GatherDiag(TFormFP& fp, const std::string& portName)

@@ -23,11 +23,7 @@ TFormMenuBase::TFormMenuBase(QWidget* parent) : QDialog(parent)
     // Client area 392 x 523; the outer limits 400..408 x 550..561 leave this little play.
     setMinimumSize(392, 523);
     setMaximumSize(400, 534);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(19));
+    Look::Dress(this, 19);
 
     auto makeRow = [this](const QString& numberName, const QString& captionName, const QString& digit,
                           const QString& text, int tag, int top, int captionTop) {

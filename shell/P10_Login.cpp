@@ -20,11 +20,7 @@ TFormLogin::TFormLogin(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Login"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(274, 212);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Background);
-    setPalette(p);
-    setFont(Look::Font(13));
+    Look::Dress(this, 13);
 
     Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -16,6 +16,7 @@
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
+#include "CountingPort.h"
 #include "FpsimProcess.h"
 #include "JobWindow.h"
 #include "P00_FP.h"
@@ -24,38 +25,6 @@
 #include "TextFiles.h"
 
 namespace {
-
-// Counts the bytes that pass the line in both directions.
-class CountingPort : public SerialPort {
-public:
-    explicit CountingPort(SerialPort& line) : line_(line) {}
-    long long bytes = 0;
-
-    void Open() override { line_.Open(); }
-    void Close() override { line_.Close(); }
-    bool Connected() const override { return line_.Connected(); }
-    std::string Port() const override { return line_.Port(); }
-    void SetPort(const std::string& name) override { line_.SetPort(name); }
-    void ClearBuffer(bool input, bool output) override { line_.ClearBuffer(input, output); }
-    int Write(const void* buffer, int count) override
-    {
-        const int n = line_.Write(buffer, count);
-        bytes += n > 0 ? n : 0;
-        return n;
-    }
-    int Read(void* buffer, int count) override
-    {
-        const int n = line_.Read(buffer, count);
-        bytes += n > 0 ? n : 0;
-        return n;
-    }
-    void SetBaudRate(int rate) override { line_.SetBaudRate(rate); }
-    int BaudRate() const override { return line_.BaudRate(); }
-    std::int64_t NowMs() const override { return line_.NowMs(); }
-
-private:
-    SerialPort& line_;
-};
 
 using Clock = std::chrono::steady_clock;
 

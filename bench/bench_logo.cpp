@@ -11,46 +11,12 @@
 #include <random>
 #include <string>
 
+#include "CountingPort.h"
 #include "FpsimProcess.h"
 #include "JobWindow.h"
 #include "LogoUpload.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
-
-namespace {
-
-// Counts the bytes that cross the line, both ways.
-class CountingPort : public SerialPort {
-public:
-    explicit CountingPort(SerialPort& line) : line_(line) {}
-    void Open() override { line_.Open(); }
-    void Close() override { line_.Close(); }
-    bool Connected() const override { return line_.Connected(); }
-    std::string Port() const override { return line_.Port(); }
-    void SetPort(const std::string& name) override { line_.SetPort(name); }
-    void ClearBuffer(bool input, bool output) override { line_.ClearBuffer(input, output); }
-    int Write(const void* buffer, int count) override
-    {
-        const int n = line_.Write(buffer, count);
-        bytes += n;
-        return n;
-    }
-    int Read(void* buffer, int count) override
-    {
-        const int n = line_.Read(buffer, count);
-        bytes += n;
-        return n;
-    }
-    void SetBaudRate(int rate) override { line_.SetBaudRate(rate); }
-    int BaudRate() const override { return line_.BaudRate(); }
-
-    long long bytes = 0;
-
-private:
-    SerialPort& line_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

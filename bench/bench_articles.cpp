@@ -66,9 +66,8 @@ int main(int argc, char** argv)
     QtSerialPort line(sim.Device(), baud);
     CountingPort port(line);
     FPPort = &port;
-    TFormFP fp;
-    FormFP = &fp;
-    fp.FPCmd.Execute(62, "");  // opens the port; out of the measurement
+    CommandLayer& fp = AppPrinter();
+    fp.FPCmd.Execute(Cmd::ReadDateTime, "");  // opens the port; out of the measurement
     if (fp.FPCmd.GetError() != 0) {
         std::fprintf(stderr, "bench_articles: no answer from fpsim (%d)\n", fp.FPCmd.GetError());
         return 1;
@@ -108,6 +107,5 @@ int main(int argc, char** argv)
     }
     port.Close();
     FPPort = nullptr;
-    FormFP = nullptr;
     return met ? 0 : 2;
 }

@@ -2,8 +2,7 @@
 
 #include "Codepage.h"
 #include "DateTime.h"
-#include "Dialogs.h"
-#include "P00_FP.h"
+#include "CommandLayer.h"
 #include "TextFiles.h"
 
 namespace {
@@ -16,12 +15,12 @@ QString FiscalDataFileName(const AnsiString& modelLetters, const AnsiString& ibf
     return FromAnsi(SafeFileName(modelLetters + ibfm) + "_" + SafeFileName(pib) + ".txt");
 }
 
-FiscalData ReadFiscalData(TFormFP& fp, const AnsiString& modelLetters)
+FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
 {
     FiscalData data;
     // A printer that stopped answering has ended the run: no use waiting
     // out the time-outs of every further command.
-    auto ending = [&data] { return data.abandoned = AppDialogs().TerminateRequested(); };
+    auto ending = [&] { return data.abandoned = fp.EndRequested(); };
 
     const AnsiString fullIbfm = fp.GetIbfm();
     const AnsiString ibfm = fullIbfm.size() > 2 ? fullIbfm.substr(2, 6) : AnsiString();
@@ -40,19 +39,19 @@ FiscalData ReadFiscalData(TFormFP& fp, const AnsiString& modelLetters)
     lines.push_back("Datum\t" + ToAnsi(FromTDateTime(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 
     FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(83, "");
+    cmd.Execute(Cmd::TaxGroups, "");
     lines.push_back(AnsiString("PG\t") + cmd.GetField(1));
     lines.push_back("Br.Art\t" + std::to_string(fp.GetArticleCount()));
     if (ending())
         return data;
-    cmd.Execute(64, "");
+    cmd.Execute(Cmd::DailyReportCount, "");
     lines.push_back(AnsiString("Br. DI\t") + cmd.GetField(0));
-    cmd.Execute(68, "");
+    cmd.Execute(Cmd::RemainingDailyReports, "");
     lines.push_back(AnsiString("Jos DI\t") + cmd.GetField(0));
     lines.push_back(rule);
     for (int i = 0; i < headerLines; ++i) {
         const AnsiString which = "I" + std::to_string(i);
-        cmd.Execute(43, which.c_str());
+        cmd.Execute(Cmd::HeaderLines, which.c_str());
         lines.push_back(cmd.GetReply());
     }
     lines.push_back(rule);

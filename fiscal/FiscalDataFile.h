@@ -6,7 +6,7 @@
 
 #include "AnsiString.h"
 
-class TFormFP;
+class CommandLayer;
 
 struct FiscalData {
     QString fileName;
@@ -18,7 +18,7 @@ struct FiscalData {
 // Reads the data from the printer, in the order the lines are written.
 // modelLetters: the chosen model's letter code ("" for OTHER). A failure of
 // the firmware read raises; the other reads give their neutral values.
-FiscalData ReadFiscalData(TFormFP& fp, const AnsiString& modelLetters);
+FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters);
 
 // The file's name: model letters, IBFM, "_", PIB, ".txt". What comes from
 // the printer keeps only letters, digits, '-' and '_', so the name stays a

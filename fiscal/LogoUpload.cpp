@@ -39,7 +39,7 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
             result.stopped = true;
             return result;
         }
-        cmd.ExecuteStr("115", rows[static_cast<std::size_t>(r)]);
+        cmd.Execute(Cmd::LogoRow, rows[static_cast<std::size_t>(r)]);
         ++result.rowsSent;
         if (cmd.GetError() != 0) {
             ++result.rowsFailed;
@@ -51,13 +51,13 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
         result.stopped = true;
         return result;
     }
-    cmd.Execute(43, "L1");
+    cmd.Execute(Cmd::HeaderLines, "L1");
     result.switchedOn = cmd.GetError() == 0;
     if (!result.switchedOn)
         fail();
     if (printSample) {
         try {
-            cmd.Execute(41, "");
+            cmd.Execute(Cmd::CommitSettings, "");
         } catch (const std::exception&) {
             // Only a sample print; the logo is in place either way.
         }

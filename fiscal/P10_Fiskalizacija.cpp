@@ -115,7 +115,7 @@ void TFormFiskalizacija::showEvent(QShowEvent* e)
 
 void TFormFiskalizacija::FormShow()
 {
-    TFormFP& fp = *FormFP;
+    CommandLayer& fp = AppPrinter();
     const TDateTime printerTime = fp.GetPrinterDateTime();
     LEditVreme->setText(RegionalDateTimeText(printerTime));
     // A printer that stopped answering has ended the run: the remaining
@@ -129,7 +129,7 @@ void TFormFiskalizacija::FormShow()
     rows_.Read(fp.FPCmd);
 
     SetFirmwareColour(Qt::black);
-    fp.FPCmd.Execute(90, "1");
+    fp.FPCmd.Execute(Cmd::DeviceInfo, "1");
     AnsiString firmware = fp.FPCmd.GetField(0);
     firmware += ",";
     firmware += fp.FPCmd.GetField(1);
@@ -158,7 +158,7 @@ bool TFormFiskalizacija::FormKeyDown(int key)
 bool TFormFiskalizacija::CheckFirmware()
 {
     // One gate for the identification and for fiscalization.
-    return ::CheckFirmware(FormFP->FPCmd);
+    return ::CheckFirmware(AppPrinter().FPCmd);
 }
 
 void TFormFiskalizacija::Button1Click()
@@ -170,7 +170,7 @@ void TFormFiskalizacija::Button1Click()
     if (!AppDialogs().Confirm(QStringLiteral("Da li zelite da fiskalizujete printer?")))
         return;
 
-    TFormFP& fp = *FormFP;
+    CommandLayer& fp = AppPrinter();
     if (!HasFiscalIbfmPrefix(fp.GetIbfm())) {
         AppDialogs().Information(QStringLiteral("Slovna oznaka modela ne odgovara izabranom printeru!"));
         AppDialogs().Terminate();
@@ -184,7 +184,7 @@ void TFormFiskalizacija::Button1Click()
     // Fiscalization cannot be undone: it goes out only with an IBFM that
     // was read just now and carries the model letters.
     FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(90, "");
+    cmd.Execute(Cmd::DeviceInfo, "");
     if (cmd.GetError() != 0) {
         AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
         return;
@@ -196,7 +196,7 @@ void TFormFiskalizacija::Button1Click()
         return;
     }
 
-    cmd.ExecuteStr("72", ibfm);
+    cmd.Execute(Cmd::Fiscalize, ibfm);
     if (cmd.GetError() != 0) {
         AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
         return;

@@ -70,8 +70,8 @@ void TFormIbfmFPNumber::FormShow()
     LEditIbfm->EditLabel->setText(ChosenModelText());
     LEditIbfm->EditLabel->adjustSize();
     // Sent directly: a failed read leaves the edit empty and says nothing.
-    FPCommand00& cmd = FormFP->FPCmd;
-    cmd.Execute(90, "");
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    cmd.Execute(Cmd::DeviceInfo, "");
     const AnsiString ibfm = cmd.GetField(4);
     LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
 }
@@ -96,14 +96,14 @@ void TFormIbfmFPNumber::Panel1Click()
         AppDialogs().Information(QStringLiteral("IBFM mora da ima tacno 6 cifara!"));
         return;
     }
-    FPCommand00& cmd = FormFP->FPCmd;
+    FPCommand00& cmd = AppPrinter().FPCmd;
     const AnsiString data = "8," + AnsiString(prefix) + digits;
-    cmd.Execute(91, data.c_str());
+    cmd.Execute(Cmd::WriteIbfm, data.c_str());
     if (cmd.GetError() != 0) {
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
         return;
     }
-    cmd.Execute(92, "00000000");
+    cmd.Execute(Cmd::ConfirmIbfm, "00000000");
     if (cmd.GetError() != 0) {
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
         return;

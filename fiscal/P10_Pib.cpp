@@ -52,7 +52,7 @@ void TFormPib::showEvent(QShowEvent* e)
 
 void TFormPib::FormShow()
 {
-    LEditPib->setText(FromAnsi(FormFP->GetPib()));
+    LEditPib->setText(FromAnsi(AppPrinter().GetPib()));
     // Typing replaces the value shown.
     LEditPib->selectAll();
     LEditPib->setFocus();
@@ -91,8 +91,8 @@ void TFormPib::ButtonUpisiClick()
         AppDialogs().Error(QStringLiteral("PIB mora biti duzine 9!"));
         return;
     }
-    FPCommand00& cmd = FormFP->FPCmd;
-    cmd.Execute(98, pib.c_str());
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    cmd.Execute(Cmd::WritePib, pib.c_str());
     if (cmd.GetError() != 0)
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
     else

@@ -38,7 +38,7 @@ void TFormServMenuFisk::DoItem1()
 
 void TFormServMenuFisk::DoItem2()
 {
-    FormFP->PrintDiagnostic();
+    AppPrinter().PrintDiagnostic();
 }
 
 void TFormServMenuFisk::DoItem3()
@@ -64,19 +64,19 @@ void TFormServMenuFisk::DoItem6()
 void TFormServMenuFisk::DoItem7()
 {
     try {
-        FormFP->ReadStatusW();
+        AppPrinter().ReadStatusW();
     } catch (const std::exception&) {
         // Only waits for the printer to finish; its failure is not worth a word.
     }
     // A lost link has ended the run: the report is not started.
     if (AppDialogs().TerminateRequested())
         return;
-    FormFP->CloseDay();
+    AppPrinter().CloseDay();
 }
 
 void TFormServMenuFisk::DoItem9()
 {
-    const FiscalData data = ReadFiscalData(*FormFP, FPModelOf(FormMainTivalo->FPType).letters);
+    const FiscalData data = ReadFiscalData(AppPrinter(), FPModelOf(FormMainTivalo->FPType).letters);
     if (data.abandoned)
         return;
     const QString failure = WriteTextFile(data.fileName, data.lines);

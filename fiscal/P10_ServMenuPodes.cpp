@@ -30,7 +30,7 @@ TFormServMenuPodes::TFormServMenuPodes(QWidget* parent) : TFormMenuBase(parent)
 void TFormServMenuPodes::ShiftHour(const char* data)
 {
     try {
-        FormFP->ShiftTime(data);
+        AppPrinter().ShiftTime(data);
     } catch (const std::exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
     }
@@ -62,7 +62,7 @@ void TFormServMenuPodes::DoItem4()
         return;
     }
     try {
-        FormFP->FPCmd.Execute(34, "P");
+        AppPrinter().FPCmd.Execute(Cmd::InspectionDate, "P");
     } catch (const std::exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
     }
@@ -70,9 +70,9 @@ void TFormServMenuPodes::DoItem4()
 
 void TFormServMenuPodes::DoItem5()
 {
-    FPCommand00& cmd = FormFP->FPCmd;
+    FPCommand00& cmd = AppPrinter().FPCmd;
     try {
-        cmd.Execute(43, "L0");
+        cmd.Execute(Cmd::HeaderLines, "L0");
     } catch (const std::exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
         return;

@@ -68,12 +68,12 @@ void TFormPorezi::showEvent(QShowEvent* e)
 
 void TFormPorezi::FormShow()
 {
-    rows_.Read(FormFP->FPCmd);
+    rows_.Read(AppPrinter().FPCmd);
 }
 
 void TFormPorezi::ButtonProcitajClick()
 {
-    rows_.Read(FormFP->FPCmd);
+    rows_.Read(AppPrinter().FPCmd);
 }
 
 AnsiString TFormPorezi::WriteData() const
@@ -95,8 +95,8 @@ void TFormPorezi::ButtonUpisiClick()
             return;
         }
     }
-    FPCommand00& cmd = FormFP->FPCmd;
-    cmd.ExecuteStr("83", WriteData());
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    cmd.Execute(Cmd::TaxGroups, WriteData());
     if (cmd.GetError() != 0)
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
 }

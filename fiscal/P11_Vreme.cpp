@@ -174,7 +174,7 @@ bool TFormVreme::FormKeyDown(QKeyEvent* e)
 
 void TFormVreme::ReadClocks()
 {
-    FPTime = FormFP->GetPrinterDateTime();
+    FPTime = AppPrinter().GetPrinterDateTime();
     fpDan->setText(Field(FPTime, "dd"));
     fpMes->setText(Field(FPTime, "MM"));
     fpGod->setText(Field(FPTime, "yy"));
@@ -215,7 +215,7 @@ void TFormVreme::WriteClock()
         value = ToTDateTime(AppClock().Now());
     }
 
-    FPCommand00& cmd = FormFP->FPCmd;
+    FPCommand00& cmd = AppPrinter().FPCmd;
     SetPrinterClock(cmd, FromTDateTime(value));
     // A refused write (most often: the printer is not in service mode) must
     // not pass for a good one; the re-read shows the clock as it stayed.

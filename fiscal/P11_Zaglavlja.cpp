@@ -136,21 +136,21 @@ QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 
 void TFormZaglavlja::ReadLines()
 {
-    FPCommand00& cmd = FormFP->FPCmd;
+    FPCommand00& cmd = AppPrinter().FPCmd;
     for (int i = 0; i < Lines; ++i) {
         const AnsiString data = "I" + std::to_string(i);
-        cmd.Execute(43, data.c_str());
+        cmd.Execute(Cmd::HeaderLines, data.c_str());
         EditH[i]->setText(DecodeLine(cmd.GetReply()));
     }
 }
 
 void TFormZaglavlja::WriteLines()
 {
-    FPCommand00& cmd = FormFP->FPCmd;
+    FPCommand00& cmd = AppPrinter().FPCmd;
     QStringList refused;  // lines as the user counts them, from 1
     QString firstError;
     for (int i = 0; i < Lines; ++i) {
-        cmd.ExecuteStr("43", std::to_string(i) + EncodeLine(EditH[i]->text()));
+        cmd.Execute(Cmd::HeaderLines, std::to_string(i) + EncodeLine(EditH[i]->text()));
         if (cmd.GetError() != 0) {
             refused << QString::number(i + 1);
             if (firstError.isEmpty())
@@ -161,7 +161,7 @@ void TFormZaglavlja::WriteLines()
         Memory[i] = EditH[i]->text();
     if (ProgramModel().printSample) {
         try {
-            cmd.Execute(41, "");
+            cmd.Execute(Cmd::CommitSettings, "");
         } catch (const std::exception&) {
             // The sample print is a courtesy; the lines are written already.
         }

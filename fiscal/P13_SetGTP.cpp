@@ -56,8 +56,8 @@ bool TFormSetGTP::FormKeyPress(QKeyEvent* e)
 
 void TFormSetGTP::Button1Click()
 {
-    FPCommand00& cmd = FormFP->FPCmd;
-    cmd.ExecuteStr("34", ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    cmd.Execute(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
     if (cmd.GetError() != 0)
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
     else

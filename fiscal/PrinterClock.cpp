@@ -11,6 +11,6 @@ QString PrinterClockText(const QDateTime& t)
 
 int SetPrinterClock(FPCommand00& cmd, const QDateTime& t)
 {
-    cmd.ExecuteStr("61", ToAnsi(PrinterClockText(t)));
+    cmd.Execute(Cmd::SetDateTime, ToAnsi(PrinterClockText(t)));
     return cmd.GetError();
 }

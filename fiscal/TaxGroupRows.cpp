@@ -45,11 +45,11 @@ void TaxGroupRows::Create(QWidget* parent, int left, int top)
 
 void TaxGroupRows::Read(FPCommand00& cmd)
 {
-    cmd.Execute(83, "");
+    cmd.Execute(Cmd::TaxGroups, "");
     const AnsiString mask = cmd.GetField(1);
     for (int i = 0; i < TaxGroupCount; ++i)
         CheckBoxMask[i]->setChecked(i < static_cast<int>(mask.size()) && mask[i] == '1');
-    cmd.Execute(97, "");
+    cmd.Execute(Cmd::TaxRates, "");
     for (int i = 0; i < TaxGroupCount; ++i)
         LEditProc[i]->setText(FromAnsi(cmd.GetField(i)));
 }

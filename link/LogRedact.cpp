@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "Protocol.h"
+
 namespace {
-constexpr int ModemConfigCmd = 126;
 
 // The modem configuration's parameters whose values are not secret: access
 // point name and user, server address, server user, directories, mode, and
@@ -23,7 +24,7 @@ bool ShownParam(std::string_view param)
 
 bool CarriesSecret(int cmd, const char* data)
 {
-    if (cmd != ModemConfigCmd || !data || !*data)
+    if (cmd != Cmd::ModemConfig || !data || !*data)
         return false;
     const char* comma = std::strchr(data, ',');
     if (!comma)

@@ -4,6 +4,7 @@
 #include "AnsiString.h"
 #include "P00_log.h"
 #include "P00_fpsend.h"
+#include "Protocol.h"
 
 class FPCommand00 {
 public:
@@ -29,6 +30,7 @@ public:
     std::uint32_t Exchange = 0;
 
     FPCommand00& Execute(int cmd, const char* data);
+    FPCommand00& Execute(int cmd, const AnsiString& data) { return Execute(cmd, data.c_str()); }
     // cmd is the command number in decimal; throws EConvertError when it is not one.
     FPCommand00& ExecuteStr(const AnsiString& cmd, const AnsiString& data);
 

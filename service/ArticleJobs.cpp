@@ -8,10 +8,9 @@
 #include <iterator>
 
 #include "Codepage.h"
-#include "Dialogs.h"
 #include "Exception.h"
 #include "FPModels.h"
-#include "P00_FP.h"
+#include "CommandLayer.h"
 #include "P00_fpcommand.h"
 #include "TextFiles.h"
 
@@ -53,12 +52,6 @@ const SweepRow& SweepOf(int fpType)
     return sweepRows[(fpType >= 0 && fpType < FPModelCount) ? fpType : FPModelCount - 1];
 }
 
-// Codes of an exchange that got no usable answer from the printer.
-bool LinkLost(int error)
-{
-    return error == 3 || error == 4 || error == 5 || error == 7;
-}
-
 int LeadingInt(const char* text)
 {
     const long v = std::strtol(text, nullptr, 10);
@@ -75,7 +68,7 @@ AnsiString Number(int n)
 // null the command's error text) rather than as "no active group".
 char ReadTaxLetter(FPCommand00& cmd, const char* failure)
 {
-    cmd.Execute(83, "");
+    cmd.Execute(Cmd::TaxGroups, "");
     if (cmd.GetError() != 0)
         throw Exception(failure ? AnsiString(failure) : "Komanda 83\n" + AnsiString(cmd.GetErrorText()));
     const int letter = TaxLetter(cmd.GetField(1));
@@ -87,14 +80,14 @@ char ReadTaxLetter(FPCommand00& cmd, const char* failure)
 // A programming or deletion command whose refusal the deletion passes over.
 // False when the printer can no longer be reached (or the run is ending):
 // going on would only wait out one time-out after another.
-bool ProgramIgnoringRefusal(TFormFP& fp, const AnsiString& data)
+bool ProgramIgnoringRefusal(CommandLayer& fp, const AnsiString& data)
 {
     try {
         fp.ProgramArticle(data);
     } catch (const EPortError&) {
         throw;
     } catch (const Exception&) {
-        return !fp.IsLinkError() && !AppDialogs().TerminateRequested();
+        return !fp.IsLinkError() && !fp.EndRequested();
     }
     return true;
 }
@@ -104,7 +97,7 @@ bool ProgramIgnoringRefusal(TFormFP& fp, const AnsiString& data)
     throw Exception(message);
 }
 
-void SweepEveryNumber(TFormFP& fp, JobProgress& progress, int lastPlu)
+void SweepEveryNumber(CommandLayer& fp, JobProgress& progress, int lastPlu)
 {
     for (int p = 2; p <= lastPlu; ++p) {
         if (!progress.Step(p - 2, lastPlu - 1, "PLU"))
@@ -116,7 +109,7 @@ void SweepEveryNumber(TFormFP& fp, JobProgress& progress, int lastPlu)
     }
 }
 
-void SweepHalving(TFormFP& fp, JobProgress& progress, int lastPlu)
+void SweepHalving(CommandLayer& fp, JobProgress& progress, int lastPlu)
 {
     FPCommand00& cmd = fp.FPCmd;
     int round = 0;
@@ -127,7 +120,7 @@ void SweepHalving(TFormFP& fp, JobProgress& progress, int lastPlu)
     // "F" n hands out the first article from n on, or "F" when there is none.
     auto anyFrom = [&](int n) {
         step();
-        cmd.Execute(107, ("F" + Number(n)).c_str());
+        cmd.Execute(Cmd::Articles, ("F" + Number(n)).c_str());
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         return !SameTextAnsi(cmd.GetReply(), "F");
@@ -142,8 +135,8 @@ void SweepHalving(TFormFP& fp, JobProgress& progress, int lastPlu)
         }
         for (int p = lo; p <= hi; ++p) {
             step();
-            cmd.Execute(107, ("D" + Number(p)).c_str());
-            if (LinkLost(cmd.GetError()))
+            cmd.Execute(Cmd::Articles, ("D" + Number(p)).c_str());
+            if (IsLinkLost(cmd.GetError()))
                 Fail(MsgDeleteFailed);
         }
     }
@@ -175,7 +168,7 @@ AnsiString TempArticleData(char tax, int plu)
     return "P" + AnsiString(1, tax) + Number(plu) + ",1.00,Temp";
 }
 
-FillResult FillArticles(TFormFP& fp, JobProgress& progress, int first, int end)
+FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end)
 {
     const char tax = ReadTaxLetter(fp.FPCmd, nullptr);
     FillResult result;
@@ -192,14 +185,14 @@ FillResult FillArticles(TFormFP& fp, JobProgress& progress, int first, int end)
             throw;
         } catch (const Exception&) {
             // A refused article is skipped; a printer that is gone ends the fill.
-            if (fp.IsLinkError() || AppDialogs().TerminateRequested())
+            if (fp.IsLinkError() || fp.EndRequested())
                 throw;
         }
     }
     return result;
 }
 
-void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpType)
+void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, int fpType)
 {
     FPCommand00& cmd = fp.FPCmd;
     const int count = fp.GetArticleCount();
@@ -210,7 +203,7 @@ void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpT
 
     // Every article but the first. The walk ends on the printer's "F", on
     // the first failed exchange, or after MaxWalkSteps.
-    cmd.Execute(107, "F");
+    cmd.Execute(Cmd::Articles, "F");
     if (cmd.GetError() != 0)
         Fail(MsgDeleteFailed);
     for (int step = 0;; ++step) {
@@ -218,7 +211,7 @@ void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpT
             Fail(MsgDeleteFailed);
         if (!progress.Step(step, std::max(count - 1, step + 1), "Artikal"))
             Fail(MsgDeleteStopped);
-        cmd.Execute(107, "N");
+        cmd.Execute(Cmd::Articles, "N");
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         if (SameTextAnsi(cmd.GetField(0), "F"))
@@ -235,7 +228,7 @@ void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpT
             Fail(MsgDeleteFailed);
         if (!progress.Step(i, i, "PLU"))
             Fail(MsgDeleteStopped);
-        cmd.Execute(107, ("R" + Number(i)).c_str());
+        cmd.Execute(Cmd::Articles, ("R" + Number(i)).c_str());
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         if (SameTextAnsi(cmd.GetReply(), "N"))
@@ -248,9 +241,9 @@ void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpT
     if (free == 1) {
         if (!ProgramIgnoringRefusal(fp, PlaceholderData(tax)))
             Fail(MsgDeleteFailed);
-        cmd.Execute(107, "F");
+        cmd.Execute(Cmd::Articles, "F");
         if (cmd.GetError() == 0)
-            cmd.Execute(107, "N");
+            cmd.Execute(Cmd::Articles, "N");
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         fp.ProgramArticle("D" + AnsiString(cmd.GetField(1)));
@@ -267,7 +260,7 @@ void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpT
         Fail(MsgDeleteFailed);
 }
 
-void DeepDelete(TFormFP& fp, JobProgress& progress, int fpType)
+void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
 {
     const SweepRow& row = SweepOf(fpType);
     switch (row.sweep) {
@@ -281,7 +274,7 @@ ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
 {
     ArticleTable table;
     // The count only sizes the progress; the walk never relies on it.
-    cmd.Execute(107, "I");
+    cmd.Execute(Cmd::Articles, "I");
     const int expected = cmd.GetError() == 0 ? std::max(0, LeadingInt(cmd.GetField(2))) : 0;
 
     const char* request = "F";
@@ -294,7 +287,7 @@ ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
             table.end = ArticleTable::End::Stopped;
             break;
         }
-        cmd.Execute(107, request);
+        cmd.Execute(Cmd::Articles, request);
         if (cmd.GetError() != 0) {
             table.end = ArticleTable::End::Failed;
             table.error = cmd.GetErrorText();
@@ -337,7 +330,7 @@ AnsiString PluLine(FPCommand00& cmd)
     return line;
 }
 
-AnsiString PluFileName(TFormFP& fp, int fpType)
+AnsiString PluFileName(CommandLayer& fp, int fpType)
 {
     return ModelFilePrefix(fp, fpType) + "_PLU.txt";
 }

@@ -12,7 +12,7 @@
 #include "JobProgress.h"
 
 class FPCommand00;
-class TFormFP;
+class CommandLayer;
 
 namespace Articles {
 
@@ -50,7 +50,7 @@ struct FillResult {
 // group is active; a refused article is skipped. A lost link (or a port that
 // fails, or the end of the run) ends the fill with the command layer's
 // exception.
-FillResult FillArticles(TFormFP& fp, JobProgress& progress, int first, int end);
+FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end);
 
 // ---- Deleting all articles ----
 
@@ -59,13 +59,13 @@ FillResult FillArticles(TFormFP& fp, JobProgress& progress, int first, int end);
 // normally on success (also at once for an empty table); otherwise raises
 // MsgDayNotClosed, MsgNoTaxGroup, MsgDeleteFailed, MsgDeleteStopped (the
 // user stopped it), or the command layer's exception of the last step.
-void DeleteAllArticles(TFormFP& fp, JobProgress& progress, bool special, int fpType);
+void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, int fpType);
 
 // The model's sweep for articles the walk through the table does not reach
 // (fpType as FPModels; the models without one do nothing). Raises
 // MsgDeleteFailed when the printer stops answering, MsgDeleteStopped when
 // the user stops it.
-void DeepDelete(TFormFP& fp, JobProgress& progress, int fpType);
+void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType);
 
 // ---- The article table in a file ----
 
@@ -90,6 +90,6 @@ AnsiString PluValue(const AnsiString& value);
 AnsiString PluLine(FPCommand00& cmd);
 
 // The article table's file name.
-AnsiString PluFileName(TFormFP& fp, int fpType);
+AnsiString PluFileName(CommandLayer& fp, int fpType);
 
 }  // namespace Articles

@@ -28,7 +28,7 @@ FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress)
         char data[16];
         const int addressLength = std::snprintf(data, sizeof data, "%05X", block * FMDumpBlockSize);
         std::memcpy(data + addressLength, ",64", 4);
-        cmd.Execute(116, data);
+        cmd.Execute(Cmd::ReadFiscalMemory, data);
         if (!BlockRead(cmd))
             ++result.failedBlocks;
         // The line is the one allocation per block.

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int ModemConfigCmd = 126;
-constexpr int SignalCmd = 125;
 
 // What sets the operators apart, one row each in GprsOperator order.
 struct OperatorRow {
@@ -93,13 +91,13 @@ std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, 
 void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
 {
     for (const AnsiString& d : data)
-        cmd.Execute(ModemConfigCmd, d.c_str());
+        cmd.Execute(Cmd::ModemConfig, d.c_str());
 }
 
 void ReinitModem(FPCommand00& cmd)
 {
-    cmd.Execute(ModemConfigCmd, "C,init");
-    cmd.Execute(ModemConfigCmd, "S");
+    cmd.Execute(Cmd::ModemConfig, "C,init");
+    cmd.Execute(Cmd::ModemConfig, "S");
 }
 
 int SignalSample(const char* field)
@@ -118,16 +116,16 @@ SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock&
         result.stopped = true;  // nothing sent yet
         return result;
     }
-    cmd.Execute(SignalCmd, "S1");
+    cmd.Execute(Cmd::ModemSignal, "S1");
     double sum = 0;
     bool go = Wait(progress, clock, 0);
     for (int i = 0; go && i < SignalSamples; ++i) {
-        cmd.Execute(SignalCmd, "R");
+        cmd.Execute(Cmd::ModemSignal, "R");
         sum += SignalSample(cmd.GetField(1));
         ++result.samples;
         go = Wait(progress, clock, result.samples);
     }
-    cmd.Execute(SignalCmd, "S0");
+    cmd.Execute(Cmd::ModemSignal, "S0");
     result.stopped = !go;
     if (go)
         result.average = sum / SignalSamples;

@@ -1,7 +1,7 @@
 #include "ModelFilePrefix.h"
 
 #include "FPModels.h"
-#include "P00_FP.h"
+#include "CommandLayer.h"
 #include "TextFiles.h"
 
 AnsiString ModelFilePrefix(int fpType, const AnsiString& ibfm)
@@ -13,7 +13,7 @@ AnsiString ModelFilePrefix(int fpType, const AnsiString& ibfm)
     return SafeFileName(prefix);
 }
 
-AnsiString ModelFilePrefix(TFormFP& fp, int fpType)
+AnsiString ModelFilePrefix(CommandLayer& fp, int fpType)
 {
     return ModelFilePrefix(fpType, fp.GetIbfm());
 }

@@ -119,7 +119,7 @@ void TFormServArt::FormShow()
 
 void TFormServArt::ShowArticleCount()
 {
-    PanelMsg->setText(QStringLiteral("Artikala: ") + QString::number(FormFP->GetArticleCount()));
+    PanelMsg->setText(QStringLiteral("Artikala: ") + QString::number(AppPrinter().GetArticleCount()));
 }
 
 bool TFormServArt::FormKeyPress(char key)
@@ -158,19 +158,19 @@ Articles::FillResult TFormServArt::FillArticles(int first, int end)
 {
     Articles::FillResult result;
     RunArticleJob("Punjenje artikala",
-                  [&](JobProgress& progress) { result = Articles::FillArticles(*FormFP, progress, first, end); });
+                  [&](JobProgress& progress) { result = Articles::FillArticles(AppPrinter(), progress, first, end); });
     return result;
 }
 
 void TFormServArt::DeleteAllArticles(bool special)
 {
     RunArticleJob("Brisanje artikala", [&](JobProgress& progress) {
-        Articles::DeleteAllArticles(*FormFP, progress, special, ArticleModelType());
+        Articles::DeleteAllArticles(AppPrinter(), progress, special, ArticleModelType());
     });
 }
 
 void TFormServArt::DeepDelete()
 {
     RunArticleJob("Brisanje artikala",
-                  [&](JobProgress& progress) { Articles::DeepDelete(*FormFP, progress, ArticleModelType()); });
+                  [&](JobProgress& progress) { Articles::DeepDelete(AppPrinter(), progress, ArticleModelType()); });
 }

@@ -72,14 +72,14 @@ void TFormServDisp::BitBtn1Click()
 
 void TFormServDisp::SendDisplayText()
 {
-    if (!FormFP->IsDisplayConnected()) {
+    if (!AppPrinter().IsDisplayConnected()) {
         AppDialogs().Warning(QStringLiteral("Povezite Display!"));
         return;
     }
     // Sent as typed: no padding, trimming or centring.
     try {
-        FormFP->DisplayUpper(ToAnsi(LEGore->text()));
-        FormFP->DisplayLower(ToAnsi(LEDole->text()));
+        AppPrinter().DisplayUpper(ToAnsi(LEGore->text()));
+        AppPrinter().DisplayLower(ToAnsi(LEDole->text()));
     } catch (const Exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
     }

@@ -72,14 +72,14 @@ void TFormServMenuArt::ActionSpecDeleteArtsExecute()
 void TFormServMenuArt::DoItem1()
 {
     try {
-        FormFP->CloseNonFiscalReceipt();
+        AppPrinter().CloseNonFiscalReceipt();
     } catch (const std::exception&) {
         // Usually there is no non-fiscal receipt to close.
     }
-    const int state = FormFP->GetReceiptState();
+    const int state = AppPrinter().GetReceiptState();
     if (state == 3 || state == 4) {
-        FormFP->FPCmd.Execute(53, "");
-        FormFP->CloseFiscalReceipt();  // a failure reaches the standard error box
+        AppPrinter().FPCmd.Execute(Cmd::Payment, "");
+        AppPrinter().CloseFiscalReceipt();  // a failure reaches the standard error box
     }
 }
 
@@ -125,8 +125,8 @@ void TFormServMenuArt::DoItem4()
     bool storno = false;
     if (!AskPlu(plu, storno))
         return;
-    FPCommand00& cmd = FormFP->FPCmd;
-    cmd.ExecuteStr("107", "R" + std::to_string(plu));
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    cmd.Execute(Cmd::Articles, "R" + std::to_string(plu));
     if (cmd.GetError() != 0)
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
     else
@@ -139,30 +139,30 @@ void TFormServMenuArt::DoItem5()
     bool storno = true;
     if (!AskPlu(plu, storno))
         return;
-    if (!FormFP->IsDisplayConnected()) {
+    if (!AppPrinter().IsDisplayConnected()) {
         AppDialogs().Warning(QStringLiteral("Povezite Display!"));
         return;
     }
-    FPCommand00& cmd = FormFP->FPCmd;
-    auto run = [&cmd](const char* number, const AnsiString& data) {
-        cmd.ExecuteStr(number, data);
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    auto run = [&cmd](int number, const AnsiString& data) {
+        cmd.Execute(number, data);
         if (cmd.GetError() != 0)
             throw Exception(cmd.GetErrorText());
     };
     // A failure after the receipt was opened leaves it open; item 1 closes it.
     try {
-        FormFP->OpenFiscalReceipt();
+        AppPrinter().OpenFiscalReceipt();
         const AnsiString number = std::to_string(plu);
-        run("52", "S" + number);
+        run(Cmd::SellArticle, "S" + number);
         if (storno)
-            run("52", "S-" + number);
+            run(Cmd::SellArticle, "S-" + number);
         try {
-            FormFP->ReadStatusW();
+            AppPrinter().ReadStatusW();
         } catch (const std::exception&) {
             // Only waits for the printing to end.
         }
-        run("53", "");
-        FormFP->CloseFiscalReceipt();
+        run(Cmd::Payment, "");
+        AppPrinter().CloseFiscalReceipt();
     } catch (const std::exception& e) {
         AppDialogs().Warning(FromAnsi(e.what()));
     }
@@ -179,7 +179,7 @@ void TFormServMenuArt::SaveArticles()
         return;
     Articles::ArticleTable table;
     AppDialogs().RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
-        table = Articles::ReadArticleTable(FormFP->FPCmd, progress);
+        table = Articles::ReadArticleTable(AppPrinter().FPCmd, progress);
     });
     // Only a complete table makes a file; an old file stays as it was.
     switch (table.end) {
@@ -196,7 +196,7 @@ void TFormServMenuArt::SaveArticles()
                                .arg(Articles::MaxWalkSteps));
         return;
     }
-    const AnsiString name = Articles::PluFileName(*FormFP, ArticleModelType());
+    const AnsiString name = Articles::PluFileName(AppPrinter(), ArticleModelType());
     const QString error = WriteTextFile(FromAnsi(name), table.lines);
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box

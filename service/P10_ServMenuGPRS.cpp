@@ -26,7 +26,7 @@ void TFormServMenuGPRS::DoItem1()
 
 void TFormServMenuGPRS::DoItem2()
 {
-    ReinitModem(FormFP->FPCmd);
+    ReinitModem(AppPrinter().FPCmd);
     AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
 }
 
@@ -40,7 +40,7 @@ void TFormServMenuGPRS::CheckSignal()
     AppDialogs().Information(QStringLiteral("Ova operacija traje oko 60 sekundi!\n\nSacekajte."));
     SignalCheckResult result;
     const bool finished = AppDialogs().RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
-        result = CheckSignalJob(FormFP->FPCmd, progress, AppClock());
+        result = CheckSignalJob(AppPrinter().FPCmd, progress, AppClock());
     });
     // A stopped check has no average to show; the modem has left sampling mode.
     if (!finished || result.stopped)

@@ -40,29 +40,29 @@ TFormServMenuIzv::TFormServMenuIzv(QWidget* parent) : TFormMenuBase(parent)
 
 void TFormServMenuIzv::DoItem1()
 {
-    RunReport([] { FormFP->PrintStateReport("2"); });
+    RunReport([] { AppPrinter().PrintStateReport("2"); });
 }
 
 void TFormServMenuIzv::DoItem2()
 {
     try {
-        FormFP->ReadStatusW();
+        AppPrinter().ReadStatusW();
     } catch (const Exception&) {
         // Not reported: the daily report is sent all the same.
     }
-    RunReport([] { FormFP->CloseDay(); });
+    RunReport([] { AppPrinter().CloseDay(); });
 }
 
 void TFormServMenuIzv::DoItem3()
 {
     if (AppDialogs().ShowModal(*FormParam) != Dialogs::ResultOk)
         return;
-    RunReport([] { FormFP->PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
+    RunReport([] { AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
 }
 
 void TFormServMenuIzv::DoItem4()
 {
-    RunReport([] { FormFP->PrintSoldArticles('0'); });
+    RunReport([] { AppPrinter().PrintSoldArticles('0'); });
 }
 
 void TFormServMenuIzv::DoItem5()
@@ -70,7 +70,7 @@ void TFormServMenuIzv::DoItem5()
     if (AppDialogs().ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
         return;
     RunReport([] {
-        FormFP->PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()), ToAnsi(FormParamCmd73->LEditDo->text()),
+        AppPrinter().PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()), ToAnsi(FormParamCmd73->LEditDo->text()),
                               std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
     });
 }

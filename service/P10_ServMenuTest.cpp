@@ -40,17 +40,17 @@ void TFormServMenuTest::DoItem2()
 // Items 3 to 5 leave a failure to the standard error box.
 void TFormServMenuTest::DoItem3()
 {
-    FormFP->FeedReceiptPaper();
+    AppPrinter().FeedReceiptPaper();
 }
 
 void TFormServMenuTest::DoItem4()
 {
-    FormFP->FeedJournalPaper();
+    AppPrinter().FeedJournalPaper();
 }
 
 void TFormServMenuTest::DoItem5()
 {
-    FormFP->CutPaper();
+    AppPrinter().CutPaper();
 }
 
 void TFormServMenuTest::DoItem6()
@@ -62,7 +62,7 @@ void TFormServMenuTest::DoItem7()
 {
     // Sent directly: the status window shows whatever the exchange left,
     // all flags clear when no reply came.
-    FormFP->FPCmd.Execute(74, "");
+    AppPrinter().FPCmd.Execute(Cmd::ReadStatus, "");
     AppDialogs().ShowModal(*FormFP);
 }
 
@@ -78,14 +78,14 @@ void TFormServMenuTest::DumpFiscalMemory()
 
     FMDumpResult dump;
     const bool ran = AppDialogs().RunJob(QStringLiteral("Citanje fiskalne memorije"),
-                                         [&dump](JobProgress& p) { dump = FMDump(FormFP->FPCmd, p); });
+                                         [&dump](JobProgress& p) { dump = FMDump(AppPrinter().FPCmd, p); });
     if (!ran || !dump.complete) {
         // A partial dump is no dump: whatever file there was stays as it was.
         AppDialogs().Information(QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan."));
         return;
     }
 
-    const AnsiString name = FMDumpFileName(ModelFilePrefix(*FormFP, FormMainTivalo->FPType));
+    const AnsiString name = FMDumpFileName(ModelFilePrefix(AppPrinter(), FormMainTivalo->FPType));
     const QString error = WriteTextFile(FromAnsi(name), dump.lines);
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));

@@ -63,7 +63,7 @@ void TFormOtvoriFioku::Button1Click()
         return;
     // The window stays open either way, so pulse lengths can be tried in a row.
     try {
-        FormFP->OpenDrawer(DrawerPulseMs[index]);
+        AppPrinter().OpenDrawer(DrawerPulseMs[index]);
     } catch (const Exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
     }

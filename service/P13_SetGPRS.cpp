@@ -170,6 +170,6 @@ void TFormSetGPRS::ConfigureModem()
     // TELENOR sends no PIN: whatever was typed is erased.
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
-    SendModemConfig(FormFP->FPCmd, ModemConfigData(op, pin, access));
+    SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
     AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));
 }

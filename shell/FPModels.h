@@ -5,15 +5,16 @@ struct FPModelInfo {
     const char* letters;   // letter code, the start of the IBFM ("" for OTHER)
     int baudRate;          // serial line speed
     bool hasGprs;          // main-menu key 4 opens the GPRS menu
+    bool anyFirmware;      // no firmware gate and no diagnostic report (a printer the tool does not know)
 };
 
 inline constexpr int FPModelCount = 5;
 inline constexpr FPModelInfo FPModels[FPModelCount] = {
-    {"FP-550 (AG)", "AG", 19200, false},
-    {"FP-550+ (SJ)", "SJ", 19200, false},
-    {"FP-600 (SG)", "SG", 57600, true},
-    {"GP-550 (AJ)", "AJ", 19200, false},
-    {"OTHER", "", 19200, false},
+    {"FP-550 (AG)", "AG", 19200, false, false},
+    {"FP-550+ (SJ)", "SJ", 19200, false, false},
+    {"FP-600 (SG)", "SG", 57600, true, false},
+    {"GP-550 (AJ)", "AJ", 19200, false, false},
+    {"OTHER", "", 19200, false, true},
 };
 
 // The row of an FPType; an index outside the table is treated as OTHER.

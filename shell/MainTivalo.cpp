@@ -179,12 +179,12 @@ void TFormMainTivalo::ReopenPort()
 
 void TFormMainTivalo::IdentifyFP()
 {
-    ::IdentifyFP(*FormFP, FPType, ComPortFiskal.Port(), IdHTTP1);
+    ::IdentifyFP(AppPrinter(), FPType, ComPortFiskal.Port(), IdHTTP1);
 }
 
 void TFormMainTivalo::FPDiag()
 {
-    ::FPDiag(*FormFP, ComPortFiskal.Port(), IdHTTP1);
+    ::FPDiag(AppPrinter(), ComPortFiskal.Port(), IdHTTP1);
 }
 
 void TFormMainTivalo::BindKey(char key, std::function<QDialog*()> window)

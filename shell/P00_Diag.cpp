@@ -10,6 +10,7 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Exception.h"
+#include "FPModels.h"
 #include "P00_FP.h"
 #include "P00_fpcommand.h"
 #include "P00_YellowMsg.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int OtherModel = 4;  // FPType of "OTHER": no firmware gate, no report
 constexpr long long MsPerDay = 86400000LL;
 
 QByteArray Bytes(const AnsiString& s)
@@ -56,7 +56,7 @@ const char* const SupportedFirmware[SupportedFirmwareCount] = {
 
 AnsiString ReadFirmwareId(FPCommand00& cmd)
 {
-    cmd.Execute(90, "1");
+    cmd.Execute(Cmd::DeviceInfo, "1");
     AnsiString id = cmd.GetField(0);
     id += ",";
     id += cmd.GetField(1);
@@ -82,11 +82,11 @@ bool CheckFirmware(FPCommand00& cmd)
     return false;
 }
 
-void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient& diagClient)
+void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient)
 {
     // The probe is sent directly so that a silent printer neither raises nor
     // ends the run: the user may plug it in and try again.
-    fp.FPCmd.Execute(62, "");
+    fp.FPCmd.Execute(Cmd::ReadDateTime, "");
     if (fp.FPCmd.GetError() != 0) {
         AppDialogs().Error(FromAnsi(fp.FPCmd.GetErrorText()));
         return;
@@ -96,16 +96,17 @@ void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient
     // time-outs. Lost before the clock and the display are known, the alert
     // is the last word; lost later, the closing message still gives them.
     const TDateTime printerTime = fp.GetPrinterDateTime();
-    if (AppDialogs().TerminateRequested())
+    if (fp.EndRequested())
         return;
     const bool displayConnected = fp.IsDisplayConnected();
-    if (AppDialogs().TerminateRequested()) {
+    if (fp.EndRequested()) {
         // The display read keeps its failures to itself; this one ends the run.
-        AlertWindow().ShowText(fp.LinkLostText);
+        if (fp.LinkLost())
+            AlertWindow().ShowText(ExceptionText(*fp.LinkLost()));
         return;
     }
 
-    if (fpType != OtherModel) {
+    if (!FPModelOf(fpType).anyFirmware) {
         if (!CheckFirmware(fp.FPCmd)) {
             AppDialogs().Terminate();
             return;
@@ -113,7 +114,7 @@ void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient
         // Nine zeros: no taxpayer set yet, nothing worth reporting. An empty
         // PIB (failed read) is reported, unless the printer was lost with it.
         const AnsiString pib = fp.GetPib();
-        if (!AppDialogs().TerminateRequested() && !SameTextAnsi(pib, "000000000"))
+        if (!fp.EndRequested() && !SameTextAnsi(pib, "000000000"))
             FPDiag(fp, portName, diagClient);
     }
 
@@ -253,12 +254,12 @@ void AppendDiagLog(const AnsiString& line)
         throw LogFailure("upisati", reason);
 }
 
-DiagRecord GatherDiag(TFormFP& fp, const std::string& portName)
+DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName)
 {
     // Once the printer is lost (no answer, or the run is ending for it), the
     // values not yet read keep their failure values: a further command would
     // only wait out its time-outs.
-    const auto lost = [&fp] { return fp.IsLinkError() || AppDialogs().TerminateRequested(); };
+    const auto lost = [&fp] { return fp.IsLinkError() || fp.EndRequested(); };
     DiagRecord r;
     r.ibfm = fp.GetIbfm();
     if (!lost())
@@ -275,7 +276,7 @@ DiagRecord GatherDiag(TFormFP& fp, const std::string& portName)
     r.suiteVersion = SuiteVersion();
 
     if (!lost()) {
-        fp.FPCmd.Execute(68, "");
+        fp.FPCmd.Execute(Cmd::RemainingDailyReports, "");
         r.remainingReports = fp.FPCmd.GetField(0);
     }
 
@@ -287,7 +288,7 @@ DiagRecord GatherDiag(TFormFP& fp, const std::string& portName)
     return r;
 }
 
-void FPDiag(TFormFP& fp, const std::string& portName, HttpClient& client)
+void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)
 {
     const DiagRecord r = GatherDiag(fp, portName);
     AppendDiagLog(DiagLogLine(r));

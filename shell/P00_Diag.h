@@ -9,7 +9,7 @@
 #include "DateTime.h"
 #include "Http.h"
 
-class TFormFP;
+class CommandLayer;
 class FPCommand00;
 
 // ---- identification ----
@@ -31,7 +31,7 @@ bool CheckFirmware(FPCommand00& cmd);
 // Probe, clock, display, firmware gate, PIB and diagnostic report, then the
 // clock-and-display message. fpType 4 ("OTHER") skips the firmware gate and
 // the report. A refused firmware asks the application to end.
-void IdentifyFP(TFormFP& fp, int fpType, const std::string& portName, HttpClient& diagClient);
+void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient);
 
 // ---- diagnostic report ----
 
@@ -92,8 +92,8 @@ void AppendDiagLog(const AnsiString& line);
 
 // Sends the report's commands (90 "1", 99, 62, 90 "1", 68, 107 "I", 83) and
 // collects the values.
-DiagRecord GatherDiag(TFormFP& fp, const std::string& portName);
+DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName);
 
 // Gathers, logs and posts one report. A log that cannot be read or written
 // throws (nothing is posted then); every failure of the post is swallowed.
-void FPDiag(TFormFP& fp, const std::string& portName, HttpClient& client);
+void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client);

@@ -1,7 +1,5 @@
 #include "fpctl_jobs.h"
 
-#include <QDialog>
-#include <QLabel>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,13 +14,12 @@
 #include "ModelFilePrefix.h"
 #include "TextFiles.h"
 #include "P00_Diag.h"
-#include "P00_FP.h"
-#include "P00_YellowMsg.h"
+#include "P00_msg.h"
+#include "StatusFlags.h"
 #include "PrinterClock.h"
 
 namespace {
 
-constexpr int OtherModel = 4;  // "OTHER": any firmware is accepted
 
 void JsonString(std::string& out, const QByteArray& utf8)
 {
@@ -75,11 +72,6 @@ int Failed(FPCommand00& cmd, JobOutput& out)
     return 1;
 }
 
-// A job stops once a read has lost the printer or waits for a person.
-bool Ended()
-{
-    return AppDialogs().TerminateRequested();
-}
 
 // The printer clock, the PC clock and their difference (printer minus PC;
 // positive when the printer is ahead), as the diagnostic report takes it.
@@ -102,7 +94,7 @@ void PutClock(JobOutput& out, TDateTime printer, const QDateTime& pc)
     out.Number("difference_seconds", std::llround(days * 86400000.0) / 1000);
 }
 
-int RunTimeGet(TFormFP& fp, JobOutput& out)
+int RunTimeGet(CommandLayer& fp, JobOutput& out)
 {
     const TDateTime printer = fp.GetPrinterDateTime();
     PutClock(out, printer, AppClock().Now());
@@ -124,23 +116,23 @@ int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
 
 // The facts the identification and the diagnostic report gather, in the
 // identification's order: probe, clock, display, firmware, then IBFM and PIB.
-int RunIdentify(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(62, "");
+    cmd.Execute(Cmd::ReadDateTime, "");
     if (cmd.GetError() != 0)
         return Failed(cmd, out);
     const TDateTime printer = fp.GetPrinterDateTime();
     const QDateTime pc = AppClock().Now();
-    if (Ended())
+    if (fp.EndRequested())
         return 1;
     const bool display = fp.IsDisplayConnected();
     const bool fiscalized = cmd.GetStatusBit(5, 3) != 0;
-    if (Ended())
+    if (fp.EndRequested())
         return 1;
     const AnsiString firmware = ReadFirmwareId(cmd);
     const AnsiString ibfm = fp.GetIbfm();
-    if (Ended())
+    if (fp.EndRequested())
         return 1;
     const AnsiString pib = fp.GetPib();
 
@@ -149,7 +141,7 @@ int RunIdentify(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
     r.modelLetters = IbfmModelLetters(ibfm);
     out.Text("model", FPModelOf(a.model).listText);
     out.Text("firmware", firmware);
-    out.Flag("firmware_supported", a.model == OtherModel || IsSupportedFirmware(firmware));
+    out.Flag("firmware_supported", FPModelOf(a.model).anyFirmware || IsSupportedFirmware(firmware));
     out.Text("ibfm", ibfm, JobOutput::Code::Cp1251);
     out.Text("identity", r.Identity(), JobOutput::Code::Cp1251);
     out.Text("pib", pib);
@@ -162,7 +154,7 @@ int RunIdentify(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
 // Command 74 as the test menu sends it before it shows the status window.
 int RunStatus(FPCommand00& cmd, JobOutput& out)
 {
-    cmd.Execute(74, "");
+    cmd.Execute(Cmd::ReadStatus, "");
     char hex[13];
     cmd.StatusHex(hex);
     std::vector<AnsiString> flags;
@@ -179,7 +171,7 @@ int RunStatus(FPCommand00& cmd, JobOutput& out)
 }
 
 // Write, then read back, as the date and time window does.
-int RunTimeSet(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     const FpctlClock& c = a.clock;
     const QDateTime value = a.setNow ? AppClock().Now()
@@ -201,7 +193,7 @@ int RunTimeSet(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
 // and articles windows' job functions. This is the one place that calls
 // them: RunLongJob runs one with ConsoleProgress and FILE, or the file name
 // the window uses when FILE is not given.
-int RunLongJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
     std::vector<AnsiString> lines;
@@ -216,7 +208,7 @@ int RunLongJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
         if (complete) {
             out.Number("blocks", static_cast<long long>(lines.size()));
             out.Number("failed_blocks", failedBlocks);
-            if (a.file.empty() && !Ended())
+            if (a.file.empty() && !fp.EndRequested())
                 name = FMDumpFileName(ModelFilePrefix(fp, a.model));
         }
     } else {
@@ -233,7 +225,7 @@ int RunLongJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
         lines = std::move(table.lines);
         if (complete) {
             out.Number("articles", static_cast<long long>(lines.size()));
-            if (a.file.empty() && !Ended())
+            if (a.file.empty() && !fp.EndRequested())
                 name = Articles::PluFileName(fp, a.model);
         }
     }
@@ -241,7 +233,7 @@ int RunLongJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
         out.Flag("stopped", true);  // nothing written; an old file stays as it was
         return 1;
     }
-    if (Ended())
+    if (fp.EndRequested())
         return 1;
     const QString file = a.file.empty() ? FromAnsi(name) : QString::fromLocal8Bit(a.file.c_str());
     const QString error = WriteTextFile(file, lines);
@@ -343,57 +335,31 @@ std::string JobOutput::Render(bool json) const
     return s;
 }
 
-// ---- console dialogs ----
+// ---- console events ----
 
-void ConsoleDialogs::Say(const char* kind, const QString& text)
+namespace {
+
+void Say(const char* kind, const QString& text)
 {
-    ++alerts;
     QString oneLine = text.trimmed();
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
     std::fprintf(stderr, "fpctl: %s: %s\n", kind, oneLine.simplified().toLocal8Bit().constData());
 }
 
-void ConsoleDialogs::Information(const QString& text)
+}  // namespace
+
+void ConsoleEvents::PaperOut()
 {
-    Say("info", text);
+    ++alerts;
+    Say("alert", FromAnsi(MsgTable->GetText(3)));
+    // Nobody is there to change the roll.
+    ended_ = true;
 }
 
-void ConsoleDialogs::Warning(const QString& text)
+void ConsoleEvents::Alert(const Exception& e)
 {
-    Say("warning", text);
-}
-
-void ConsoleDialogs::Error(const QString& text)
-{
-    Say("error", text);
-}
-
-bool ConsoleDialogs::Confirm(const QString& text)
-{
-    Say("not confirmed", text);
-    return false;
-}
-
-int ConsoleDialogs::ShowModal(QDialog& window)
-{
-    const auto* alert = qobject_cast<TFormYellowMsg*>(&window);
-    Say("alert", alert && alert->LabelMsg ? alert->LabelMsg->text() : window.windowTitle());
-    // The paper prompt waits for someone to change the roll.
-    if (fp_ && fp_->IsPaperOut())
-        Terminate();
-    return ResultCancel;
-}
-
-void ConsoleDialogs::ShowException(const std::exception& e)
-{
-    Say("error", ExceptionText(e));
-}
-
-bool ConsoleDialogs::RunJob(const QString&, const std::function<void(JobProgress&)>& job)
-{
-    ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
-    job(progress);
-    return !progress.StopRequested();
+    ++alerts;
+    Say("alert", ExceptionText(e));
 }
 
 // ---- console progress ----
@@ -436,7 +402,7 @@ bool ConsoleProgress::StopRequested()
 
 namespace {
 
-int RunJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
+int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     switch (a.job) {
     case FpctlJob::Raw: return RunRaw(a, fp.FPCmd, out);
@@ -452,17 +418,10 @@ int RunJob(const FpctlArgs& a, TFormFP& fp, JobOutput& out)
 
 }  // namespace
 
-int RunFpctlJob(const FpctlArgs& a, TFormFP& fp, ConsoleDialogs& dialogs, JobOutput& out)
+int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out)
 {
-    // The program's dialogs are these for the job, and again the caller's
-    // after it, also when the port's exception ends it.
-    struct Use {
-        Dialogs& saved = AppDialogs();
-        explicit Use(Dialogs& d) { SetAppDialogs(&d); }
-        ~Use() { SetAppDialogs(&saved); }
-    } use(dialogs);
-    const int alertsBefore = dialogs.alerts;
+    const int alertsBefore = events.alerts;
     const int status = RunJob(a, fp, out);
     // A read that failed has said so on stderr and given its neutral value.
-    return status == 0 && dialogs.alerts != alertsBefore ? 1 : status;
+    return status == 0 && events.alerts != alertsBefore ? 1 : status;
 }

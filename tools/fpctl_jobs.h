@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "AnsiString.h"
-#include "Dialogs.h"
+#include "CommandLayer.h"
 #include "JobProgress.h"
 #include "fpctl_args.h"
 
-class TFormFP;
 
 // What a job prints: keys and values in order, as key=value lines (values
 // escaped onto one line) or as one JSON object (texts in UTF-8).
@@ -44,29 +43,20 @@ private:
     std::vector<Item> items_;
 };
 
-// Boxes and windows of the shared functions go to stderr: nobody is there
-// to answer them. A prompt that waits for a person (new paper) asks the job
-// to end instead of waiting forever; a lost link does so already.
-class ConsoleDialogs : public Dialogs {
+// What the command layer would show goes to stderr: nobody is there to
+// answer it. The paper prompt waits for a person (new paper), so it asks the
+// job to end instead of waiting forever; a lost link does so already.
+class ConsoleEvents : public CommandEvents {
 public:
-    explicit ConsoleDialogs(TFormFP* fp = nullptr) : fp_(fp) {}
-    int alerts = 0;  // boxes and alert windows shown
+    int alerts = 0;  // messages shown
 
-    void Information(const QString& text) override;
-    void Warning(const QString& text) override;
-    void Error(const QString& text) override;
-    bool Confirm(const QString& text) override;  // no one to say OK: refused
-    int ShowModal(QDialog& window) override;
-    int ShowMessageWindow(QDialog& window) override { return ShowModal(window); }
-    void ShowException(const std::exception& e) override;
-    bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override;
-    void Terminate() override { terminated_ = true; }
-    bool TerminateRequested() const override { return terminated_; }
+    void PaperOut() override;
+    void Alert(const Exception& e) override;
+    void EndRun() override { ended_ = true; }
+    bool EndRequested() const override { return ended_; }
 
 private:
-    void Say(const char* kind, const QString& text);
-    TFormFP* fp_;
-    bool terminated_ = false;
+    bool ended_ = false;
 };
 
 // Progress of a long job: one line on stderr, rewritten in place at most
@@ -86,7 +76,7 @@ private:
     struct sigaction saved_ {};
 };
 
-// Runs a's job on fp's command object (the port is FPPort and open) with
-// dialogs as the program's dialogs, and fills out. Returns the exit status:
+// Runs a's job on the command layer fp (the port is FPPort and open; its
+// events are a ConsoleEvents), and fills out. Returns the exit status:
 // 0 good, 1 printer error (also when a read of the job had to report one).
-int RunFpctlJob(const FpctlArgs& a, TFormFP& fp, ConsoleDialogs& dialogs, JobOutput& out);
+int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out);

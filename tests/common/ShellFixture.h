@@ -1,7 +1,8 @@
 #pragma once
 // One fixture for the window tests: a temporary working directory, the
 // dialogs double, the virtual printer on simulated time as the port of the
-// frame exchange, and the command layer with its alert window.
+// frame exchange, and a fresh command layer (the windows' events: its alerts
+// reach the alert window) with the status window.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -62,6 +63,8 @@ protected:
         savedYellow_ = FormYellowMsg;
         yellow = std::make_unique<TFormYellowMsg>();
         FormYellowMsg = yellow.get();
+        layer = std::make_unique<CommandLayer>(WindowCommandEvents());
+        SetAppPrinter(layer.get());
         savedFP_ = FormFP;
         fp = std::make_unique<TFormFP>();
         FormFP = fp.get();
@@ -71,6 +74,8 @@ protected:
     {
         FormFP = savedFP_;
         fp.reset();
+        SetAppPrinter(nullptr);
+        layer.reset();
         FormYellowMsg = savedYellow_;
         yellow.reset();
         FPPort = savedPort_;
@@ -102,6 +107,7 @@ protected:
     RecordingDialogs dialogs;
     fpsim::SimPort port{fpsim::SimPort::Timing::Instant};
     std::unique_ptr<TFormYellowMsg> yellow;
+    std::unique_ptr<CommandLayer> layer;
     std::unique_ptr<TFormFP> fp;
 
 private:

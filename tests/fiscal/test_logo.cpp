@@ -195,7 +195,7 @@ TEST_F(Logo, Fp600PrintsASampleAfterSwitchingOn)
 
 TEST_F(Logo, AStopLeavesLogoPrintingAsItWas)
 {
-    FormFP->FPCmd.Execute(43, "L0");
+    AppPrinter().FPCmd.Execute(43, "L0");
     Choose(SaveBitmap("logo.bmp", Filled(432, 96, Qt::black)));
     ClearSent();
     dialogs.stopAtStep = 11;  // asked to stop before row 10
@@ -241,7 +241,7 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
          "Stampac javlja greske u komunikaciji - proverite kabl!"},
     };
     for (const auto& c : cases) {
-        FormFP->FPCmd.Execute(43, "L0");
+        AppPrinter().FPCmd.Execute(43, "L0");
         dialogs.boxes.clear();
         c.faults(Faults());
         Upload();

@@ -70,8 +70,8 @@ TEST_F(Podes, SummerAndWinterTimeMoveThePrinterClock)
 TEST_F(Podes, RefusedShiftShowsTheCommandLayersMessage)
 {
     Printer().MakeFiscalized();
-    FormFP->FPCmd.Execute(48, "1;0582,1");  // an open receipt: the printer will not move its clock
-    ASSERT_EQ(FormFP->FPCmd.GetError(), 0);
+    AppPrinter().FPCmd.Execute(48, "1;0582,1");  // an open receipt: the printer will not move its clock
+    ASSERT_EQ(AppPrinter().FPCmd.GetError(), 0);
     Key('1');
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
@@ -108,7 +108,7 @@ TEST_F(Podes, LogoOffAndLogoWindowForEveryModel)
 {
     for (int model : {FP550, 1, FP600, 3, 4}) {
         UseModel(model);
-        FormFP->FPCmd.Execute(43, "L1");
+        AppPrinter().FPCmd.Execute(43, "L1");
         ClearSent();
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
@@ -127,7 +127,7 @@ TEST_F(Podes, LogoOffAndLogoWindowForEveryModel)
 // logo still printing.
 TEST_F(Podes, LogoOffNotConfirmedWhenThePrinterDidNotTakeIt)
 {
-    FormFP->FPCmd.Execute(43, "L1");
+    AppPrinter().FPCmd.Execute(43, "L1");
     Faults().AddFor(43, fpsim::Fault::Nak(), 4);
     Key('5');
     EXPECT_TRUE(Printer().LogoOn());

@@ -191,11 +191,11 @@ TEST_F(Vreme, FpsimConsoleSwitchesServiceMode)
     EXPECT_EQ(fpsim::FpsimConsole(printer, "service off"), "ok\n");
     EXPECT_FALSE(Printer().ServiceMode());
     EXPECT_NE(fpsim::FpsimConsole(printer, "state").find("service off"), std::string::npos);
-    FormFP->FPCmd.Execute(61, "01-02-16 10:00:00");
-    EXPECT_EQ(FormFP->FPCmd.GetError(), 100);
+    AppPrinter().FPCmd.Execute(61, "01-02-16 10:00:00");
+    EXPECT_EQ(AppPrinter().FPCmd.GetError(), 100);
     EXPECT_EQ(fpsim::FpsimConsole(printer, "service on"), "ok\n");
-    FormFP->FPCmd.Execute(61, "01-02-16 10:00:00");
-    EXPECT_EQ(FormFP->FPCmd.GetError(), 0);
+    AppPrinter().FPCmd.Execute(61, "01-02-16 10:00:00");
+    EXPECT_EQ(AppPrinter().FPCmd.GetError(), 0);
     EXPECT_EQ(Printer().NowText(), "01-02-16 10:00:00");
 }
 

@@ -26,7 +26,7 @@ protected:
         // object and exchange count; a command object made at the address of
         // an earlier test's must not count its exchanges from the same start.
         static std::uint32_t exchanges = 0;
-        fp->FPCmd.Exchange = (exchanges += 1u << 24);
+        layer->FPCmd.Exchange = (exchanges += 1u << 24);
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
         FPPort = &port;  // the main window registers its own port

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AnswerPort.h"
+#include "DateTime.h"
 #include "Exception.h"
 #include "Settings.h"
 #include "ShellFixture.h"
@@ -43,50 +44,46 @@ protected:
 
 TEST_F(CommandLayer, NamedCommandsSendTheirDataAndFailUnderTheirTitle)
 {
+    // Every row of the one table: the command and data the printer gets, and
+    // the title of its failure. Data from the caller are a sample text; the
+    // row whose title takes the data shows them after it.
+    using Named = ::CommandLayer::Named;
     struct Case {
-        std::function<void(TFormFP&)> run;
+        Named named;
         int cmd;
         std::string data;
         std::string title;
     };
-    const Case cases[] = {
-        {[](TFormFP& f) { f.OpenFiscalReceipt(); }, 48, "1;0582,1",
-         "Komanda 48 - Otvaranje racuna\n\nVerovatno u stampacu sifra kasira NIJE '0582'!\n\n"
-         "Pozovite servisera da uradi reset i vrati sifru na '0582'!\n"},
-        {[](TFormFP& f) { f.CloseFiscalReceipt(); }, 56, "", "Komanda 56 - Zatvaranje racuna"},
-        {[](TFormFP& f) { f.CloseNonFiscalReceipt(); }, 39, "", "Komanda 39 - Zatvaranje nefiskalnog racuna"},
-        {[](TFormFP& f) { f.ReadDeviceInfo(); }, 90, "1", "Komanda 90"},
-        {[](TFormFP& f) { f.ReadPib(); }, 99, "", "Komanda 99"},
-        {[](TFormFP& f) { f.ReadStatusW(); }, 74, "W", "Komanda 74"},
-        {[](TFormFP& f) { f.ReadDateTime(); }, 62, "", "Komanda 62"},
-        {[](TFormFP& f) { f.ReadTaxGroups(); }, 83, "", "Komanda 83"},
-        {[](TFormFP& f) { f.FeedReceiptPaper(); }, 44, "1,1", "Komanda 44 - Pomeranje BON papira"},
-        {[](TFormFP& f) { f.FeedJournalPaper(); }, 44, "1,2", "Komanda 44 - Pomeranje ZURNAL papira"},
-        {[](TFormFP& f) { f.CutPaper(); }, 45, "", "Komanda 45 - Secenje papira"},
-        {[](TFormFP& f) { f.OpenDrawer(25); }, 106, "25", "Komanda 106 - Otvaranje fioke"},
-        {[](TFormFP& f) { f.DisplayUpper("Gore"); }, 47, "Gore", "Komanda 47 - Display gore"},
-        {[](TFormFP& f) { f.DisplayLower("Dole"); }, 35, "Dole", "Komanda 35 - Display dole"},
-        {[](TFormFP& f) { f.ReadReceiptStatus(); }, 76, "T", "Komanda 76"},
-        {[](TFormFP& f) { f.ReadReceiptInfo(); }, 103, "", "Komanda 103"},
-        {[](TFormFP& f) { f.CloseDay(); }, 69, "0A", "Komanda 69 - Zatvaranje dana neuspesno"},
-        {[](TFormFP& f) { f.PrintStateReport("2"); }, 69, "2", "Komanda 69 - Stampa preseka stanja 2"},
-        {[](TFormFP& f) { f.ProgramArticle("P1,2"); }, 107, "P1,2", "Komanda 107 - Dupli naziv"},
-        {[](TFormFP& f) { f.ReadArticleInfo(); }, 107, "I", "Komanda 107I"},
-        {[](TFormFP& f) { f.PrintSoldArticles('S'); }, 111, "S", "Komanda 111 - Artikli prodati u danu"},
-        {[](TFormFP& f) { f.PrintDiagnostic(); }, 71, "", "Komanda 71 - Diagnostika stampaca"},
-        {[](TFormFP& f) { f.PrintPeriodicReport("010115", "311215"); }, 79, "010115,311215",
-         "Komanda 79 - Periodican izvestaj"},
-        {[](TFormFP& f) { f.PrintFMReport("0", "1", "100"); }, 73, "0,1,100",
-         "Komanda 73 - Izvestaj fiskalne memorije"},
-        {[](TFormFP& f) { f.ShiftTime("+"); }, 60, "+", "Komanda 60 - Pomeranje vremena za 1 sat"},
+    std::vector<Case> cases;
+    for (int i = 0; i < static_cast<int>(Named::Count); ++i) {
+        const auto n = static_cast<Named>(i);
+        const ::CommandLayer::Row& row = ::CommandLayer::RowOf(n);
+        const std::string data = row.fromCaller ? "X1" : row.data;
+        cases.push_back({n, row.cmd, data, row.title + (row.titleWithData ? data : "")});
+    }
+    // The spelled-out operations put their arguments together as the printer expects.
+    const std::pair<std::function<void(::CommandLayer&)>, std::string> joined[] = {
+        {[](::CommandLayer& f) { f.OpenDrawer(25); }, "25"},
+        {[](::CommandLayer& f) { f.PrintSoldArticles('S'); }, "S"},
+        {[](::CommandLayer& f) { f.PrintPeriodicReport("010115", "311215"); }, "010115,311215"},
+        {[](::CommandLayer& f) { f.PrintFMReport("0", "1", "100"); }, "0,1,100"},
     };
+    UseAnswers();
+    for (const auto& [run, data] : joined) {
+        answers.requests.clear();
+        answers.Say("", generalError);
+        EXPECT_THROW(run(*layer), Exception);
+        ASSERT_EQ(answers.requests.size(), 1u);
+        EXPECT_EQ(answers.requests[0].data, data);
+    }
     UseAnswers();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         answers.requests.clear();
         answers.Say("", generalError);
         try {
-            c.run(*fp);
+            const ::CommandLayer::Row& row = ::CommandLayer::RowOf(c.named);
+            row.fromCaller ? layer->Run(c.named, c.data) : layer->Run(c.named);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.title + "\nGreska 100!\n\nStatus: 200000000000");
@@ -94,8 +91,8 @@ TEST_F(CommandLayer, NamedCommandsSendTheirDataAndFailUnderTheirTitle)
         ASSERT_EQ(answers.requests.size(), 1u);
         EXPECT_EQ(answers.requests[0].cmd, c.cmd);
         EXPECT_EQ(answers.requests[0].data, c.data);
-        EXPECT_EQ(fp->LastCmd, c.cmd);
-        EXPECT_EQ(fp->LastData, c.data);
+        EXPECT_EQ(layer->LastCmd, c.cmd);
+        EXPECT_EQ(layer->LastData, c.data);
     }
     // None of these failures ends the run.
     EXPECT_FALSE(dialogs.terminated);
@@ -104,9 +101,9 @@ TEST_F(CommandLayer, NamedCommandsSendTheirDataAndFailUnderTheirTitle)
 
 TEST_F(CommandLayer, SuccessRaisesNothing)
 {
-    fp->CutPaper();
+    layer->CutPaper();
     EXPECT_EQ(Received(), std::vector<std::string>{"45"});
-    EXPECT_EQ(fp->LastCmd, 45);
+    EXPECT_EQ(layer->LastCmd, 45);
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(dialogs.shownWindows.empty());
 }
@@ -115,12 +112,12 @@ TEST_F(CommandLayer, PaperReplacedAfterOnePromptRepeatsTheCommandOnce)
 {
     port.Faults().Add(Fault::PaperOut(false));
     RecordAlerts([this] { Printer().ReplacePaper(); });
-    fp->CutPaper();
+    layer->CutPaper();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].first, "MSG - 1003");
     EXPECT_TRUE(alerts[0].second.startsWith("Nestalo je papira na BON-u ili JOURNAL-u!")) << alerts[0].second.toStdString();
     EXPECT_EQ(Received(), (std::vector<std::string>{"45", "45"}));
-    EXPECT_EQ(fp->FPCmd.GetError(), 0);
+    EXPECT_EQ(layer->FPCmd.GetError(), 0);
     EXPECT_FALSE(dialogs.terminated);
 }
 
@@ -132,7 +129,7 @@ TEST_F(CommandLayer, PaperStillOutPromptsAgainUntilReplaced)
         if (++prompts == 3)
             Printer().ReplacePaper();
     });
-    fp->FeedJournalPaper();
+    layer->FeedJournalPaper();
     EXPECT_EQ(prompts, 3);
     EXPECT_EQ(Received(), (std::vector<std::string>{"44 1,2", "44 1,2", "44 1,2", "44 1,2"}));
 }
@@ -142,7 +139,7 @@ TEST_F(CommandLayer, PrinterSilentAfterThePaperPromptEndsTheRun)
     port.Faults().Add(Fault::PaperOut(false));
     RecordAlerts([this] { port.Faults().Add(Fault::Silence(), 4); });
     try {
-        fp->CutPaper();
+        layer->CutPaper();
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
@@ -158,7 +155,7 @@ TEST_F(CommandLayer, NoPaperPromptOnceTheRunIsEnding)
     dialogs.terminated = true;
     port.Faults().Add(Fault::PaperOut(false));
     try {
-        fp->CutPaper();
+        layer->CutPaper();
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message().rfind("Komanda 45 - Secenje papira\nNema BON papira!\n\nStatus: ", 0), 0u) << e.Message();
@@ -182,8 +179,8 @@ TEST_F(CommandLayer, LinkErrorsEndTheRunOtherErrorsDoNot)
     for (const Case& c : cases) {
         dialogs.terminated = false;
         c.script();
-        EXPECT_THROW(fp->ReadDateTime(), Exception);
-        EXPECT_EQ(dialogs.terminated, c.ends) << "code " << fp->FPCmd.GetError();
+        EXPECT_THROW(layer->ReadDateTime(), Exception);
+        EXPECT_EQ(dialogs.terminated, c.ends) << "code " << layer->FPCmd.GetError();
     }
 }
 
@@ -200,11 +197,12 @@ TEST_F(CommandLayer, VanishedPortEndsTheRunUnderTheCommandTitle)
     } vanished;
     FPPort = &vanished;
     RecordAlerts();
-    EXPECT_EQ(fp->GetPrinterDateTime(), 0);
+    EXPECT_EQ(layer->GetPrinterDateTime(), 0);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].first, "MSG - 9999");
     EXPECT_EQ(alerts[0].second, QString::fromUtf8("Komanda 62\nPort COM1 je nestao (Uređaj je uklonjen)"));
-    EXPECT_EQ(fp->LinkLostText, alerts[0].second);
+    ASSERT_TRUE(layer->LinkLost());
+    EXPECT_EQ(ExceptionText(*layer->LinkLost()), alerts[0].second);
     EXPECT_TRUE(dialogs.terminated);
 }
 
@@ -216,7 +214,8 @@ TEST_F(CommandLayer, FailedCommandIsWrittenToTheCommunicationLogOfTheSettings)
         AppSettingsData values = saved;
         values.commLogPath = path;
         SetAppSettings(values);
-        TFormFP withLog;
+        ::CommandLayer withLog(WindowCommandEvents());
+        UseCommLogSetting(withLog);
         port.Faults().Add(Fault::Silence(), 4);
         withLog.FPCmd.Execute(62, "");
         withLog.FPCmd.Execute(62, "");  // a good one is not logged
@@ -239,22 +238,22 @@ TEST_F(CommandLayer, ValueReadsGiveTheirNeutralValueAndAnAlertOnFailure)
     RecordAlerts();
     struct Case {
         const char* title;
-        std::function<std::string(TFormFP&)> read;
+        std::function<std::string(::CommandLayer&)> read;
         std::string neutral;
     };
     const Case cases[] = {
-        {"Komanda 90", [](TFormFP& f) { return f.GetIbfm(); }, ""},
-        {"Komanda 99", [](TFormFP& f) { return f.GetPib(); }, ""},
-        {"Komanda 83", [](TFormFP& f) { return f.GetTaxGroups(); }, "000000000"},
-        {"Komanda 107I", [](TFormFP& f) { return std::to_string(f.GetArticleCount()); }, "-1"},
-        {"Komanda 62", [](TFormFP& f) { return std::to_string(f.GetPrinterDateTime()); }, std::to_string(0.0)},
-        {"Komanda 76", [](TFormFP& f) { return std::to_string(f.GetReceiptState()); }, "0"},
+        {"Komanda 90", [](::CommandLayer& f) { return f.GetIbfm(); }, ""},
+        {"Komanda 99", [](::CommandLayer& f) { return f.GetPib(); }, ""},
+        {"Komanda 83", [](::CommandLayer& f) { return f.GetTaxGroups(); }, "000000000"},
+        {"Komanda 107I", [](::CommandLayer& f) { return std::to_string(f.GetArticleCount()); }, "-1"},
+        {"Komanda 62", [](::CommandLayer& f) { return std::to_string(f.GetPrinterDateTime()); }, std::to_string(0.0)},
+        {"Komanda 76", [](::CommandLayer& f) { return std::to_string(f.GetReceiptState()); }, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         alerts.clear();
         answers.Say("", generalError);
-        EXPECT_EQ(c.read(*fp), c.neutral);
+        EXPECT_EQ(c.read(*layer), c.neutral);
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].first, "MSG - 9999");
         EXPECT_EQ(alerts[0].second, QString::fromLatin1(c.title) + "\nGreska 100!\n\nStatus: 200000000000");
@@ -266,19 +265,19 @@ TEST_F(CommandLayer, ValueReadsTakeTheirFields)
 {
     UseAnswers();
     answers.Say("123456789ABC");
-    EXPECT_EQ(fp->GetPib(), "123456789");
+    EXPECT_EQ(layer->GetPib(), "123456789");
     answers.Say("12345");
-    EXPECT_EQ(fp->GetPib(), "12345");
+    EXPECT_EQ(layer->GetPib(), "12345");
     answers.Say("1.10SR 19DEC14 1000,F8D8,x,y,\xC0\xC3" "123456");
-    EXPECT_EQ(fp->GetIbfm(), "\xC0\xC3" "123456");
+    EXPECT_EQ(layer->GetIbfm(), "\xC0\xC3" "123456");
     answers.Say("1.10SR 19DEC14 1000,F8D8,x,y,IBFM");
-    EXPECT_EQ(fp->GetFirmware(), "1.10SR 19DEC14 1000,F8D8");
+    EXPECT_EQ(layer->GetFirmware(), "1.10SR 19DEC14 1000,F8D8");
     answers.Say("P,110001100,x");
-    EXPECT_EQ(fp->GetTaxGroups(), "110001100");
+    EXPECT_EQ(layer->GetTaxGroups(), "110001100");
     answers.Say("P,10000,137");
-    EXPECT_EQ(fp->GetArticleCount(), 137);
+    EXPECT_EQ(layer->GetArticleCount(), 137);
     answers.Say("P,10000,");
-    EXPECT_EQ(fp->GetArticleCount(), 0);
+    EXPECT_EQ(layer->GetArticleCount(), 0);
     EXPECT_TRUE(alerts.empty());
 }
 
@@ -286,7 +285,7 @@ TEST_F(CommandLayer, GetFirmwareLetsTheFailureThrough)
 {
     UseAnswers();
     answers.Say("", generalError);
-    EXPECT_THROW(fp->GetFirmware(), Exception);
+    EXPECT_THROW(layer->GetFirmware(), Exception);
     EXPECT_TRUE(dialogs.shownWindows.empty());
 }
 
@@ -294,10 +293,10 @@ TEST_F(CommandLayer, PrinterDateTime)
 {
     UseAnswers();
     answers.Say("31-12-15 23:59:58");
-    EXPECT_EQ(FormatDateTimeMsg(fp->GetPrinterDateTime()), "31.12.2015 23:59:58");
+    EXPECT_EQ(FormatDateTimeMsg(layer->GetPrinterDateTime()), "31.12.2015 23:59:58");
     for (const char* bad : {"31-02-15 10:00:00", "05-03-15 24:00:00", "05-03-15", ""}) {
         answers.Say(bad);
-        EXPECT_EQ(fp->GetPrinterDateTime(), 0) << bad;
+        EXPECT_EQ(layer->GetPrinterDateTime(), 0) << bad;
     }
     EXPECT_TRUE(dialogs.shownWindows.empty());
 }
@@ -325,8 +324,8 @@ TEST_F(CommandLayer, ReceiptState)
         answers.Say(c.status76);
         if (c.info103)
             answers.Say(c.info103);
-        EXPECT_EQ(fp->GetReceiptState(), c.state);
-        EXPECT_EQ(fp->ReceiptAmount1, c.amount1);
+        EXPECT_EQ(layer->GetReceiptState(), c.state);
+        EXPECT_EQ(layer->ReceiptAmount1, c.amount1);
         ASSERT_EQ(answers.requests.size(), c.info103 ? 2u : 1u);
         EXPECT_EQ(answers.requests[0].cmd, 76);
         EXPECT_EQ(answers.requests[0].data, "T");
@@ -334,31 +333,31 @@ TEST_F(CommandLayer, ReceiptState)
             EXPECT_EQ(answers.requests[1].cmd, 103);
     }
     answers.Say("0,0,0,0");
-    EXPECT_TRUE(fp->IsReceiptClear());
+    EXPECT_TRUE(layer->IsReceiptClear());
     answers.Say("0,1,100,100");
-    EXPECT_FALSE(fp->IsReceiptClear());
+    EXPECT_FALSE(layer->IsReceiptClear());
 }
 
 TEST_F(CommandLayer, ReceiptAmountThatIsNoNumberReachesTheCaller)
 {
     UseAnswers();
     answers.Say("0,0,abc,0");
-    EXPECT_THROW(fp->GetReceiptState(), EConvertError);
+    EXPECT_THROW(layer->GetReceiptState(), EConvertError);
     answers.Say("0,0,0");  // field 3 missing: empty is no number either
-    EXPECT_THROW(fp->GetReceiptState(), EConvertError);
+    EXPECT_THROW(layer->GetReceiptState(), EConvertError);
 }
 
 TEST_F(CommandLayer, DisplayConnected)
 {
     Printer().SetDisplayConnected(false);
-    EXPECT_FALSE(fp->IsDisplayConnected());
+    EXPECT_FALSE(layer->IsDisplayConnected());
     Printer().SetDisplayConnected(true);
-    EXPECT_TRUE(fp->IsDisplayConnected());
+    EXPECT_TRUE(layer->IsDisplayConnected());
     // A failed exchange clears every flag: the display then counts as connected,
     // and nothing is shown for it.
     port.Faults().Add(Fault::Silence(), 4);
     Printer().SetDisplayConnected(false);
-    EXPECT_TRUE(fp->IsDisplayConnected());
+    EXPECT_TRUE(layer->IsDisplayConnected());
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(dialogs.shownWindows.empty());
 }

@@ -50,15 +50,14 @@ protected:
             Model().PutArticle(plu, {});
         Model().SetRemainingDailyReports(42);
         Model().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
-        savedForm_ = FormFP;
-        fp = std::make_unique<TFormFP>();
-        FormFP = fp.get();
+        fp = std::make_unique<CommandLayer>(WindowCommandEvents());
+        SetAppPrinter(fp.get());
         port.Printer().ClearCommands();
     }
 
     void TearDown() override
     {
-        FormFP = savedForm_;
+        SetAppPrinter(nullptr);
         fp.reset();
         FPPort = savedPort_;
         SetAppClock(nullptr);
@@ -96,7 +95,7 @@ protected:
     RecordingDialogs dialogs;
     FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
     fpsim::SimPort port{fpsim::SimPort::Timing::Instant};
-    std::unique_ptr<TFormFP> fp;
+    std::unique_ptr<CommandLayer> fp;
     HttpClient client;
 
     const std::vector<std::string> reportCommands = {"90 1", "99", "62", "90 1", "68", "107 I", "83"};
@@ -105,7 +104,6 @@ private:
     QString savedDir_;
     AppSettingsData savedSettings_;
     SerialPort* savedPort_ = nullptr;
-    TFormFP* savedForm_ = nullptr;
 };
 
 TEST_F(DiagPrinter, ReportSendsItsCommandsInOrderLogsAndPosts)

@@ -285,7 +285,7 @@ TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
     };
     for (const auto& c : cases) {
         answers.Say("R,1", c.status);
-        fp->FPCmd.Execute(74, "");
+        layer->FPCmd.Execute(74, "");
         fp->show();
         EXPECT_EQ(Ticked(), c.ticked);
         EXPECT_EQ(fp->RecvData->text(), "R,1");
@@ -294,7 +294,7 @@ TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
     EXPECT_EQ(fp->RecvStatus->text().size(), 12);
     // After a failed exchange nothing is ticked.
     answers.Silence(4);
-    fp->FPCmd.Execute(74, "");
+    layer->FPCmd.Execute(74, "");
     fp->show();
     EXPECT_TRUE(Ticked().empty());
     EXPECT_EQ(fp->RecvStatus->text(), "000000000000");

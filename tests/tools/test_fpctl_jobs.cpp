@@ -18,13 +18,13 @@ namespace {
 class FpctlJobs : public ShellTest {
 protected:
     FixedClock clock;  // 05.03.2015 14:07:09
-    std::unique_ptr<ConsoleDialogs> console;
+    ConsoleEvents console;
+    CommandLayer consoleLayer{console};
 
     void SetUp() override
     {
         ShellTest::SetUp();
         SetAppClock(&clock);
-        console = std::make_unique<ConsoleDialogs>(fp.get());
         Printer().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
         Printer().MakeFiscalized("123456", "123456789");
         port.Printer().ClearCommands();
@@ -52,7 +52,7 @@ protected:
         EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
         Run r;
         JobOutput out;
-        r.status = RunFpctlJob(a, *fp, *console, out);
+        r.status = RunFpctlJob(a, consoleLayer, console, out);
         r.lines = out.Render(false);
         const QByteArray json = QByteArray::fromStdString(out.Render(true));
         QJsonParseError parse{};

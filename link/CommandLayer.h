@@ -1,0 +1,138 @@
+#pragma once
+// The printer command layer: the named commands with one error policy
+// (paper out: ask for paper and repeat; lost link: end the run; anything
+// else: an exception titled by the command) and the value reads that turn a
+// failure into an alert and a neutral value. It owns the one command object.
+// It knows no window: it tells the outside through CommandEvents, as jobs
+// report through JobProgress, so the windows, fpctl and the tests each plug
+// in their own.
+#include <cstdint>
+#include <optional>
+
+#include "AnsiString.h"
+#include "Exception.h"
+#include "P00_fpcommand.h"
+#include "Protocol.h"
+
+class CommandEvents {
+public:
+    virtual ~CommandEvents() = default;
+    // The printer is out of paper: the paper prompt, shown until it is
+    // closed. The command is repeated after it.
+    virtual void PaperOut() = 0;
+    // A value read failed: its message, shown before the read returns its
+    // neutral value.
+    virtual void Alert(const Exception& e) = 0;
+    // The printer stopped answering: the run is to end once the message
+    // that says so has been shown.
+    virtual void EndRun() = 0;
+    // Whether the end of the run has been asked for: no one is left to
+    // answer a prompt, and a job stops at its next step.
+    virtual bool EndRequested() const = 0;
+};
+
+// Events with nobody to tell: alerts are dropped, the end is only noted.
+class QuietEvents : public CommandEvents {
+public:
+    void PaperOut() override {}
+    void Alert(const Exception&) override {}
+    void EndRun() override { ended_ = true; }
+    bool EndRequested() const override { return ended_; }
+
+private:
+    bool ended_ = false;
+};
+
+class CommandLayer {
+public:
+    // Every named command: one row of the table below each.
+    enum class Named {
+        OpenFiscalReceipt, CloseFiscalReceipt, CloseNonFiscalReceipt, ReadDeviceInfo, ReadPib, ReadStatusW,
+        ReadDateTime, ReadTaxGroups, FeedReceiptPaper, FeedJournalPaper, CutPaper, OpenDrawer, DisplayUpper,
+        DisplayLower, ReadReceiptStatus, ReadReceiptInfo, CloseDay, PrintStateReport, ProgramArticle,
+        ReadArticleInfo, PrintSoldArticles, PrintDiagnostic, PrintPeriodicReport, PrintFMReport, ShiftTime,
+        Count
+    };
+    struct Row {
+        int cmd;
+        const char* data;   // the fixed data; the caller's data where `fromCaller`
+        const char* title;  // the first line of the failure message
+        bool fromCaller;    // data come from the caller
+        bool titleWithData; // the data follow the title
+    };
+    static const Row& RowOf(Named n);
+
+    explicit CommandLayer(CommandEvents& events) : events_(&events) {}
+    void SetEvents(CommandEvents& events) { events_ = &events; }
+    CommandEvents& Events() const { return *events_; }
+
+    FPCommand00 FPCmd;
+    std::int32_t LastCmd = 0;
+    AnsiString LastData;
+    std::int32_t ReceiptCount = 0;
+    long long ReceiptAmount1 = 0;  // currency: fixed point, four decimals (x 10000)
+    long long ReceiptAmount2 = 0;
+
+    // Runner and its predicates.
+    void RunCommand(int cmd, const AnsiString& data, const AnsiString& title);
+    void Run(Named n);                           // with the row's data
+    void Run(Named n, const AnsiString& data);   // with the caller's data
+    bool IsPaperOut() const { return ::IsPaperOut(FPCmd.GetError()); }
+    bool IsLinkError() const { return IsLinkLost(FPCmd.GetError()); }
+    bool WaitForPaper();
+    // Whether the run is ending (a lost link, or the outside asked for it).
+    bool EndRequested() const { return events_->EndRequested(); }
+    // The message of the command that lost the printer and so ended the
+    // run; none while the link holds.
+    const std::optional<Exception>& LinkLost() const { return linkLost_; }
+
+    // Named commands.
+    void OpenFiscalReceipt() { Run(Named::OpenFiscalReceipt); }
+    void CloseFiscalReceipt() { Run(Named::CloseFiscalReceipt); }
+    void CloseNonFiscalReceipt() { Run(Named::CloseNonFiscalReceipt); }
+    void ReadDeviceInfo() { Run(Named::ReadDeviceInfo); }
+    void ReadPib() { Run(Named::ReadPib); }
+    void ReadStatusW() { Run(Named::ReadStatusW); }
+    void ReadDateTime() { Run(Named::ReadDateTime); }
+    void ReadTaxGroups() { Run(Named::ReadTaxGroups); }
+    void FeedReceiptPaper() { Run(Named::FeedReceiptPaper); }
+    void FeedJournalPaper() { Run(Named::FeedJournalPaper); }
+    void CutPaper() { Run(Named::CutPaper); }
+    void OpenDrawer(int n) { Run(Named::OpenDrawer, std::to_string(n)); }
+    void DisplayUpper(const AnsiString& text) { Run(Named::DisplayUpper, text); }
+    void DisplayLower(const AnsiString& text) { Run(Named::DisplayLower, text); }
+    void ReadReceiptStatus() { Run(Named::ReadReceiptStatus); }
+    void ReadReceiptInfo() { Run(Named::ReadReceiptInfo); }
+    void CloseDay() { Run(Named::CloseDay); }
+    void PrintStateReport(const AnsiString& opt) { Run(Named::PrintStateReport, opt); }
+    void ProgramArticle(const AnsiString& data) { Run(Named::ProgramArticle, data); }
+    void ReadArticleInfo() { Run(Named::ReadArticleInfo); }
+    void PrintSoldArticles(char c) { Run(Named::PrintSoldArticles, AnsiString(1, c)); }
+    void PrintDiagnostic() { Run(Named::PrintDiagnostic); }
+    void PrintPeriodicReport(const AnsiString& a, const AnsiString& b) { Run(Named::PrintPeriodicReport, a + "," + b); }
+    void PrintFMReport(const AnsiString& a, const AnsiString& b, const AnsiString& c)
+    {
+        Run(Named::PrintFMReport, a + "," + b + "," + c);
+    }
+    void ShiftTime(const AnsiString& data) { Run(Named::ShiftTime, data); }
+
+    // Value reads: on failure they show the message as an alert and return
+    // their neutral value.
+    AnsiString GetIbfm();
+    AnsiString GetPib();
+    AnsiString GetFirmware();  // exceptions pass to the caller
+    AnsiString GetTaxGroups();
+    int GetArticleCount();
+    double GetPrinterDateTime();  // days since 30 December 1899; 0 when unread
+    int GetReceiptState();
+    bool IsReceiptClear() { return GetReceiptState() == 1; }
+    bool IsDisplayConnected();
+
+private:
+    // Runs a read; false (after the alert) when it failed.
+    template <typename Read>
+    bool Reads(Read read);
+
+    CommandEvents* events_;
+    std::optional<Exception> linkLost_;
+};

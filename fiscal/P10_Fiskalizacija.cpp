@@ -17,7 +17,7 @@
 #include "LabeledEdit.h"
 #include "Look.h"
 #include "MainTivalo.h"
-#include "P00_Diag.h"
+#include "Identification.h"
 #include "P00_FP.h"
 
 TFormFiskalizacija* FormFiskalizacija = nullptr;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "P00_clock.h"
+#include "ClockReply.h"
 
 namespace {
 

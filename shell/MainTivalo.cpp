@@ -8,7 +8,7 @@
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "Guard.h"
-#include "P00_Diag.h"
+#include "Identification.h"
 #include "P00_FP.h"
 #include "KeyPreview.h"
 #include "Look.h"

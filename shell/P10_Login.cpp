@@ -1,6 +1,6 @@
 #include "P10_Login.h"
 
-#include "P10_Login_Update.h"
+#include "UpdateCheck.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -13,7 +13,7 @@
 #include "FPModels.h"
 #include "ModelFilePrefix.h"
 #include "TextFiles.h"
-#include "P00_Diag.h"
+#include "DiagRecord.h"
 #include "P00_msg.h"
 #include "StatusFlags.h"
 #include "PrinterClock.h"

@@ -6,17 +6,15 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-600}; shift || true
 targets=("$@"); [ ${#targets[@]} -gt 0 ] || targets=(fpsend getfield clock)
-out=build-fuzz; mkdir -p "$out"
-core=(link/P00_fpsend.cpp link/P00_fpcommand.cpp link/P00_log.cpp link/P00_clock.cpp)
-for t in "${targets[@]}"; do
-  clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -Ilink -Itests/fuzz "${core[@]}" "tests/fuzz/fuzz_$t.cpp" -o "$out/fuzz_$t" || exit 1
-done
+out=build-fuzz
+# The targets and what they link are the build's own (FP_FUZZ in CMake).
+cmake -S . -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DFP_FUZZ=ON -DFP_BENCH=OFF >/dev/null || exit 1
+cmake --build "$out" --target "${targets[@]/#/fuzz_}" || exit 1
 status=0
 for t in "${targets[@]}"; do
   work="$out/corpus_$t"; mkdir -p "$work" "$out/crashes_$t"
   log="$out/fuzz_$t.log"
-  "$out/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$out/crashes_$t/" \
+  "$out/tests/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$out/crashes_$t/" \
     "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
   rc=$?
   execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "P00_clock.h"
+#include "ClockReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "P00_clock.h"
+#include "ClockReply.h"
 
 namespace {
 

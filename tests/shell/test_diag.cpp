@@ -9,7 +9,7 @@
 #include "DateTime.h"
 #include "Exception.h"
 #include "Http.h"
-#include "P00_Diag.h"
+#include "Identification.h"
 #include "Settings.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "Exception.h"
 #include "Http.h"
 #include "HttpTestServer.h"
-#include "P00_Diag.h"
+#include "Identification.h"
 #include "P00_FP.h"
 #include "P00_YellowMsg.h"
 #include "Settings.h"

@@ -7,7 +7,7 @@
 #include "Http.h"
 #include "HttpTestServer.h"
 #include "P10_Login.h"
-#include "P10_Login_Update.h"
+#include "UpdateCheck.h"
 #include "Panel.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "P00_Diag.h"
+#include "DiagRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "Clock.h"
+#include "CommandLayer.h"
 #include "Codepage.h"
-#include "Dialogs.h"
 #include "Exception.h"
-#include "FPModels.h"
-#include "P00_FP.h"
 #include "P00_fpcommand.h"
-#include "P00_YellowMsg.h"
 #include "Settings.h"
 #include "TextFiles.h"
 
@@ -46,7 +43,7 @@ Exception LogFailure(const char* what, const QString& reason)
 
 }  // namespace
 
-// ---- identification ----
+// ---- identification reads ----
 
 const char* const SupportedFirmware[SupportedFirmwareCount] = {
     "1.22SR 09NOV03 1230,BB78", "1.50SR 26JUL04 1000,BA46", "2.00SR 21MAY08 1330,AC2A",
@@ -69,59 +66,6 @@ bool IsSupportedFirmware(const AnsiString& id)
         if (SameTextAnsi(id, supported))
             return true;
     return false;
-}
-
-bool CheckFirmware(FPCommand00& cmd)
-{
-    // Sent directly: a failed exchange leaves empty fields, so "," is refused
-    // like any unknown firmware.
-    const AnsiString id = ReadFirmwareId(cmd);
-    if (IsSupportedFirmware(id))
-        return true;
-    AppDialogs().Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id));
-    return false;
-}
-
-void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient)
-{
-    // The probe is sent directly so that a silent printer neither raises nor
-    // ends the run: the user may plug it in and try again.
-    fp.FPCmd.Execute(Cmd::ReadDateTime, "");
-    if (fp.FPCmd.GetError() != 0) {
-        AppDialogs().Error(FromAnsi(fp.FPCmd.GetErrorText()));
-        return;
-    }
-    // A printer that stops answering from here on ends the run, and its
-    // alert says why: no further command is sent only to wait out its
-    // time-outs. Lost before the clock and the display are known, the alert
-    // is the last word; lost later, the closing message still gives them.
-    const TDateTime printerTime = fp.GetPrinterDateTime();
-    if (fp.EndRequested())
-        return;
-    const bool displayConnected = fp.IsDisplayConnected();
-    if (fp.EndRequested()) {
-        // The display read keeps its failures to itself; this one ends the run.
-        if (fp.LinkLost())
-            AlertWindow().ShowText(ExceptionText(*fp.LinkLost()));
-        return;
-    }
-
-    if (!FPModelOf(fpType).anyFirmware) {
-        if (!CheckFirmware(fp.FPCmd)) {
-            AppDialogs().Terminate();
-            return;
-        }
-        // Nine zeros: no taxpayer set yet, nothing worth reporting. An empty
-        // PIB (failed read) is reported, unless the printer was lost with it.
-        const AnsiString pib = fp.GetPib();
-        if (!fp.EndRequested() && !SameTextAnsi(pib, "000000000"))
-            FPDiag(fp, portName, diagClient);
-    }
-
-    AppDialogs().Information(QStringLiteral("Vreme u Stampacu je:\n\n") + FormatDateTimeMsg(printerTime) +
-                             QStringLiteral("\n\nDisplay ") +
-                             (displayConnected ? QStringLiteral("JE") : QStringLiteral("NIJE")) +
-                             QStringLiteral(" konektovan"));
 }
 
 // ---- diagnostic report ----
@@ -288,14 +232,3 @@ DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName)
     return r;
 }
 
-void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)
-{
-    const DiagRecord r = GatherDiag(fp, portName);
-    AppendDiagLog(DiagLogLine(r));
-    // The server's answer is of no use to the technician: whatever happens
-    // to the post, the run goes on as without the report.
-    try {
-        client.PostForm(AppSettings().diagBaseUrl, QString::fromLatin1(DiagPostPath), DiagFormFields(r));
-    } catch (const std::exception&) {
-    }
-}

@@ -1,4 +1,4 @@
-#include "P00_clock.h"
+#include "ClockReply.h"
 
 #include <cctype>
 #include <climits>

@@ -1,7 +1,8 @@
 #pragma once
-// Connecting to and identifying the printer, and the diagnostic report: one
-// line of facts about the printer and the PC appended to "FPDiag_log.txt"
-// and posted to the maker's diagnostics server.
+// The facts the identification and the diagnostic report read from the
+// printer and the PC, and the report's record: one line of them appended to
+// "FPDiag_log.txt" and the form posted to the maker's diagnostics server.
+// No window: fpctl reads the same facts the same way.
 #include <QDateTime>
 #include <QString>
 #include <string>
@@ -12,7 +13,7 @@
 class CommandLayer;
 class FPCommand00;
 
-// ---- identification ----
+// ---- identification reads ----
 
 constexpr int SupportedFirmwareCount = 9;
 extern const char* const SupportedFirmware[SupportedFirmwareCount];
@@ -22,16 +23,6 @@ extern const char* const SupportedFirmware[SupportedFirmwareCount];
 AnsiString ReadFirmwareId(FPCommand00& cmd);
 // One of the supported identifications, letter case ignored.
 bool IsSupportedFirmware(const AnsiString& id);
-
-// Command 90 "1" sent directly (a failure raises nothing); true when the
-// identification (field 0 "," field 1) is one of the supported ones, letter
-// case ignored. Otherwise shows "Pogresan firmware: " + identification.
-bool CheckFirmware(FPCommand00& cmd);
-
-// Probe, clock, display, firmware gate, PIB and diagnostic report, then the
-// clock-and-display message. fpType 4 ("OTHER") skips the firmware gate and
-// the report. A refused firmware asks the application to end.
-void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient);
 
 // ---- diagnostic report ----
 
@@ -94,6 +85,3 @@ void AppendDiagLog(const AnsiString& line);
 // collects the values.
 DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName);
 
-// Gathers, logs and posts one report. A log that cannot be read or written
-// throws (nothing is posted then); every failure of the post is swallowed.
-void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client);

@@ -1,4 +1,4 @@
-#include "P10_Login_Update.h"
+#include "UpdateCheck.h"
 
 #include "Dialogs.h"
 #include "Exception.h"

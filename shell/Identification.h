@@ -1,0 +1,24 @@
+#pragma once
+// Connecting to and identifying the printer (probe, clock, display, firmware
+// gate, PIB) and sending the diagnostic report, with what the windows show.
+#include <string>
+
+#include "DiagRecord.h"
+
+class CommandLayer;
+class FPCommand00;
+class HttpClient;
+
+// Command 90 "1" sent directly (a failure raises nothing); true when the
+// identification (field 0 "," field 1) is one of the supported ones, letter
+// case ignored. Otherwise shows "Pogresan firmware: " + identification.
+bool CheckFirmware(FPCommand00& cmd);
+
+// Probe, clock, display, firmware gate, PIB and diagnostic report, then the
+// clock-and-display message. A model that takes any firmware ("OTHER") skips
+// the firmware gate and the report. A refused firmware asks the application to end.
+void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient);
+
+// Gathers, logs and posts one report. A log that cannot be read or written
+// throws (nothing is posted then); every failure of the post is swallowed.
+void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client);

@@ -10,6 +10,7 @@
 
 #include "P00_fpcommand.h"
 #include "LogRedact.h"
+#include "LocalTime.h"
 
 FrameTrace* FPTrace = nullptr;
 
@@ -43,8 +44,7 @@ void Stamp(char (&out)[32])
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
     const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = LocalTime(t);
     const std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &tm);
     std::snprintf(out + n, sizeof out - n, ".%03d", ms);
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "LocalTime.h"
+
 void Log::Write(const char* line)
 {
     if (Path.empty() || Path <= " ")
@@ -16,8 +18,7 @@ void Log::Write(const char* line)
     if (!File)
         return;
     const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    const std::tm tm = LocalTime(now);
     char stamp[24];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
     std::fprintf(File, "%s %s\r\n", stamp, line);

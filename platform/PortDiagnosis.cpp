@@ -69,9 +69,17 @@ PortFacts GatherPortFacts(const QString& device)
 {
     PortFacts f;
     f.device = device;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports)
         f.otherPorts << info.portName();
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_WIN)
+    // No device node to look at and no process scan: a COM port that Qt does
+    // not list is missing, any other failure is taken for a busy port.
+    f.exists = false;
+    for (const QSerialPortInfo& info : ports)
+        f.exists = f.exists || info.portName().compare(device, Qt::CaseInsensitive) == 0 ||
+                   info.systemLocation().compare(device, Qt::CaseInsensitive) == 0;
+#elif defined(Q_OS_UNIX)
     const QByteArray path = QFile::encodeName(device);
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {

@@ -19,7 +19,8 @@ struct PortFacts {
     QStringList otherPorts;    // ports that do exist, to suggest
 };
 
-// Looks at the device node, the user's groups and the processes that hold it.
+// Looks at the device node, the user's groups and the processes that hold it
+// (POSIX; on Windows only whether Qt lists the COM port).
 PortFacts GatherPortFacts(const QString& device);
 // The message for an open that failed with the facility's own message.
 QString ExplainOpenFailure(const PortFacts& facts, const QString& facilityMessage);

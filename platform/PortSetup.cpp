@@ -13,11 +13,16 @@
 
 std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir)
 {
-    // by-id links point at the device nodes; map each node to its stable name.
     QMap<QString, QString> byId;
+#ifdef Q_OS_UNIX
+    // by-id links point at the device nodes; map each node to its stable name.
     const QDir dir(byIdDir);
     for (const QFileInfo& link : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
         byId.insert(QFileInfo(link.absoluteFilePath()).canonicalFilePath(), link.absoluteFilePath());
+#else
+    // Windows keeps a COM name for each adapter; that name is the stable one.
+    Q_UNUSED(byIdDir);
+#endif
 
     std::vector<PortChoice> out;
     const auto ports = QSerialPortInfo::availablePorts();

@@ -31,9 +31,9 @@ struct PortChoice {
 // The name of the virtual printer's port.
 inline const QString SimPortName = QStringLiteral("sim");
 
-// The ports the system reports, each with its description, serial number and
-// stable /dev/serial/by-id path where there is one (that path is then the
-// name, so the choice survives re-plugging), then the virtual printer.
+// The ports the system reports, each with its description, serial number and,
+// on Linux, stable /dev/serial/by-id path where there is one (that path is then
+// the name, so the choice survives re-plugging), then the virtual printer.
 std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir = QStringLiteral("/dev/serial/by-id"));
 
 class ComSetupFrm : public QDialog {

@@ -9,6 +9,7 @@
 
 #include "CommandFields.h"
 #include "Dispatch.h"
+#include "LocalTime.h"
 
 namespace fpsim {
 
@@ -124,10 +125,7 @@ std::int64_t SystemWallMs()
 
 std::int64_t LocalOffsetMs()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+    return static_cast<std::int64_t>(UtcOffsetSeconds(std::time(nullptr))) * 1000;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests, the benchmarks and
 # the Debian package (cpack: dpkg-shlibdeps, file, strip) need, when one is
-# missing. Safe to run again.
+# missing, and the MinGW-w64 cross compiler that checks the Qt-free core
+# builds for Windows (tools/check_windows.sh). Safe to run again.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
+      g++-mingw-w64-x86-64-posix
       xvfb xauth fonts-dejavu-core
       dpkg-dev file binutils)
 missing=()

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite once more
-# (set FP_SKIP_SANITIZE=1 to skip that second pass while developing).
+# Installs what is missing, checks that the Qt-free core and the printer model
+# build for Windows (tools/check_windows.sh), builds, and runs every test;
+# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the suite once more (set FP_SKIP_SANITIZE=1 to skip that second pass
+# while developing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+bash tools/check_windows.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 
 #include "Clock.h"
 #include "Codepage.h"
+#include "DiagRecord.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "KeyPreview.h"
@@ -56,24 +56,6 @@ QString Field(TDateTime t, const char* format)
 }
 
 }  // namespace
-
-QString TimeDifferenceText(TDateTime pcTime, TDateTime fpTime)
-{
-    const double d = pcTime - fpTime;
-    // Whole milliseconds first, then the parts, so that a difference of a
-    // few thousandths of a second short of a full day reads as that day.
-    const long long ms = std::llround(std::fabs(d) * 86400000.0);
-    const long long days = ms / 86400000;
-    const long long secondsOfDay = (ms % 86400000) / 1000;
-    QString text;
-    if (days >= 1)
-        text = QString::number(d < 0 ? -days : days) + QStringLiteral(" dana, ");
-    text += QStringLiteral("%1:%2:%3")
-                .arg(secondsOfDay / 3600, 2, 10, QLatin1Char('0'))
-                .arg(secondsOfDay / 60 % 60, 2, 10, QLatin1Char('0'))
-                .arg(secondsOfDay % 60, 2, 10, QLatin1Char('0'));
-    return text;
-}
 
 TFormVreme::TFormVreme(QWidget* parent) : QDialog(parent)
 {
@@ -190,7 +172,7 @@ void TFormVreme::ReadClocks()
     pcMin->setText(Field(PCTime, "mm"));
     pcSek->setText(Field(PCTime, "ss"));
 
-    razTime->setText(TimeDifferenceText(PCTime, FPTime));
+    razTime->setText(FromAnsi(TimeDifferenceText(PCTime - FPTime)));
 }
 
 void TFormVreme::WriteClock()

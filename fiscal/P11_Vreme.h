@@ -13,11 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The difference of two clocks as the window shows it: the signed whole
-// days when there is at least one, " dana, ", then hh:nn:ss of the absolute
-// difference within its last day.
-QString TimeDifferenceText(TDateTime pcTime, TDateTime fpTime);
-
 class TFormVreme : public QDialog {
     Q_OBJECT
 public:

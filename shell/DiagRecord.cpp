@@ -91,13 +91,18 @@ AnsiString IbfmModelLetters(const AnsiString& ibfm)
 
 AnsiString TimeDifferenceText(double days)
 {
+    // Whole milliseconds first, then the parts, so that a difference a few
+    // thousandths of a second short of a full day reads as that day, not as
+    // no difference at all.
+    const long long ms = std::llround(std::fabs(days) * MsPerDay);
+    const long long wholeDays = ms / MsPerDay;
+    const long long ofDay = ms % MsPerDay;
     AnsiString text;
-    const double magnitude = std::fabs(days);
-    if (magnitude >= 1.0)
-        text = std::to_string(static_cast<long long>(std::trunc(days))) + " dana, ";
-    const long long ms = std::llround(magnitude * MsPerDay) % MsPerDay;
+    if (wholeDays >= 1)
+        text = std::to_string(days < 0 ? -wholeDays : wholeDays) + " dana, ";
     char clock[16];
-    std::snprintf(clock, sizeof clock, "%02lld:%02lld:%02lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+    std::snprintf(clock, sizeof clock, "%02lld:%02lld:%02lld", ofDay / 3600000, ofDay / 60000 % 60,
+                  ofDay / 1000 % 60);
     return text + clock;
 }
 

@@ -36,8 +36,10 @@ inline constexpr const char* NoInstallDate = "00.00.0000";
 // bytes are returned as they are.
 AnsiString IbfmModelLetters(const AnsiString& ibfm);
 
-// Printer time minus PC time (days) as text: "<days> dana, hh:nn:ss" when at
-// least a day apart, else "hh:nn:ss" without sign.
+// A clock difference in days as text: "<signed whole days> dana, hh:nn:ss"
+// when at least a day apart, else "hh:nn:ss" without sign; the time is that
+// of the absolute difference within its last day, to the nearest millisecond.
+// The report takes printer minus PC, the date-and-time window PC minus printer.
 AnsiString TimeDifferenceText(double days);
 
 // The companion suite's version from its version file at path.

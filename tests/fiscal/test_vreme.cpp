@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "DiagRecord.h"
 #include "P11_Vreme.h"
 #include "ProgrammingFixture.h"
 #include "PtyHost.h"
@@ -29,9 +30,9 @@ TEST(TimeDifference, SignedDaysAndTheTimeOfTheAbsoluteDifference)
         {At(2015, 3, 6, 11, 59, 59), "23:59:59"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeDifferenceText(c.pc, fp), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(TimeDifferenceText(c.pc - fp), c.text) << c.text;
     // A failed clock read is the zero date-time: tens of thousands of days.
-    EXPECT_EQ(TimeDifferenceText(At(2015, 3, 5, 12, 0, 0), 0), QStringLiteral("42068 dana, 12:00:00"));
+    EXPECT_EQ(TimeDifferenceText(At(2015, 3, 5, 12, 0, 0) - 0), "42068 dana, 12:00:00");
 }
 
 class Vreme : public ProgrammingTest {

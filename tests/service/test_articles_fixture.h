@@ -22,11 +22,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // The reply field table is process-wide and knows a reply by its
-        // object and exchange count; a command object made at the address of
-        // an earlier test's must not count its exchanges from the same start.
-        static std::uint32_t exchanges = 0;
-        layer->FPCmd.Exchange = (exchanges += 1u << 24);
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
         FPPort = &port;  // the main window registers its own port

@@ -42,9 +42,27 @@ TEST(DiagTimeDifference, TextAndLogField)
 TEST(DiagTimeDifference, RoundsToWholeMillisecondsBeforeDroppingThem)
 {
     const double ms = 1.0 / 86400000.0;
-    EXPECT_EQ(TimeDifferenceText(1999.6 * ms), "00:00:02");  // 1999.6 ms -> 2000 ms
-    EXPECT_EQ(TimeDifferenceText(1999.4 * ms), "00:00:01");
-    EXPECT_EQ(TimeDifferenceText(-2.5), "-2 dana, 12:00:00");  // truncated toward zero
+    const double second = 1000 * ms;
+    const struct {
+        double days;
+        const char* text;
+    } cases[] = {
+        {1999.6 * ms, "00:00:02"},  // 1999.6 ms -> 2000 ms
+        {1999.4 * ms, "00:00:01"},
+        {-2.5, "-2 dana, 12:00:00"},  // whole days toward zero
+        {0.4 * ms, "00:00:00"},
+        {-0.4 * ms, "00:00:00"},
+        {second, "00:00:01"},
+        {-second, "00:00:01"},  // under a day: no sign
+        {1.0, "1 dana, 00:00:00"},
+        {-1.0, "-1 dana, 00:00:00"},
+        {1.0 - 0.4 * ms, "1 dana, 00:00:00"},  // a day to the millisecond is a day
+        {-(1.0 - 0.4 * ms), "-1 dana, 00:00:00"},
+        {1.0 - second, "23:59:59"},
+        {-46369.5, "-46369 dana, 12:00:00"},  // an unread printer clock against a PC of 2026
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeDifferenceText(c.days), c.text) << c.days;
 }
 
 TEST(DiagModelLetters, KnownSpellingsAndTheRest)

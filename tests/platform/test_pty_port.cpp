@@ -2,7 +2,6 @@
 // time-outs the frame exchange counts on.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <poll.h>
@@ -45,8 +44,6 @@ double Seconds(std::chrono::steady_clock::time_point t0)
 
 TEST(PtyPort, SilentPeerTimesOutAndAnsweringPeerReplies)
 {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     QtSerialPort port(pty.path, 19200);
@@ -99,8 +96,6 @@ TEST(PtyPort, SilentPeerTimesOutAndAnsweringPeerReplies)
 // it would carry out one after another.
 TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
 {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     QtSerialPort port(pty.path, 19200);
@@ -163,8 +158,6 @@ TEST(PtyPort, PeerThatGoesAwayIsALostPort)
 {
     // As when the virtual printer is killed or the USB adapter pulled: the
     // device fails under the exchange.
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     QtSerialPort port(pty.path, 19200);

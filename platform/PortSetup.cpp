@@ -11,6 +11,8 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include "PushButtons.h"
+
 std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir)
 {
     // by-id links point at the device nodes; map each node to its stable name.
@@ -111,7 +113,6 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
 
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -125,6 +126,7 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addLayout(buttons);
+    NoDefaultButtons(this);
 }
 
 void ComSetupFrm::SetPortChoices(const std::vector<PortChoice>& choices)

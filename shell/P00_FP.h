@@ -2,17 +2,17 @@
 // The status window and, on the same class, the printer command layer:
 // named commands with one error policy (paper out: replace and repeat; lost
 // link: end the run; anything else: a titled exception) and the value reads.
-#include <QDialog>
 #include "AnsiString.h"
 #include "DateTime.h"
 #include "Exception.h"
+#include "FormBase.h"
 #include "P00_fpcommand.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 
-class TFormFP : public QDialog {
+class TFormFP : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormFP(QWidget* parent = nullptr);
@@ -80,11 +80,8 @@ public:
     QCheckBox* CheckBit(int byte, int bit) const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void FormShow();
+    void FormShow() override;
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormFP* FormFP;

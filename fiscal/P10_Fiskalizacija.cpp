@@ -1,7 +1,6 @@
 #include "P10_Fiskalizacija.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <exception>
@@ -13,9 +12,7 @@
 #include "Exception.h"
 #include "FiscalModels.h"
 #include "Guard.h"
-#include "KeyPreview.h"
 #include "LabeledEdit.h"
-#include "Look.h"
 #include "MainTivalo.h"
 #include "Identification.h"
 #include "P00_FP.h"
@@ -61,14 +58,13 @@ QString RegionalDateTimeText(TDateTime t)
 
 }  // namespace
 
-TFormFiskalizacija::TFormFiskalizacija(QWidget* parent) : QDialog(parent)
+TFormFiskalizacija::TFormFiskalizacija(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormFiskalizacija"));
     setWindowTitle(QStringLiteral("Fiskalizacija"));
     // 440 x 470 outside.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(clientWidth, clientHeight);
-    Look::Dress(this, 13);
 
     auto makeEdit = [this](const char* name, const char* caption, int top) {
         auto* edit = new TLabeledEdit(QString::fromLatin1(name), QString::fromLatin1(caption), this);
@@ -94,23 +90,12 @@ TFormFiskalizacija::TFormFiskalizacija(QWidget* parent) : QDialog(parent)
         auto* button = new QPushButton(QString::fromLatin1(caption), this);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(left, 376, 184, 38);
-        // Fiscalization starts only from its own button, never from Enter.
-        button->setAutoDefault(false);
         return button;
     };
     Button1 = makeButton("Button1", "Fiskalizuj", 16);
     Button2 = makeButton("Button2", "Odustani", 224);
     connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e->key()); });
-    Look::CentreOnScreen(this);
-}
-
-void TFormFiskalizacija::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormFiskalizacija::FormShow()
@@ -145,14 +130,6 @@ void TFormFiskalizacija::SetFirmwareColour(const QColor& colour)
     QPalette p = LEFirmware->palette();
     p.setColor(QPalette::Text, colour);
     LEFirmware->setPalette(p);
-}
-
-bool TFormFiskalizacija::FormKeyDown(int key)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 bool TFormFiskalizacija::CheckFirmware()

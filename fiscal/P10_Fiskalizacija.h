@@ -2,13 +2,12 @@
 // The fiscalization: shows what fiscalization fixes (clock, PIB, IBFM, tax
 // groups and rates, firmware) and, after a chain of checks, fiscalizes the
 // printer. Also the firmware gate that the identification runs too.
-#include <QDialog>
-
+#include "FormBase.h"
 #include "TaxGroupRows.h"
 
 class QPushButton;
 
-class TFormFiskalizacija : public QDialog {
+class TFormFiskalizacija : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormFiskalizacija(QWidget* parent = nullptr);
@@ -23,17 +22,12 @@ public:
     QPushButton* Button1 = nullptr;  // "Fiskalizuj"
     QPushButton* Button2 = nullptr;  // "Odustani"
 
-    void FormShow();
-    // Esc closes the window; returns whether the key was used.
-    bool FormKeyDown(int key);
+    void FormShow() override;
     void Button1Click();
 
     // Command 90 "1" sent directly; true when the printer's firmware is one
     // this tool supports, otherwise the "Pogresan firmware: " box and false.
     bool CheckFirmware();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void SetFirmwareColour(const QColor& colour);

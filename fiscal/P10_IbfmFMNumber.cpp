@@ -1,14 +1,11 @@
 #include "P10_IbfmFMNumber.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "FiscalModels.h"
-#include "Guard.h"
-#include "KeyPreview.h"
 #include "LabeledEdit.h"
 #include "Look.h"
 #include "MainTivalo.h"
@@ -28,14 +25,13 @@ QString ChosenModelText()
 }
 }  // namespace
 
-TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : QDialog(parent)
+TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormIbfmFPNumber"));
     setWindowTitle(QStringLiteral("IBFM"));
     // 200 x 180 outside.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(184, 142);
-    Look::Dress(this, 13);
 
     LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
     LEditIbfm->setMaxLength(static_cast<int>(ibfmDigits));
@@ -54,15 +50,6 @@ TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : QDialog(parent)
     Panel1->setFont(Look::Font(16, true));
     Panel1->setCursor(Qt::PointingHandCursor);
     connect(Panel1, &TPanel::Click, this, &TFormIbfmFPNumber::Panel1Click);
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
-    Look::CentreOnScreen(this);
-}
-
-void TFormIbfmFPNumber::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormIbfmFPNumber::FormShow()
@@ -74,14 +61,6 @@ void TFormIbfmFPNumber::FormShow()
     cmd.Execute(Cmd::DeviceInfo, "");
     const AnsiString ibfm = cmd.GetField(4);
     LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
-}
-
-bool TFormIbfmFPNumber::FormKeyPress(char key)
-{
-    if (key != 27)
-        return false;
-    reject();
-    return true;
 }
 
 void TFormIbfmFPNumber::Panel1Click()

@@ -1,12 +1,12 @@
 #pragma once
 // The fiscal module number (IBFM): shows the printer's six characters after
 // the model letters, writes new ones with the chosen model's letters.
-#include <QDialog>
+#include "FormBase.h"
 
 class TLabeledEdit;
 class TPanel;
 
-class TFormIbfmFPNumber : public QDialog {
+class TFormIbfmFPNumber : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormIbfmFPNumber(QWidget* parent = nullptr);
@@ -14,13 +14,8 @@ public:
     TLabeledEdit* LEditIbfm = nullptr;
     TPanel* Panel1 = nullptr;  // "Upisi u FP"
 
-    void FormShow();
-    // Esc closes the window; returns whether the key was used.
-    bool FormKeyPress(char key);
+    void FormShow() override;
     void Panel1Click();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 };
 
 extern TFormIbfmFPNumber* FormIbfmFPNumber;

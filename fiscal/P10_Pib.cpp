@@ -7,7 +7,6 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "KeyPreview.h"
 #include "LabeledEdit.h"
 #include "Look.h"
 #include "P00_FP.h"
@@ -18,14 +17,13 @@ namespace {
 constexpr int pibLength = 9;
 }  // namespace
 
-TFormPib::TFormPib(QWidget* parent) : QDialog(parent)
+TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormPib"));
     setWindowTitle(QStringLiteral("PIB"));
     // A dialog border of 200 x 180 outside.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(184, 142);
-    Look::Dress(this, 13);
 
     LEditPib = new TLabeledEdit(QStringLiteral("LEditPib"), QStringLiteral(" "), this);
     LEditPib->setMaxLength(pibLength);
@@ -35,19 +33,9 @@ TFormPib::TFormPib(QWidget* parent) : QDialog(parent)
     ButtonUpisi = new QPushButton(QStringLiteral("Upiši u FP"), this);
     ButtonUpisi->setObjectName(QStringLiteral("ButtonUpisi"));
     ButtonUpisi->setGeometry(22, 86, 140, 34);
-    // Enter in the edit is not a write.
-    ButtonUpisi->setAutoDefault(false);
     connect(ButtonUpisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonUpisiClick(); }); });
 
     LEditPib->installEventFilter(this);
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
-    Look::CentreOnScreen(this);
-}
-
-void TFormPib::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormPib::FormShow()
@@ -63,14 +51,6 @@ bool TFormPib::eventFilter(QObject* watched, QEvent* event)
     if (watched == LEditPib && event->type() == QEvent::KeyPress)
         return LEditPibKeyPress(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
-}
-
-bool TFormPib::FormKeyPress(char key)
-{
-    if (key != 27)
-        return false;
-    reject();
-    return true;
 }
 
 bool TFormPib::LEditPibKeyPress(const QKeyEvent* e) const

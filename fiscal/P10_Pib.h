@@ -1,12 +1,12 @@
 #pragma once
 // The taxpayer's tax number (PIB): shows the printer's, writes a new one.
-#include <QDialog>
+#include "FormBase.h"
 
 class QKeyEvent;
 class QPushButton;
 class TLabeledEdit;
 
-class TFormPib : public QDialog {
+class TFormPib : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormPib(QWidget* parent = nullptr);
@@ -14,16 +14,13 @@ public:
     TLabeledEdit* LEditPib = nullptr;
     QPushButton* ButtonUpisi = nullptr;
 
-    void FormShow();
-    // Esc closes the window; returns whether the key was used.
-    bool FormKeyPress(char key);
+    void FormShow() override;
     // True when the key typed into the PIB edit is discarded: anything but
     // the digits and Backspace.
     bool LEditPibKeyPress(const QKeyEvent* e) const;
     void ButtonUpisiClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     // The PIB edit's own key filter runs here.
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

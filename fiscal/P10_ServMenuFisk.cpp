@@ -21,47 +21,47 @@ TFormServMenuFisk::TFormServMenuFisk(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuFisk"));
     setWindowTitle(QStringLiteral("Fiskalizacija"));
-    SetItem(1, QStringLiteral("Podesi vreme"));
-    SetItem(2, QStringLiteral("Štampaj dijagnostiku"));
-    SetItem(3, QStringLiteral("Unesi zaglavlja"));
-    SetItem(4, QStringLiteral("Unesi PIB"));
-    SetItem(5, QStringLiteral("Unesi Poreske stope"));
-    SetItem(6, QStringLiteral("Fiskalizuj !"));
-    SetItem(7, QStringLiteral("Dnevni izveštaj (Z)"));
-    SetItem(9, QStringLiteral("Sačuvaj podatke"));
+    AddItem(1, QStringLiteral("Podesi vreme"), [this] { ShowClockWindow(); });
+    AddItem(2, QStringLiteral("Štampaj dijagnostiku"), [this] { DiagnosticPrint(); });
+    AddItem(3, QStringLiteral("Unesi zaglavlja"), [this] { ShowHeaderWindow(); });
+    AddItem(4, QStringLiteral("Unesi PIB"), [this] { ShowPibWindow(); });
+    AddItem(5, QStringLiteral("Unesi Poreske stope"), [this] { ShowTaxWindow(); });
+    AddItem(6, QStringLiteral("Fiskalizuj !"), [this] { ShowFiscalizationWindow(); });
+    AddItem(7, QStringLiteral("Dnevni izveštaj (Z)"), [this] { ZReport(); });
+    AddItem(9, QStringLiteral("Sačuvaj podatke"), [this] { SaveFiscalData(); });
 }
 
-void TFormServMenuFisk::DoItem1()
+void TFormServMenuFisk::ShowClockWindow()
 {
     AppDialogs().ShowModal(*FormVreme);
 }
 
-void TFormServMenuFisk::DoItem2()
+void TFormServMenuFisk::DiagnosticPrint()
 {
     AppPrinter().PrintDiagnostic();
 }
 
-void TFormServMenuFisk::DoItem3()
+void TFormServMenuFisk::ShowHeaderWindow()
 {
     AppDialogs().ShowModal(*FormZaglavlja);
 }
 
-void TFormServMenuFisk::DoItem4()
+void TFormServMenuFisk::ShowPibWindow()
 {
     AppDialogs().ShowModal(*FormPib);
 }
 
-void TFormServMenuFisk::DoItem5()
+void TFormServMenuFisk::ShowTaxWindow()
 {
     AppDialogs().ShowModal(*FormPorezi);
 }
 
-void TFormServMenuFisk::DoItem6()
+void TFormServMenuFisk::ShowFiscalizationWindow()
 {
     AppDialogs().ShowModal(*FormFiskalizacija);
 }
 
-void TFormServMenuFisk::DoItem7()
+void TFormServMenuFisk::ZReport()
 {
     try {
         AppPrinter().ReadStatusW();
@@ -74,7 +74,7 @@ void TFormServMenuFisk::DoItem7()
     AppPrinter().CloseDay();
 }
 
-void TFormServMenuFisk::DoItem9()
+void TFormServMenuFisk::SaveFiscalData()
 {
     const FiscalData data = ReadFiscalData(AppPrinter(), FPModelOf(FormMainTivalo->FPType).letters);
     if (data.abandoned)

@@ -8,14 +8,15 @@ class TFormServMenuFisk : public TFormMenuBase {
 public:
     explicit TFormServMenuFisk(QWidget* parent = nullptr);
 
-    void DoItem1() override;  // date and time
-    void DoItem2() override;  // diagnostic print
-    void DoItem3() override;  // header and footer lines
-    void DoItem4() override;  // PIB
-    void DoItem5() override;  // tax rates
-    void DoItem6() override;  // fiscalization
-    void DoItem7() override;  // daily report (Z)
-    void DoItem9() override;  // save the printer's data
+    // The item handlers, in item order.
+    void ShowClockWindow();
+    void DiagnosticPrint();
+    void ShowHeaderWindow();
+    void ShowPibWindow();
+    void ShowTaxWindow();
+    void ShowFiscalizationWindow();
+    void ZReport();
+    void SaveFiscalData();
 };
 
 extern TFormServMenuFisk* FormServMenuFisk;

@@ -19,12 +19,12 @@ TFormServMenuPodes::TFormServMenuPodes(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuPodes"));
     setWindowTitle(QStringLiteral("Podešavanja"));
-    SetItem(1, QStringLiteral("Predji na letnje ( + 1h )"));
-    SetItem(2, QStringLiteral("Predji na zimsko ( - 1h )"));
-    SetItem(3, QStringLiteral("Upiši sledeći GTP"));
-    SetItem(4, QStringLiteral("Izveštaj o GTP"));
-    SetItem(5, QStringLiteral("Isključi grafički logo !"));
-    SetItem(6, QStringLiteral("Učitaj grafički logo ( 432x96 px )"));
+    AddItem(1, QStringLiteral("Predji na letnje ( + 1h )"), [this] { SummerTime(); });
+    AddItem(2, QStringLiteral("Predji na zimsko ( - 1h )"), [this] { WinterTime(); });
+    AddItem(3, QStringLiteral("Upiši sledeći GTP"), [this] { SetNextInspection(); });
+    AddItem(4, QStringLiteral("Izveštaj o GTP"), [this] { InspectionReport(); });
+    AddItem(5, QStringLiteral("Isključi grafički logo !"), [this] { LogoOff(); });
+    AddItem(6, QStringLiteral("Učitaj grafički logo ( 432x96 px )"), [this] { ShowLogoWindow(); });
 }
 
 void TFormServMenuPodes::ShiftHour(const char* data)
@@ -36,17 +36,17 @@ void TFormServMenuPodes::ShiftHour(const char* data)
     }
 }
 
-void TFormServMenuPodes::DoItem1()
+void TFormServMenuPodes::SummerTime()
 {
     ShiftHour("1");
 }
 
-void TFormServMenuPodes::DoItem2()
+void TFormServMenuPodes::WinterTime()
 {
     ShiftHour("0");
 }
 
-void TFormServMenuPodes::DoItem3()
+void TFormServMenuPodes::SetNextInspection()
 {
     if (!ProgramModel().gtp) {
         AppDialogs().Information(onlyFP600);
@@ -55,7 +55,7 @@ void TFormServMenuPodes::DoItem3()
     AppDialogs().ShowModal(*FormSetGTP);
 }
 
-void TFormServMenuPodes::DoItem4()
+void TFormServMenuPodes::InspectionReport()
 {
     if (!ProgramModel().gtp) {
         AppDialogs().Information(onlyFP600);
@@ -68,7 +68,7 @@ void TFormServMenuPodes::DoItem4()
     }
 }
 
-void TFormServMenuPodes::DoItem5()
+void TFormServMenuPodes::LogoOff()
 {
     FPCommand00& cmd = AppPrinter().FPCmd;
     try {
@@ -85,7 +85,7 @@ void TFormServMenuPodes::DoItem5()
     AppDialogs().Information(QStringLiteral("Štampa grafičkog logo-a isključena!"));
 }
 
-void TFormServMenuPodes::DoItem6()
+void TFormServMenuPodes::ShowLogoWindow()
 {
     AppDialogs().ShowModal(*FormLogo);
 }

@@ -8,12 +8,13 @@ class TFormServMenuPodes : public TFormMenuBase {
 public:
     explicit TFormServMenuPodes(QWidget* parent = nullptr);
 
-    void DoItem1() override;
-    void DoItem2() override;
-    void DoItem3() override;
-    void DoItem4() override;
-    void DoItem5() override;
-    void DoItem6() override;
+    // The item handlers, in item order.
+    void SummerTime();
+    void WinterTime();
+    void SetNextInspection();
+    void InspectionReport();
+    void LogoOff();
+    void ShowLogoWindow();
 
 private:
     void ShiftHour(const char* data);

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -16,8 +15,6 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "KeyPreview.h"
-#include "Look.h"
 #include "P00_FP.h"
 #include "ProgramModels.h"
 
@@ -58,13 +55,12 @@ QString BlackShareText(int blackDots, const QLocale& locale)
     return QStringLiteral("% crnog: ") + locale.toString(blackDots * 100.0 / LogoDotCount, 'f', 2);
 }
 
-TFormLogo::TFormLogo(QWidget* parent) : QDialog(parent)
+TFormLogo::TFormLogo(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormLogo"));
     setWindowTitle(QStringLiteral("Logo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(480, 280);
-    Look::Dress(this, 13);
 
     Button2 = new QPushButton(QStringLiteral("Učitaj logo ( 432 x 96 px monochrome )"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -92,13 +88,6 @@ TFormLogo::TFormLogo(QWidget* parent) : QDialog(parent)
 
     connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }));
     connect(ButtonUpisi, &QPushButton::clicked, this, Guarded([this](bool) { ButtonUpisiClick(); }));
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
-}
-
-void TFormLogo::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormLogo::FormShow()
@@ -108,14 +97,6 @@ void TFormLogo::FormShow()
     ButtonUpisi->setEnabled(false);
     Label1->hide();
     OpenDialog1.Filter = QStringLiteral("Bitmap file|*.bmp");
-}
-
-bool TFormLogo::FormKeyDown(QKeyEvent* e)
-{
-    if (e->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 void TFormLogo::Button2Click()

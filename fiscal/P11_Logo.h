@@ -1,16 +1,15 @@
 #pragma once
 // The window of the graphic logo: a monochrome bitmap loaded from a file,
 // shown with its share of black dots, and uploaded to the printer.
-#include <QDialog>
 #include <QLocale>
 #include <QString>
 #include <functional>
 
+#include "FormBase.h"
 #include "LogoUpload.h"
 
 class QGroupBox;
 class QImage;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -20,7 +19,7 @@ LogoDots LogoDotsOf(const QImage& picture);
 // "% crnog: " and the share of black dots with two decimals in the locale's notation.
 QString BlackShareText(int blackDots, const QLocale& locale = QLocale());
 
-class TFormLogo : public QDialog {
+class TFormLogo : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormLogo(QWidget* parent = nullptr);
@@ -42,17 +41,13 @@ public:
     // The dots of the loaded picture; empty before one is loaded.
     LogoDots Dots;
 
-    void FormShow();
+    void FormShow() override;
     void Button2Click();
     void ButtonUpisiClick();
-    bool FormKeyDown(QKeyEvent* e);
 
     // Loads the picture; false (after an error box naming the file) when the
     // file cannot be read as a picture, and then nothing changes.
     bool LoadPicture(const QString& fileName);
-
-protected:
-    void showEvent(QShowEvent* e) override;
 };
 
 extern TFormLogo* FormLogo;

@@ -1,15 +1,12 @@
 #include "P11_Porezi.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "KeyPreview.h"
 #include "LabeledEdit.h"
-#include "Look.h"
 #include "P00_FP.h"
 
 TFormPorezi* FormPorezi = nullptr;
@@ -22,7 +19,7 @@ constexpr int clientWidth = 318;
 constexpr int clientHeight = 290;
 }  // namespace
 
-TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
+TFormPorezi::TFormPorezi(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormPorezi"));
     setWindowTitle(QStringLiteral("Porezi"));
@@ -30,7 +27,6 @@ TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
     resize(clientWidth, clientHeight);
     setMinimumWidth(clientWidth);
     setMaximumWidth(clientWidth + 8);
-    Look::Dress(this, 13);
 
     rows_.Create(this, 12, 12);
     GroupPoreziDozvoljeni = rows_.GroupPoreziDozvoljeni;
@@ -41,8 +37,6 @@ TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(190, top, 116, 32);
-        // Enter in a rate edit must not write to the printer.
-        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, click] { RunGuarded([this, click] { (this->*click)(); }); });
         return button;
     };
@@ -50,20 +44,6 @@ TFormPorezi::TFormPorezi(QWidget* parent) : QDialog(parent)
     ButtonSetNEPDV = makeButton("ButtonSetNEPDV", QStringLiteral("Set NE PDV"), 64, &TFormPorezi::ButtonSetNEPDVClick);
     ButtonProcitaj = makeButton("ButtonProcitaj", QStringLiteral("Pročitaj"), 164, &TFormPorezi::ButtonProcitajClick);
     ButtonUpisi = makeButton("ButtonUpisi", QStringLiteral("Upiši u FP"), 204, &TFormPorezi::ButtonUpisiClick);
-
-    new KeyPreview(this, [this](QKeyEvent* e) {
-        if (e->key() != Qt::Key_Escape)
-            return false;
-        reject();
-        return true;
-    });
-    Look::CentreOnScreen(this);
-}
-
-void TFormPorezi::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormPorezi::FormShow()

@@ -1,14 +1,13 @@
 #pragma once
 // The tax groups and rates: shows which of the nine groups are enabled and
 // their rates, fills the two presets and writes them to the printer.
-#include <QDialog>
-
 #include "AnsiString.h"
+#include "FormBase.h"
 #include "TaxGroupRows.h"
 
 class QPushButton;
 
-class TFormPorezi : public QDialog {
+class TFormPorezi : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormPorezi(QWidget* parent = nullptr);
@@ -21,7 +20,7 @@ public:
     QPushButton* ButtonProcitaj = nullptr;
     QPushButton* ButtonUpisi = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void ButtonProcitajClick();
     void ButtonUpisiClick();
     void ButtonSetPDVClick();
@@ -29,9 +28,6 @@ public:
 
     // "02", the mask and the nine rates, comma-separated, as the write sends them.
     AnsiString WriteData() const;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void FillPreset(const char* mask, const char* const rates[TaxGroupCount]);

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +13,6 @@
 #include "DiagRecord.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "KeyPreview.h"
-#include "Look.h"
 #include "P00_FP.h"
 
 TFormVreme* FormVreme = nullptr;
@@ -57,13 +54,12 @@ QString Field(TDateTime t, const char* format)
 
 }  // namespace
 
-TFormVreme::TFormVreme(QWidget* parent) : QDialog(parent)
+TFormVreme::TFormVreme(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormVreme"));
     setWindowTitle(QStringLiteral("Zadavanje Vremena"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(372, 330);
-    Look::Dress(this, 13);
 
     QLineEdit* pc[6] = {};
     QLineEdit* fp[6] = {};
@@ -106,16 +102,14 @@ TFormVreme::TFormVreme(QWidget* parent) : QDialog(parent)
     connect(Button21, &QPushButton::clicked, this, Guarded([this](bool) { Button21Click(); }));
     connect(Button31, &QPushButton::clicked, this, Guarded([this](bool) { Button31Click(); }));
     connect(CBRucnoPodesi, &QCheckBox::toggled, this, Guarded([this](bool) { CBRucnoPodesiClick(); }));
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
 }
 
 // The window is shown modally; while it is up only the boxes it opens itself
 // could take the focus from it, and coming back from those is no new start.
 // So "becoming the active window" is its showing.
-void TFormVreme::showEvent(QShowEvent* e)
+void TFormVreme::FormShow()
 {
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormActivate(); });
+    FormActivate();
 }
 
 void TFormVreme::FormActivate()
@@ -144,14 +138,6 @@ void TFormVreme::CBRucnoPodesiClick()
         p.setColor(QPalette::Base, manual ? manualColour : palette().color(QPalette::Active, QPalette::Base));
         edit->setPalette(p);
     }
-}
-
-bool TFormVreme::FormKeyDown(QKeyEvent* e)
-{
-    if (e->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 void TFormVreme::ReadClocks()

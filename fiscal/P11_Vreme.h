@@ -2,18 +2,16 @@
 // The window of date and time: the PC clock and the printer clock side by
 // side, their difference, and writing the PC time (or one typed by hand)
 // into the printer.
-#include <QDialog>
-
 #include "DateTime.h"
+#include "FormBase.h"
 
 class QCheckBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormVreme : public QDialog {
+class TFormVreme : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormVreme(QWidget* parent = nullptr);
@@ -46,10 +44,9 @@ public:
     void Button21Click();
     void Button31Click();
     void CBRucnoPodesiClick();
-    bool FormKeyDown(QKeyEvent* e);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void FormShow() override;
 
 private:
     void ReadClocks();

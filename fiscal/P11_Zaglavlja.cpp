@@ -1,7 +1,6 @@
 #include "P11_Zaglavlja.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +9,6 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "KeyPreview.h"
 #include "LatinLetters.h"
 #include "Look.h"
 #include "P00_FP.h"
@@ -35,13 +33,12 @@ const char* const initialLines[TFormZaglavlja::Lines] = {
 
 }  // namespace
 
-TFormZaglavlja::TFormZaglavlja(QWidget* parent) : QDialog(parent)
+TFormZaglavlja::TFormZaglavlja(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormZaglavlja"));
     setWindowTitle(QStringLiteral("Zadavanje Zaglavlja"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(372, 452);
-    Look::Dress(this, 13);
 
     LabelHeader = new QLabel(QStringLiteral("Header"), this);
     LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
@@ -75,13 +72,6 @@ TFormZaglavlja::TFormZaglavlja(QWidget* parent) : QDialog(parent)
     connect(ButtonFromFP, &QPushButton::clicked, this, Guarded([this](bool) { ButtonFromFPClick(); }));
     connect(ButtonToFP, &QPushButton::clicked, this, Guarded([this](bool) { ButtonToFPClick(); }));
     connect(CBCir, &QCheckBox::toggled, this, Guarded([this](bool) { CBCirClick(); }));
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
-}
-
-void TFormZaglavlja::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormZaglavlja::FormShow()
@@ -110,14 +100,6 @@ void TFormZaglavlja::ButtonMemClick()
 void TFormZaglavlja::CBCirClick()
 {
     LineCodePage = CBCir->isChecked() ? 1251 : 1250;
-}
-
-bool TFormZaglavlja::FormKeyDown(QKeyEvent* e)
-{
-    if (e->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 AnsiString TFormZaglavlja::EncodeLine(const QString& text) const

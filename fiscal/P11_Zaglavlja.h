@@ -1,18 +1,17 @@
 #pragma once
 // The window of the receipt's header and footer lines: ten lines read from
 // the printer, edited, and written back in Latin or in Cyrillic.
-#include <QDialog>
 #include <QString>
 
 #include "AnsiString.h"
+#include "FormBase.h"
 
 class QCheckBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormZaglavlja : public QDialog {
+class TFormZaglavlja : public TFormBase {
     Q_OBJECT
 public:
     static constexpr int Lines = 10;
@@ -33,19 +32,15 @@ public:
     // 1251 while "Ćirilica" is ticked, 1250 otherwise.
     int LineCodePage = 1250;
 
-    void FormShow();
+    void FormShow() override;
     void ButtonFromFPClick();
     void ButtonToFPClick();
     void ButtonMemClick();
     void CBCirClick();
-    bool FormKeyDown(QKeyEvent* e);
 
     // A line's text as the printer keeps it, and back, in the line code page.
     AnsiString EncodeLine(const QString& text) const;
     QString DecodeLine(const AnsiString& bytes) const;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void ReadLines();

@@ -1,26 +1,22 @@
 #include "P13_SetGTP.h"
 
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include "Clock.h"
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "KeyPreview.h"
-#include "Look.h"
 #include "P00_FP.h"
 
 TFormSetGTP* FormSetGTP = nullptr;
 
-TFormSetGTP::TFormSetGTP(QWidget* parent) : QDialog(parent)
+TFormSetGTP::TFormSetGTP(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormSetGTP"));
     setWindowTitle(QStringLiteral("Upisi sledeci GTP"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(232, 128);
-    Look::Dress(this, 13);
 
     DTPDatum = new QDateEdit(this);
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
@@ -32,26 +28,11 @@ TFormSetGTP::TFormSetGTP(QWidget* parent) : QDialog(parent)
     Button1->setGeometry(24, 72, 184, 34);
 
     connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }));
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(e); });
-}
-
-void TFormSetGTP::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormSetGTP::FormShow()
 {
     DTPDatum->setDate(AppClock().Now().date().addDays(365));
-}
-
-bool TFormSetGTP::FormKeyPress(QKeyEvent* e)
-{
-    if (e->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 void TFormSetGTP::Button1Click()

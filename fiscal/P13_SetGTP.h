@@ -1,13 +1,12 @@
 #pragma once
 // The small window that writes the date of the printer's next technical
 // inspection (GTP).
-#include <QDialog>
+#include "FormBase.h"
 
 class QDateEdit;
-class QKeyEvent;
 class QPushButton;
 
-class TFormSetGTP : public QDialog {
+class TFormSetGTP : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormSetGTP(QWidget* parent = nullptr);
@@ -15,12 +14,8 @@ public:
     QDateEdit* DTPDatum = nullptr;
     QPushButton* Button1 = nullptr;
 
-    void FormShow();
-    bool FormKeyPress(QKeyEvent* e);
+    void FormShow() override;
     void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 };
 
 extern TFormSetGTP* FormSetGTP;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Busy.h"
+#include "PushButtons.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ private:
         window_->setAutoClose(false);
         window_->setAutoReset(false);
         window_->setMinimumWidth(320);
+        NoDefaultButtons(window_.get());
         window_->show();
     }
 

@@ -11,6 +11,8 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include "PushButtons.h"
+
 std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir)
 {
     QMap<QString, QString> byId;
@@ -116,7 +118,6 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
 
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -130,6 +131,7 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addLayout(buttons);
+    NoDefaultButtons(this);
 }
 
 void ComSetupFrm::SetPortChoices(const std::vector<PortChoice>& choices)

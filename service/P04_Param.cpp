@@ -7,7 +7,6 @@
 
 #include "Dialogs.h"
 #include "KeyPreview.h"
-#include "Look.h"
 
 TFormParam* FormParam = nullptr;
 
@@ -30,26 +29,22 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormParam::TFormParam(QWidget* parent) : QDialog(parent)
+TFormParam::TFormParam(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormParam"));
     setWindowTitle(QStringLiteral("Unesite parametre"));
     setFixedSize(320, 110);
-    Look::Dress(this, 13);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Period"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 304, 94);
     LEditOd = LabelledEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Od (DDMMYY)"), 12);
     LEditDo = LabelledEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Do (DDMMYY)"), 160);
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
 }
 
-void TFormParam::showEvent(QShowEvent* e)
+bool TFormParam::PreviewKey(QKeyEvent* e)
 {
-    QDialog::showEvent(e);
-    FormShow();
+    return FormKeyPress(KeyChar(e));
 }
 
 void TFormParam::FormShow()
@@ -73,9 +68,6 @@ bool TFormParam::FormKeyPress(char key)
         else
             LEditDo->setFocus();
         return true;
-    case 27:
-        done(Dialogs::ResultCancel);
-        return true;
     default:
         if (key >= '0' && key <= '9') {
             if (edit->text().size() < MaxDigits)
@@ -88,6 +80,5 @@ bool TFormParam::FormKeyPress(char key)
 
 void TFormParam::reject()
 {
-    // The title-bar button too gives the cancel result.
     done(Dialogs::ResultCancel);
 }

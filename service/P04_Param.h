@@ -1,11 +1,11 @@
 #pragma once
 // The date range of the periodic report, typed as DDMMYY.
-#include <QDialog>
+#include "FormBase.h"
 
 class QGroupBox;
 class QLineEdit;
 
-class TFormParam : public QDialog {
+class TFormParam : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormParam(QWidget* parent = nullptr);
@@ -14,13 +14,14 @@ public:
     QLineEdit* LEditOd = nullptr;
     QLineEdit* LEditDo = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     bool FormKeyPress(char key);
 
+    // Esc and the title-bar button give the cancel result.
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormParam* FormParam;

@@ -9,7 +9,6 @@
 #include "Dialogs.h"
 #include "ItemRadioGroup.h"
 #include "KeyPreview.h"
-#include "Look.h"
 
 TFormParamCmd73* FormParamCmd73 = nullptr;
 
@@ -34,12 +33,11 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormParamCmd73::TFormParamCmd73(QWidget* parent) : QDialog(parent)
+TFormParamCmd73::TFormParamCmd73(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormParamCmd73"));
     setWindowTitle(QStringLiteral("Unesite parametre"));
     setFixedSize(270, 170);
-    Look::Dress(this, 13);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -52,14 +50,11 @@ TFormParamCmd73::TFormParamCmd73(QWidget* parent) : QDialog(parent)
     // Tab order: the two edits, then the option group.
     setTabOrder(LEditOd, LEditDo);
     setTabOrder(LEditDo, RadioGroup1->Item(0));
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
 }
 
-void TFormParamCmd73::showEvent(QShowEvent* e)
+bool TFormParamCmd73::PreviewKey(QKeyEvent* e)
 {
-    QDialog::showEvent(e);
-    FormShow();
+    return FormKeyPress(KeyChar(e));
 }
 
 void TFormParamCmd73::FormShow()
@@ -87,9 +82,6 @@ bool TFormParamCmd73::FormKeyPress(char key)
         else if (RadioGroup1->HasFocusWithin())
             done(Dialogs::ResultOk);
         return true;
-    case 27:
-        done(Dialogs::ResultCancel);
-        return true;
     default:
         if (key >= '0' && key <= '9') {
             if (edit && edit->text().size() < MaxDigits)
@@ -102,6 +94,5 @@ bool TFormParamCmd73::FormKeyPress(char key)
 
 void TFormParamCmd73::reject()
 {
-    // The title-bar button too gives the cancel result.
     done(Dialogs::ResultCancel);
 }

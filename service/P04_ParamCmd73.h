@@ -1,12 +1,12 @@
 #pragma once
 // The record range and option of the fiscal memory report.
-#include <QDialog>
+#include "FormBase.h"
 
 class ItemRadioGroup;
 class QGroupBox;
 class QLineEdit;
 
-class TFormParamCmd73 : public QDialog {
+class TFormParamCmd73 : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormParamCmd73(QWidget* parent = nullptr);
@@ -16,13 +16,14 @@ public:
     QLineEdit* LEditDo = nullptr;
     ItemRadioGroup* RadioGroup1 = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     bool FormKeyPress(char key);
 
+    // Esc and the title-bar button give the cancel result.
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormParamCmd73* FormParamCmd73;

@@ -12,7 +12,6 @@
 #include "Dialogs.h"
 #include "Guard.h"
 #include "KeyPreview.h"
-#include "Look.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P00_fpcommand.h"
@@ -66,12 +65,11 @@ bool RunArticleJob(const char* caption, Job&& job)
 
 }  // namespace
 
-TFormServArt::TFormServArt(QWidget* parent) : QDialog(parent)
+TFormServArt::TFormServArt(QWidget* parent) : TFormBase(parent, 16)
 {
     setObjectName(QStringLiteral("FormServArt"));
     setWindowTitle(QStringLiteral("Napuni stampac"));
     setFixedSize(300, 214);
-    Look::Dress(this, 16);
 
     auto labelledEdit = [this](const QString& name, const QString& caption, int top, QLabel*& label) {
         label = new QLabel(caption, this);
@@ -91,7 +89,6 @@ TFormServArt::TFormServArt(QWidget* parent) : QDialog(parent)
     BitBtn1 = new QPushButton(QStringLiteral("Napuni !"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(164, 104, 112, 36);
-    BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
 
     PanelMsg = new QLabel(this);
@@ -99,14 +96,6 @@ TFormServArt::TFormServArt(QWidget* parent) : QDialog(parent)
     PanelMsg->setGeometry(0, 214 - 34, 300, 34);
     PanelMsg->setFrameStyle(QFrame::Panel | QFrame::Raised);
     PanelMsg->setAlignment(Qt::AlignCenter);
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
-}
-
-void TFormServArt::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    RunGuarded([this] { FormShow(); });
 }
 
 void TFormServArt::FormShow()
@@ -120,14 +109,6 @@ void TFormServArt::FormShow()
 void TFormServArt::ShowArticleCount()
 {
     PanelMsg->setText(QStringLiteral("Artikala: ") + QString::number(AppPrinter().GetArticleCount()));
-}
-
-bool TFormServArt::FormKeyPress(char key)
-{
-    if (key != 27)
-        return false;
-    reject();
-    return true;
 }
 
 bool TFormServArt::LEKeyPress(char key)

@@ -1,16 +1,14 @@
 #pragma once
 // The window that loads numbered test articles into the printer, and the
 // deletion of all articles that the articles menu runs while it stays hidden.
-#include <QDialog>
-
 #include "ArticleJobs.h"
+#include "FormBase.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QKeyEvent;
 
-class TFormServArt : public QDialog {
+class TFormServArt : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormServArt(QWidget* parent = nullptr);
@@ -22,8 +20,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QLabel* PanelMsg = nullptr;
 
-    void FormShow();
-    bool FormKeyPress(char key);
+    void FormShow() override;
     // Drops every key but the digits and Backspace.
     static bool LEKeyPress(char key);
     void BitBtn1Click();
@@ -33,9 +30,6 @@ public:
     // Raises the deletion's message when it cannot leave exactly the placeholder.
     void DeleteAllArticles(bool special);
     void DeepDelete();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void ShowArticleCount();

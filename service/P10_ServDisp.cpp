@@ -10,7 +10,6 @@
 #include "Exception.h"
 #include "Guard.h"
 #include "KeyPreview.h"
-#include "Look.h"
 #include "P00_FP.h"
 
 TFormServDisp* FormServDisp = nullptr;
@@ -32,12 +31,11 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormServDisp::TFormServDisp(QWidget* parent) : QDialog(parent)
+TFormServDisp::TFormServDisp(QWidget* parent) : TFormBase(parent, 14)
 {
     setObjectName(QStringLiteral("FormServDisp"));
     setWindowTitle(QStringLiteral("Ispisi na display"));
     setFixedSize(370, 150);
-    Look::Dress(this, 14);
 
     // The start texts are set once: what the user types stays for the run.
     LEGore = LabelledEdit(this, QStringLiteral("LEGore"), QStringLiteral("Gornji"), 16);
@@ -52,15 +50,17 @@ TFormServDisp::TFormServDisp(QWidget* parent) : QDialog(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(250, 100, 100, 34);
     connect(BitBtn1, &QPushButton::clicked, this, Guarded([this](bool) { BitBtn1Click(); }));
+}
 
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
+bool TFormServDisp::PreviewKey(QKeyEvent* e)
+{
+    return FormKeyPress(KeyChar(e));
 }
 
 bool TFormServDisp::FormKeyPress(char key)
 {
     switch (key) {
     case 13: SendDisplayText(); return true;
-    case 27: reject(); return true;
     default: return false;  // typed into the focused edit
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Two lines of text to the customer display.
-#include <QDialog>
+#include "FormBase.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TFormServDisp : public QDialog {
+class TFormServDisp : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormServDisp(QWidget* parent = nullptr);
@@ -14,10 +14,13 @@ public:
     QLineEdit* LEDole = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
-    // Enter sends, Esc closes; returns whether the key was used.
+    // Enter sends; returns whether the key was used.
     bool FormKeyPress(char key);
     void BitBtn1Click();
     void SendDisplayText();
+
+protected:
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormServDisp* FormServDisp;

@@ -6,7 +6,6 @@
 
 #include "Dialogs.h"
 #include "KeyPreview.h"
-#include "Look.h"
 
 TFormServInputPLU* FormServInputPLU = nullptr;
 
@@ -27,12 +26,11 @@ public:
 
 }  // namespace
 
-TFormServInputPLU::TFormServInputPLU(QWidget* parent) : QDialog(parent)
+TFormServInputPLU::TFormServInputPLU(QWidget* parent) : TFormBase(parent, 16)
 {
     setObjectName(QStringLiteral("FormServInputPLU"));
     setWindowTitle(QStringLiteral("Unesite PLU"));
     setFixedSize(220, 110);
-    Look::Dress(this, 16);
 
     EditPLU = new QLineEdit(this);
     EditPLU->setObjectName(QStringLiteral("EditPLU"));
@@ -44,14 +42,11 @@ TFormServInputPLU::TFormServInputPLU(QWidget* parent) : QDialog(parent)
     CBStorno->setObjectName(QStringLiteral("CBStorno"));
     CBStorno->setGeometry(24, 62, 172, 28);
     CBStorno->setChecked(true);
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
 }
 
-void TFormServInputPLU::showEvent(QShowEvent* e)
+bool TFormServInputPLU::PreviewKey(QKeyEvent* e)
 {
-    QDialog::showEvent(e);
-    FormShow();
+    return FormKeyPress(KeyChar(e));
 }
 
 void TFormServInputPLU::FormShow()
@@ -65,9 +60,13 @@ bool TFormServInputPLU::FormKeyPress(char key)
 {
     switch (key) {
     case 13: done(Dialogs::ResultOk); return true;
-    case 27: done(Dialogs::ResultCancel); return true;
     default: return false;
     }
+}
+
+void TFormServInputPLU::reject()
+{
+    done(Dialogs::ResultCancel);
 }
 
 bool TFormServInputPLU::EditPLUKeyPress(char key)

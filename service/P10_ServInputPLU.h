@@ -1,12 +1,12 @@
 #pragma once
 // The small window that asks for one article number (and whether a test
 // sale is voided again).
-#include <QDialog>
+#include "FormBase.h"
 
 class QCheckBox;
 class QLineEdit;
 
-class TFormServInputPLU : public QDialog {
+class TFormServInputPLU : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormServInputPLU(QWidget* parent = nullptr);
@@ -14,14 +14,17 @@ public:
     QLineEdit* EditPLU = nullptr;
     QCheckBox* CBStorno = nullptr;
 
-    void FormShow();
-    // Enter closes with the OK result, Esc with the cancel result.
+    void FormShow() override;
+    // Enter closes with the OK result.
     bool FormKeyPress(char key);
     // Drops every key but the digits and Backspace.
     static bool EditPLUKeyPress(char key);
 
+    // Esc and the title-bar button give the cancel result.
+    void reject() override;
+
 protected:
-    void showEvent(QShowEvent* e) override;
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormServInputPLU* FormServInputPLU;

@@ -23,12 +23,12 @@ TFormServMenuArt::TFormServMenuArt(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuArt"));
     setWindowTitle(QStringLiteral("Artikli"));
-    SetItem(1, QString::fromUtf8("Provera isečka u toku"));
-    SetItem(2, QString::fromUtf8("Obriši artikle"));
-    SetItem(3, QStringLiteral("Napuni artikle"));
-    SetItem(4, QString::fromUtf8("Pročitaj PLU"));
-    SetItem(5, QStringLiteral("Prodaj PLU"));
-    SetItem(6, QString::fromUtf8("Sačuvaj artikle"));
+    AddItem(1, QString::fromUtf8("Provera isečka u toku"), [this] { CloseOpenReceipt(); });
+    AddItem(2, QString::fromUtf8("Obriši artikle"), [this] { DeleteAll(); });
+    AddItem(3, QStringLiteral("Napuni artikle"), [this] { ShowFillWindow(); });
+    AddItem(4, QString::fromUtf8("Pročitaj PLU"), [this] { ReadArticle(); });
+    AddItem(5, QStringLiteral("Prodaj PLU"), [this] { SellArticle(); });
+    AddItem(6, QString::fromUtf8("Sačuvaj artikle"), [this] { SaveArticles(); });
 
     // A spot of 16 x 16 pixels in the top right corner that shows nothing.
     LabelSpecDelete = new TPanel(QStringLiteral("LabelSpecDelete"), QStringLiteral("x"), 0, this);
@@ -47,12 +47,6 @@ TFormServMenuArt::TFormServMenuArt(QWidget* parent) : TFormMenuBase(parent)
             [this] { RunGuarded([this] { ActionSpecDeleteArtsExecute(); }); });
 }
 
-void TFormServMenuArt::showEvent(QShowEvent* e)
-{
-    TFormMenuBase::showEvent(e);
-    FormShow();
-}
-
 void TFormServMenuArt::FormShow()
 {
     LabelSpecDelete->setText(QString());
@@ -69,7 +63,7 @@ void TFormServMenuArt::ActionSpecDeleteArtsExecute()
     DeleteArticles(true);
 }
 
-void TFormServMenuArt::DoItem1()
+void TFormServMenuArt::CloseOpenReceipt()
 {
     try {
         AppPrinter().CloseNonFiscalReceipt();
@@ -83,7 +77,7 @@ void TFormServMenuArt::DoItem1()
     }
 }
 
-void TFormServMenuArt::DoItem2()
+void TFormServMenuArt::DeleteAll()
 {
     DeleteArticles(false);
 }
@@ -101,7 +95,7 @@ void TFormServMenuArt::DeleteArticles(bool special)
     AppDialogs().Information(QStringLiteral("Brisanje uspesno!"));
 }
 
-void TFormServMenuArt::DoItem3()
+void TFormServMenuArt::ShowFillWindow()
 {
     AppDialogs().ShowModal(*FormServArt);
 }
@@ -119,7 +113,7 @@ bool TFormServMenuArt::AskPlu(int& plu, bool& storno)
     return true;
 }
 
-void TFormServMenuArt::DoItem4()
+void TFormServMenuArt::ReadArticle()
 {
     int plu = 0;
     bool storno = false;
@@ -133,7 +127,7 @@ void TFormServMenuArt::DoItem4()
         AppDialogs().Information(FromAnsi(cmd.GetReply()));
 }
 
-void TFormServMenuArt::DoItem5()
+void TFormServMenuArt::SellArticle()
 {
     int plu = 0;
     bool storno = true;
@@ -166,11 +160,6 @@ void TFormServMenuArt::DoItem5()
     } catch (const std::exception& e) {
         AppDialogs().Warning(FromAnsi(e.what()));
     }
-}
-
-void TFormServMenuArt::DoItem6()
-{
-    SaveArticles();
 }
 
 void TFormServMenuArt::SaveArticles()

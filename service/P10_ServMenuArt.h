@@ -16,20 +16,17 @@ public:
     TPanel* LabelSpecDelete = nullptr;
     QAction* ActionSpecDeleteArts = nullptr;
 
-    void DoItem1() override;  // close a receipt left open
-    void DoItem2() override;  // delete all articles
-    void DoItem3() override;  // test article loading
-    void DoItem4() override;  // read one article
-    void DoItem5() override;  // sell one article
-    void DoItem6() override;  // SaveArticles
-
-    void FormShow();
-    void LabelSpecDeleteClick();
-    void ActionSpecDeleteArtsExecute();
+    // The item handlers, in item order.
+    void CloseOpenReceipt();
+    void DeleteAll();
+    void ShowFillWindow();
+    void ReadArticle();
+    void SellArticle();
     void SaveArticles();
 
-protected:
-    void showEvent(QShowEvent* e) override;
+    void FormShow() override;
+    void LabelSpecDeleteClick();
+    void ActionSpecDeleteArtsExecute();
 
 private:
     void DeleteArticles(bool special);

@@ -14,25 +14,20 @@ TFormServMenuGPRS::TFormServMenuGPRS(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuGPRS"));
     setWindowTitle(QStringLiteral("GPRS"));
-    SetItem(1, QStringLiteral("Config GPRS"));
-    SetItem(2, QStringLiteral("Inicijalizacija"));
-    SetItem(3, QStringLiteral("Check signal (60 sec)"));
+    AddItem(1, QStringLiteral("Config GPRS"), [this] { ShowConfigWindow(); });
+    AddItem(2, QStringLiteral("Inicijalizacija"), [this] { InitialiseModem(); });
+    AddItem(3, QStringLiteral("Check signal (60 sec)"), [this] { CheckSignal(); });
 }
 
-void TFormServMenuGPRS::DoItem1()
+void TFormServMenuGPRS::ShowConfigWindow()
 {
     AppDialogs().ShowModal(*FormSetGPRS);
 }
 
-void TFormServMenuGPRS::DoItem2()
+void TFormServMenuGPRS::InitialiseModem()
 {
     ReinitModem(AppPrinter().FPCmd);
     AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
-}
-
-void TFormServMenuGPRS::DoItem3()
-{
-    CheckSignal();
 }
 
 void TFormServMenuGPRS::CheckSignal()

@@ -8,10 +8,9 @@ class TFormServMenuGPRS : public TFormMenuBase {
 public:
     explicit TFormServMenuGPRS(QWidget* parent = nullptr);
 
-    void DoItem1() override;  // "Config GPRS"
-    void DoItem2() override;  // "Inicijalizacija"
-    void DoItem3() override;  // "Check signal (60 sec)"
-
+    // The item handlers, in item order.
+    void ShowConfigWindow();
+    void InitialiseModem();
     void CheckSignal();
 };
 

@@ -31,19 +31,19 @@ TFormServMenuIzv::TFormServMenuIzv(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuIzv"));
     setWindowTitle(QStringLiteral("Izveštaji"));
-    SetItem(1, QStringLiteral("Presek stanja (X)"));
-    SetItem(2, QStringLiteral("Dnevni izveštaj (Z)"));
-    SetItem(3, QStringLiteral("Periodični izveštaj"));
-    SetItem(4, QStringLiteral("Artikli prodati u danu"));
-    SetItem(5, QStringLiteral("Izveštaj iz Fiskalne Memorije"));
+    AddItem(1, QStringLiteral("Presek stanja (X)"), [this] { XReport(); });
+    AddItem(2, QStringLiteral("Dnevni izveštaj (Z)"), [this] { ZReport(); });
+    AddItem(3, QStringLiteral("Periodični izveštaj"), [this] { PeriodicReport(); });
+    AddItem(4, QStringLiteral("Artikli prodati u danu"), [this] { SoldArticlesReport(); });
+    AddItem(5, QStringLiteral("Izveštaj iz Fiskalne Memorije"), [this] { FiscalMemoryReport(); });
 }
 
-void TFormServMenuIzv::DoItem1()
+void TFormServMenuIzv::XReport()
 {
     RunReport([] { AppPrinter().PrintStateReport("2"); });
 }
 
-void TFormServMenuIzv::DoItem2()
+void TFormServMenuIzv::ZReport()
 {
     try {
         AppPrinter().ReadStatusW();
@@ -53,19 +53,19 @@ void TFormServMenuIzv::DoItem2()
     RunReport([] { AppPrinter().CloseDay(); });
 }
 
-void TFormServMenuIzv::DoItem3()
+void TFormServMenuIzv::PeriodicReport()
 {
     if (AppDialogs().ShowModal(*FormParam) != Dialogs::ResultOk)
         return;
     RunReport([] { AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
 }
 
-void TFormServMenuIzv::DoItem4()
+void TFormServMenuIzv::SoldArticlesReport()
 {
     RunReport([] { AppPrinter().PrintSoldArticles('0'); });
 }
 
-void TFormServMenuIzv::DoItem5()
+void TFormServMenuIzv::FiscalMemoryReport()
 {
     if (AppDialogs().ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
         return;

@@ -7,11 +7,12 @@ class TFormServMenuIzv : public TFormMenuBase {
 public:
     explicit TFormServMenuIzv(QWidget* parent = nullptr);
 
-    void DoItem1() override;
-    void DoItem2() override;
-    void DoItem3() override;
-    void DoItem4() override;
-    void DoItem5() override;
+    // The item handlers, in item order.
+    void XReport();
+    void ZReport();
+    void PeriodicReport();
+    void SoldArticlesReport();
+    void FiscalMemoryReport();
 };
 
 extern TFormServMenuIzv* FormServMenuIzv;

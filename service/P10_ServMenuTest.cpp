@@ -17,58 +17,53 @@ TFormServMenuTest::TFormServMenuTest(QWidget* parent) : TFormMenuBase(parent)
 {
     setObjectName(QStringLiteral("FormServMenuTest"));
     setWindowTitle(QStringLiteral("Testiraj"));
-    SetItem(1, QStringLiteral("Proveri display i kabl"));
-    SetItem(2, QStringLiteral("Ispiši na display"));
-    SetItem(3, QStringLiteral("Prednji printer"));
-    SetItem(4, QStringLiteral("Zadnji printer"));
-    SetItem(5, QStringLiteral("Iseci papir"));
-    SetItem(6, QStringLiteral("Otvori fioku"));
-    SetItem(7, QStringLiteral("Pročitaj status"));
-    SetItem(9, QStringLiteral("Pročitaj Fisc Mem"));
+    AddItem(1, QStringLiteral("Proveri display i kabl"), [this] { CheckDisplayAndCable(); });
+    AddItem(2, QStringLiteral("Ispiši na display"), [this] { ShowDisplayWindow(); });
+    AddItem(3, QStringLiteral("Prednji printer"), [this] { FeedFrontPrinter(); });
+    AddItem(4, QStringLiteral("Zadnji printer"), [this] { FeedBackPrinter(); });
+    AddItem(5, QStringLiteral("Iseci papir"), [this] { PaperCut(); });
+    AddItem(6, QStringLiteral("Otvori fioku"), [this] { ShowDrawerWindow(); });
+    AddItem(7, QStringLiteral("Pročitaj status"), [this] { ShowStatus(); });
+    AddItem(9, QStringLiteral("Pročitaj Fisc Mem"), [this] { DumpFiscalMemory(); });
 }
 
-void TFormServMenuTest::DoItem1()
+void TFormServMenuTest::CheckDisplayAndCable()
 {
     FormMainTivalo->IdentifyFP();
 }
 
-void TFormServMenuTest::DoItem2()
+void TFormServMenuTest::ShowDisplayWindow()
 {
     AppDialogs().ShowModal(*FormServDisp);
 }
 
 // Items 3 to 5 leave a failure to the standard error box.
-void TFormServMenuTest::DoItem3()
+void TFormServMenuTest::FeedFrontPrinter()
 {
     AppPrinter().FeedReceiptPaper();
 }
 
-void TFormServMenuTest::DoItem4()
+void TFormServMenuTest::FeedBackPrinter()
 {
     AppPrinter().FeedJournalPaper();
 }
 
-void TFormServMenuTest::DoItem5()
+void TFormServMenuTest::PaperCut()
 {
     AppPrinter().CutPaper();
 }
 
-void TFormServMenuTest::DoItem6()
+void TFormServMenuTest::ShowDrawerWindow()
 {
     AppDialogs().ShowModal(*FormOtvoriFioku);
 }
 
-void TFormServMenuTest::DoItem7()
+void TFormServMenuTest::ShowStatus()
 {
     // Sent directly: the status window shows whatever the exchange left,
     // all flags clear when no reply came.
     AppPrinter().FPCmd.Execute(Cmd::ReadStatus, "");
     AppDialogs().ShowModal(*FormFP);
-}
-
-void TFormServMenuTest::DoItem9()
-{
-    DumpFiscalMemory();
 }
 
 void TFormServMenuTest::DumpFiscalMemory()

@@ -8,16 +8,15 @@ class TFormServMenuTest : public TFormMenuBase {
 public:
     explicit TFormServMenuTest(QWidget* parent = nullptr);
 
-    void DoItem1() override;
-    void DoItem2() override;
-    void DoItem3() override;
-    void DoItem4() override;
-    void DoItem5() override;
-    void DoItem6() override;
-    void DoItem7() override;
-    void DoItem9() override;
-
-    // Reads the whole fiscal memory into the dump file.
+    // The item handlers, in item order.
+    void CheckDisplayAndCable();
+    void ShowDisplayWindow();
+    void FeedFrontPrinter();
+    void FeedBackPrinter();
+    void PaperCut();
+    void ShowDrawerWindow();
+    void ShowStatus();
+    // Item 9: reads the whole fiscal memory into the dump file.
     void DumpFiscalMemory();
 };
 

@@ -1,6 +1,5 @@
 #include "P12_OtvoriFioku.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include "Codepage.h"
@@ -8,18 +7,15 @@
 #include "Exception.h"
 #include "Guard.h"
 #include "ItemRadioGroup.h"
-#include "KeyPreview.h"
-#include "Look.h"
 #include "P00_FP.h"
 
 TFormOtvoriFioku* FormOtvoriFioku = nullptr;
 
-TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent) : QDialog(parent)
+TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormOtvoriFioku"));
     setWindowTitle(QStringLiteral("Otvori fioku"));
     setFixedSize(460, 130);
-    Look::Dress(this, 13);
 
     QStringList items;
     for (int ms : DrawerPulseMs)
@@ -32,28 +28,12 @@ TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent) : QDialog(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(180, 82, 100, 34);
     connect(Button1, &QPushButton::clicked, this, Guarded([this](bool) { Button1Click(); }));
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
-}
-
-void TFormOtvoriFioku::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    FormShow();
 }
 
 void TFormOtvoriFioku::FormShow()
 {
     // "10" at every showing, whatever was chosen the last time.
     RBImpuls->SetItemIndex(1);
-}
-
-bool TFormOtvoriFioku::FormKeyPress(char key)
-{
-    if (key != 27)
-        return false;
-    reject();
-    return true;
 }
 
 void TFormOtvoriFioku::Button1Click()

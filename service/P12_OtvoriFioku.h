@@ -1,6 +1,6 @@
 #pragma once
 // Opens the cash drawer with a chosen pulse length.
-#include <QDialog>
+#include "FormBase.h"
 
 class ItemRadioGroup;
 class QPushButton;
@@ -9,7 +9,7 @@ class QPushButton;
 inline constexpr int DrawerPulseCount = 8;
 inline constexpr int DrawerPulseMs[DrawerPulseCount] = {5, 10, 15, 20, 25, 30, 40, 50};
 
-class TFormOtvoriFioku : public QDialog {
+class TFormOtvoriFioku : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormOtvoriFioku(QWidget* parent = nullptr);
@@ -17,12 +17,8 @@ public:
     ItemRadioGroup* RBImpuls = nullptr;
     QPushButton* Button1 = nullptr;
 
-    void FormShow();
-    bool FormKeyPress(char key);
+    void FormShow() override;
     void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 };
 
 extern TFormOtvoriFioku* FormOtvoriFioku;

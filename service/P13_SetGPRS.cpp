@@ -50,13 +50,12 @@ QString NoAddressText(const char* key)
 
 }  // namespace
 
-TFormSetGPRS::TFormSetGPRS(QWidget* parent) : QDialog(parent)
+TFormSetGPRS::TFormSetGPRS(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormSetGPRS"));
     setWindowTitle(QStringLiteral("Config GPRS"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(260, 270);
-    Look::Dress(this, 13);
 
     RGOperater = new QGroupBox(QStringLiteral("Operater"), this);
     RGOperater->setObjectName(QStringLiteral("RGOperater"));
@@ -87,11 +86,7 @@ TFormSetGPRS::TFormSetGPRS(QWidget* parent) : QDialog(parent)
     ButtonConfig->setObjectName(QStringLiteral("ButtonConfig"));
     ButtonConfig->setGeometry(24, 206, 212, 41);
     ButtonConfig->setFont(Look::Font(16, true));
-    // Enter in the PIN field sends nothing.
-    ButtonConfig->setAutoDefault(false);
     connect(ButtonConfig, &QPushButton::clicked, this, Guarded([this](bool) { ButtonConfigClick(); }));
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
     SetOperaterIndex(0);
 }
 
@@ -106,25 +101,11 @@ void TFormSetGPRS::SetOperaterIndex(int index)
         item->setChecked(true);
 }
 
-void TFormSetGPRS::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFormSetGPRS::FormShow()
 {
     SetOperaterIndex(0);
     LEPIN->clear();
     LEPIN->setFocus();
-}
-
-bool TFormSetGPRS::FormKeyPress(char key)
-{
-    if (key != 27)
-        return false;
-    reject();
-    return true;
 }
 
 bool TFormSetGPRS::LEPINKeyPress(char key)

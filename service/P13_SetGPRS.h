@@ -1,7 +1,7 @@
 #pragma once
 // GPRS configuration of the FP-600: the mobile operator, the SIM card's PIN,
 // and "Config", which sends the modem configuration.
-#include <QDialog>
+#include "FormBase.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormSetGPRS : public QDialog {
+class TFormSetGPRS : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormSetGPRS(QWidget* parent = nullptr);
@@ -24,16 +24,13 @@ public:
     QLineEdit* LEPIN = nullptr;    // at most four digits
     QPushButton* ButtonConfig = nullptr;
 
-    void FormShow();
-    // Esc closes the window. Returns whether the key was used.
-    bool FormKeyPress(char key);
+    void FormShow() override;
     // True when the key is dropped: only digits and Backspace reach the PIN.
     bool LEPINKeyPress(char key);
     void ButtonConfigClick();
     void ConfigureModem();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -17,12 +17,14 @@ QFont Look::Font(int pixelSize, bool bold)
     return font;
 }
 
-void Look::Dress(QWidget* window, int fontPixelSize)
+void Look::Dress(QWidget* window, int fontPixelSize, const QColor& background)
 {
-    window->setAutoFillBackground(true);
-    QPalette p = window->palette();
-    p.setColor(QPalette::Window, Background);
-    window->setPalette(p);
+    if (background.isValid()) {
+        window->setAutoFillBackground(true);
+        QPalette p = window->palette();
+        p.setColor(QPalette::Window, background);
+        window->setPalette(p);
+    }
     window->setFont(Font(fontPixelSize));
 }
 

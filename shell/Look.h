@@ -13,8 +13,9 @@ inline const QColor Tooltip(255, 255, 225);     // the alert window's yellow
 // Verdana where installed, otherwise the closest sans-serif the system has.
 QFont Font(int pixelSize, bool bold = false);
 
-// The lilac background of every window and its font of the given size.
-void Dress(QWidget* window, int fontPixelSize);
+// A window's background (the lilac of every window unless given; an invalid
+// colour keeps the toolkit's) and its font of the given size.
+void Dress(QWidget* window, int fontPixelSize, const QColor& background = Background);
 
 // Places a window of its present size in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);

@@ -8,8 +8,6 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "KeyPreview.h"
-#include "Look.h"
 #include "P00_YellowMsg.h"
 #include "Settings.h"
 
@@ -64,7 +62,8 @@ const int groupLeft[6] = {8, 143, 278, 413, 548, 683};
 
 }  // namespace
 
-TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
+// The toolkit's own background behind the flags.
+TFormFP::TFormFP(QWidget* parent) : TFormBase(parent, 11, QColor())
 {
     setObjectName(QStringLiteral("FormFP"));
     setWindowTitle(QStringLiteral("Status"));
@@ -72,7 +71,6 @@ TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
     // Outer limits 830..838 x 228..239 leave this much play to the client area.
     setMinimumSize(822, 201);
     setMaximumSize(830, 212);
-    setFont(Look::Font(11));
 
     RecvData = new QLineEdit(this);
     RecvData->setObjectName(QStringLiteral("RecvData"));
@@ -104,12 +102,11 @@ TFormFP::TFormFP(QWidget* parent) : QDialog(parent)
             box->setGeometry(8, 20 + 16 * bit, 120, 16);
         }
     }
+}
 
-    new KeyPreview(this, [this](QKeyEvent* e) {
-        if (e->key() == Qt::Key_Escape)
-            reject();
-        return true;  // nothing else here takes keys
-    });
+bool TFormFP::PreviewKey(QKeyEvent*)
+{
+    return true;  // nothing here takes keys but Esc
 }
 
 QCheckBox* TFormFP::CheckBit(int byte, int bit) const
@@ -118,18 +115,6 @@ QCheckBox* TFormFP::CheckBit(int byte, int bit) const
     // boxes each group's children in bit order.
     const auto boxes = GroupBajt[byte]->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
     return boxes.value(bit);
-}
-
-void TFormFP::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TFormFP::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape)
-        reject();
 }
 
 void TFormFP::FormShow()

@@ -2,16 +2,15 @@
 // The status window: the six status bytes of the printer's last reply as
 // labelled check boxes. And the program's one command layer, which every
 // window reaches the printer through.
-#include <QDialog>
-
 #include "CommandLayer.h"
+#include "FormBase.h"
 #include "StatusFlags.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 
-class TFormFP : public QDialog {
+class TFormFP : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormFP(QWidget* parent = nullptr);
@@ -24,11 +23,8 @@ public:
     QCheckBox* CheckBit(int byte, int bit) const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void FormShow();
+    void FormShow() override;
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormFP* FormFP;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 
 #include "KeyPreview.h"
-#include "Look.h"
 #include "Panel.h"
 
 TFormMenuBase* FormMenuBase = nullptr;
@@ -16,14 +15,13 @@ constexpr int numberLeft = 22;
 constexpr int captionLeft = 70;
 }  // namespace
 
-TFormMenuBase::TFormMenuBase(QWidget* parent) : QDialog(parent)
+TFormMenuBase::TFormMenuBase(QWidget* parent) : TFormBase(parent, 19)
 {
     setObjectName(QStringLiteral("FormMenuBase"));
     resize(392, 523);
     // Client area 392 x 523; the outer limits 400..408 x 550..561 leave this little play.
     setMinimumSize(392, 523);
     setMaximumSize(400, 534);
-    Look::Dress(this, 19);
 
     auto makeRow = [this](const QString& numberName, const QString& captionName, const QString& digit,
                           const QString& text, int tag, int top, int captionTop) {
@@ -49,31 +47,37 @@ TFormMenuBase::TFormMenuBase(QWidget* parent) : QDialog(parent)
                                              QStringLiteral("Izlaz - povratak ( Esc )"), 0, exitTop, exitTop);
     Panel12 = exitNumber;
     Panel13 = exitCaption;
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
 }
 
-void TFormMenuBase::SetItem(int item, const QString& text)
+void TFormMenuBase::AddItem(int item, const QString& text, std::function<void()> handler)
 {
     caption_[item - 1]->setText(text);
+    handler_[item - 1] = std::move(handler);
+}
+
+bool TFormMenuBase::RunItem(int item)
+{
+    if (item < 1 || item > 9 || !handler_[item - 1])
+        return false;
+    handler_[item - 1]();
+    return true;
+}
+
+bool TFormMenuBase::PreviewKey(QKeyEvent* e)
+{
+    return FormKeyPress(KeyChar(e));
 }
 
 bool TFormMenuBase::FormKeyPress(char key)
 {
-    switch (key) {
-    case 27:
-    case '0': reject(); return true;
-    case '1': DoItem1(); return true;
-    case '2': DoItem2(); return true;
-    case '3': DoItem3(); return true;
-    case '4': DoItem4(); return true;
-    case '5': DoItem5(); return true;
-    case '6': DoItem6(); return true;
-    case '7': DoItem7(); return true;
-    case '8': DoItem8(); return true;
-    case '9': DoItem9(); return true;
-    default: return false;
+    if (key == '0') {
+        reject();
+        return true;
     }
+    if (key < '1' || key > '9')
+        return false;
+    RunItem(key - '0');  // a digit of an item not offered does nothing
+    return true;
 }
 
 void TFormMenuBase::PanelClick(TPanel* sender)

@@ -11,7 +11,6 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "KeyPreview.h"
 #include "Look.h"
 #include "P00_msg.h"
 
@@ -33,17 +32,12 @@ constexpr int narrowLabel = 230;
 constexpr int minimumLabel = 260;
 }  // namespace
 
-TFormYellowMsg::TFormYellowMsg(QWidget* parent) : QDialog(parent)
+TFormYellowMsg::TFormYellowMsg(QWidget* parent) : TFormBase(parent, 13, Look::Tooltip)
 {
     setObjectName(QStringLiteral("FormYellowMsg"));
     setWindowTitle(QStringLiteral("Vazna poruka"));
     // A dialog border: no resizing, no minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Look::Tooltip);
-    setPalette(p);
-    setFont(Look::Font(13));
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -54,10 +48,7 @@ TFormYellowMsg::TFormYellowMsg(QWidget* parent) : QDialog(parent)
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFont(Look::Font(16));
-    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(e); });
 }
 
 TFormYellowMsg::~TFormYellowMsg() = default;
@@ -92,15 +83,8 @@ void TFormYellowMsg::Show(const QString& caption, const QString& text)
     setWindowTitle(caption);
     LabelMsg->setText(text);
     LayOut();  // sized before it appears, so it comes up centred
-    Look::CentreOnScreen(this);
     // Shown even when the run is about to end: it may be what explains why.
     AppDialogs().ShowMessageWindow(*this);
-}
-
-void TFormYellowMsg::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    FormShow();
 }
 
 void TFormYellowMsg::FormShow()
@@ -160,7 +144,7 @@ void TFormYellowMsg::LayOut()
     Button1->move((clientWidth - buttonWidth) / 2, groupHeight + 16);
 }
 
-bool TFormYellowMsg::FormKeyPress(QKeyEvent* e)
+bool TFormYellowMsg::PreviewKey(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Shift:

@@ -1,18 +1,17 @@
 #pragma once
 // The alert window: a catalogue text or any text on tooltip yellow, sized to
 // the text, on top of everything, closed by any key.
-#include <QDialog>
 #include <memory>
 
 #include "AnsiString.h"
+#include "FormBase.h"
 
 class QGroupBox;
 class QLabel;
 class QLockFile;
 class QPushButton;
-class KeyPreview;
 
-class TFormYellowMsg : public QDialog {
+class TFormYellowMsg : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormYellowMsg(QWidget* parent = nullptr);
@@ -37,15 +36,15 @@ public:
     bool HoldsLock() const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void FormShow() override;
+    // Every key but a lone modifier closes the alert (Esc as in every window).
+    bool PreviewKey(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(const QString& caption, const QString& text);
-    void FormShow();
     void LayOut();
-    bool FormKeyPress(QKeyEvent* e);
     void RestoreMinimised();
 
     std::unique_ptr<QLockFile> lock_;

@@ -14,13 +14,12 @@
 
 TFormLogin* FormLogin = nullptr;
 
-TFormLogin::TFormLogin(QWidget* parent) : QDialog(parent)
+TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
 {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("Login"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(274, 212);
-    Look::Dress(this, 13);
 
     Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -49,8 +48,12 @@ TFormLogin::TFormLogin(QWidget* parent) : QDialog(parent)
     connect(Panel2, &TPanel::Click, this, &TFormLogin::Panel2Click);
     connect(Panel1, &TPanel::Click, this, &TFormLogin::Panel1Click);
 
-    new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
     CBFP->setFocus();
+}
+
+bool TFormLogin::PreviewKey(QKeyEvent* e)
+{
+    return FormKeyPress(KeyChar(e));
 }
 
 void TFormLogin::Panel2Click()
@@ -69,7 +72,6 @@ bool TFormLogin::FormKeyPress(char key)
 {
     switch (key) {
     case 13: done(Dialogs::ResultOk); return true;
-    case 27:
     case '0': done(Dialogs::ResultCancel); return true;
     default: return false;
     }

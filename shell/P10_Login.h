@@ -1,7 +1,6 @@
 #pragma once
 // Model selection, shown once at start: the chosen list item becomes FPType.
-#include <QDialog>
-
+#include "FormBase.h"
 #include "Http.h"
 
 class QComboBox;
@@ -9,7 +8,7 @@ class QKeyEvent;
 class QLabel;
 class TPanel;
 
-class TFormLogin : public QDialog {
+class TFormLogin : public TFormBase {
     Q_OBJECT
 public:
     explicit TFormLogin(QWidget* parent = nullptr);
@@ -23,12 +22,15 @@ public:
 
     void Panel2Click();
     void Panel1Click();
-    // Enter: OK; Esc or "0": cancel; other keys go on to the list.
+    // Enter: OK; "0": cancel (Esc too, as in every window); other keys go on to the list.
     bool FormKeyPress(char key);
 
     // Every way of closing the window without choosing (title-bar button
-    // included) gives the cancel result.
+    // and Esc included) gives the cancel result.
     void reject() override;
+
+protected:
+    bool PreviewKey(QKeyEvent* e) override;
 };
 
 extern TFormLogin* FormLogin;

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "HttpTestServer.h"
 #include "MainTivalo.h"
 #include "P10_Login.h"
+#include "PortSetup.h"
 #include "Settings.h"
 #include "ShellFixture.h"
 
@@ -58,7 +60,8 @@ protected:
 
     // Runs the program's event loop: the model is chosen with Enter, key 1
     // is pressed, and every window that comes up is read and closed with
-    // Enter as a user would. Returns whether the run ended by itself.
+    // Enter as a user would (on the port setup, which has no default button,
+    // with Enter on its OK). Returns whether the run ended by itself.
     bool RunKeyOne()
     {
         QTimer user;
@@ -70,6 +73,11 @@ protected:
                 windows.push_back({QStringLiteral("(box)"), box->text()});
             else
                 windows.push_back({w->windowTitle(), w == yellow.get() ? yellow->LabelMsg->text() : QString()});
+            if (auto* setup = qobject_cast<ComSetupFrm*>(w)) {
+                setup->ButtonOK->setFocus();
+                QTest::keyClick(setup->ButtonOK, Qt::Key_Return);
+                return;
+            }
             QTest::keyClick(w, Qt::Key_Return);
         });
         user.start(20);

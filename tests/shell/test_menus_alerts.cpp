@@ -27,17 +27,9 @@ public:
     {
         setWindowTitle(QStringLiteral("Test menu"));
         for (int k : {1, 2, 3, 4, 5, 6, 7, 9})
-            SetItem(k, QStringLiteral("Item %1").arg(k));
+            AddItem(k, QStringLiteral("Item %1").arg(k), [this, k] { ran.push_back(k); });
     }
     std::vector<int> ran;
-    void DoItem1() override { ran.push_back(1); }
-    void DoItem2() override { ran.push_back(2); }
-    void DoItem3() override { ran.push_back(3); }
-    void DoItem4() override { ran.push_back(4); }
-    void DoItem5() override { ran.push_back(5); }
-    void DoItem6() override { ran.push_back(6); }
-    void DoItem7() override { ran.push_back(7); }
-    void DoItem9() override { ran.push_back(9); }
 };
 
 TEST(MenuBase, DigitsRunTheirItemsOfTheDerivedMenu)
@@ -50,6 +42,9 @@ TEST(MenuBase, DigitsRunTheirItemsOfTheDerivedMenu)
     // Item 8 is not offered: its caption stays "X" and the menu stays open.
     EXPECT_EQ(menu.CaptionPanel(8)->text(), "X");
     EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(menu.RunItem(9));
+    EXPECT_FALSE(menu.RunItem(8));
+    EXPECT_EQ(menu.ran.back(), 9);
 }
 
 TEST(MenuBase, BothPanelsOfARowCarryItsTag)

@@ -1,0 +1,35 @@
+#pragma once
+// The one base of every window of the tool. It does what each window would
+// otherwise repeat: the look (background and font) and the centring on the
+// screen, the show handler run guarded, Esc closing the window, and no
+// default button (Enter presses only the button that has the focus).
+#include <QColor>
+#include <QDialog>
+
+#include "Look.h"
+
+class QKeyEvent;
+
+class TFormBase : public QDialog {
+    Q_OBJECT
+public:
+    // Dresses the window in the font of fontPixelSize on background (an
+    // invalid colour keeps the toolkit's background).
+    TFormBase(QWidget* parent, int fontPixelSize, const QColor& background = Look::Background);
+
+protected:
+    // Runs at every showing (not when the window system merely restores the
+    // window), centred and before it appears. An exception reaches the
+    // standard error box, not the toolkit.
+    virtual void FormShow() {}
+    // The window's own keys, seen before the focused control does; returns
+    // whether the key was used (the control then never sees it). Esc never
+    // comes here: it closes the window (reject).
+    virtual bool PreviewKey(QKeyEvent* e);
+
+    void showEvent(QShowEvent* e) override;
+
+private:
+    friend class FormBaseEvents;
+    bool KeyPress(QKeyEvent* e);
+};

@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "CommTrace.h"
 #include "Dialogs.h"
+#include "QtTexts.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P00_MenuBase.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Tivalo"));
+    InstallSerbianQtTexts();
     int result = 0;
     try {
         LoadAppSettings(DefaultSettingsPath());

@@ -14,6 +14,7 @@ TLabeledEdit::TLabeledEdit(const QString& name, const QString& caption, QWidget*
     EditLabel->setObjectName(name + QStringLiteral("Label"));
     EditLabel->setTextFormat(Qt::PlainText);
     EditLabel->setBuddy(this);
+    setAccessibleName(caption.trimmed());
 }
 
 void TLabeledEdit::Place(int left, int top, int width, int height)

@@ -24,33 +24,17 @@ namespace {
 constexpr int clientWidth = 424;
 constexpr int clientHeight = 432;
 
-// The regional long time format without its time zone.
-QString RegionalTimeFormat(const QLocale& locale)
-{
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out += c;
-    }
-    return out.trimmed();
-}
-
-// A date-time value as the PC's regional settings write it: date and time;
-// the date alone at midnight; the time alone below one day (the zero value
-// of a failed clock read among them).
+// A date-time value as the tool's other windows write it (dd.MM.yyyy
+// hh:mm:ss, whatever the system's language): date and time; the date alone
+// at midnight; the time alone below one day (the zero value of a failed
+// clock read among them).
 QString RegionalDateTimeText(TDateTime t)
 {
-    const QLocale locale = QLocale::system();
     const QDateTime value = FromTDateTime(t);
-    const QString time = locale.toString(value.time(), RegionalTimeFormat(locale));
+    const QString time = value.time().toString(QStringLiteral("hh:mm:ss"));
     if (t < 1.0)
         return time;
-    const QString date = locale.toString(value.date(), QLocale::ShortFormat);
+    const QString date = value.date().toString(QStringLiteral("dd.MM.yyyy"));
     if (value.time() == QTime(0, 0))
         return date;
     return date + QLatin1Char(' ') + time;
@@ -144,7 +128,7 @@ void TFormFiskalizacija::Button1Click()
         AppDialogs().Information(QString::fromLatin1(refusal));
         return;
     }
-    if (!AppDialogs().Confirm(QStringLiteral("Da li zelite da fiskalizujete printer?")))
+    if (!AppDialogs().ConfirmIrreversible(QStringLiteral("Da li zelite da fiskalizujete printer?")))
         return;
 
     CommandLayer& fp = AppPrinter();

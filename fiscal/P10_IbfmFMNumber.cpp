@@ -1,10 +1,12 @@
 #include "P10_IbfmFMNumber.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "DigitsOnly.h"
 #include "FiscalModels.h"
 #include "LabeledEdit.h"
 #include "Look.h"
@@ -34,7 +36,9 @@ TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, 13)
     setFixedSize(184, 142);
 
     LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
-    LEditIbfm->setMaxLength(static_cast<int>(ibfmDigits));
+    // The printer takes digits only after the model letters.
+    DigitsOnly(LEditIbfm, static_cast<int>(ibfmDigits));
+    LEditIbfm->setAccessibleName(QStringLiteral("IBFM"));
     LEditIbfm->setFont(Look::Font(24, true));
     QPalette ep = LEditIbfm->palette();
     ep.setColor(QPalette::Text, navy);
@@ -49,6 +53,7 @@ TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, 13)
     Panel1->setGeometry(22, 88, 140, 38);
     Panel1->setFont(Look::Font(16, true));
     Panel1->setCursor(Qt::PointingHandCursor);
+    Panel1->MakePressable(QStringLiteral("Upisi u FP"));
     connect(Panel1, &TPanel::Click, this, &TFormIbfmFPNumber::Panel1Click);
 }
 
@@ -71,7 +76,8 @@ void TFormIbfmFPNumber::Panel1Click()
         return;
     }
     const AnsiString digits = ToAnsi(LEditIbfm->text());
-    if (digits.size() != ibfmDigits) {
+    const bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits.size() != ibfmDigits || !allDigits) {
         AppDialogs().Information(QStringLiteral("IBFM mora da ima tacno 6 cifara!"));
         return;
     }

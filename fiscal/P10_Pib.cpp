@@ -1,11 +1,11 @@
 #include "P10_Pib.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "DigitsOnly.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
 #include "Look.h"
@@ -26,7 +26,8 @@ TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, 13)
     setFixedSize(184, 142);
 
     LEditPib = new TLabeledEdit(QStringLiteral("LEditPib"), QStringLiteral(" "), this);
-    LEditPib->setMaxLength(pibLength);
+    DigitsOnly(LEditPib, pibLength);
+    LEditPib->setAccessibleName(QStringLiteral("PIB"));
     LEditPib->setFont(Look::Font(19, true));
     LEditPib->Place(22, 30, 140, 32);
 
@@ -34,8 +35,6 @@ TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, 13)
     ButtonUpisi->setObjectName(QStringLiteral("ButtonUpisi"));
     ButtonUpisi->setGeometry(22, 86, 140, 34);
     connect(ButtonUpisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { ButtonUpisiClick(); }); });
-
-    LEditPib->installEventFilter(this);
 }
 
 void TFormPib::FormShow()
@@ -44,24 +43,6 @@ void TFormPib::FormShow()
     // Typing replaces the value shown.
     LEditPib->selectAll();
     LEditPib->setFocus();
-}
-
-bool TFormPib::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == LEditPib && event->type() == QEvent::KeyPress)
-        return LEditPibKeyPress(static_cast<QKeyEvent*>(event));
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TFormPib::LEditPibKeyPress(const QKeyEvent* e) const
-{
-    // Keys that type nothing (arrows, Delete, Home, ...) and Tab, which
-    // moves the focus, are not typing.
-    const QString text = e->text();
-    if (text.isEmpty() || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
-        return false;
-    const QChar c = text[0];
-    return !((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b'));
 }
 
 void TFormPib::ButtonUpisiClick()

@@ -33,6 +33,19 @@ QString ToolkitFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+// Why a picture could not be read, in the window's language (the toolkit's
+// reasons are English).
+QString ImageErrorText(const QImageReader& reader)
+{
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError: return QStringLiteral("fajl ne postoji");
+    case QImageReader::DeviceError: return QStringLiteral("fajl ne moze da se procita");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("format slike nije podrzan");
+    case QImageReader::InvalidDataError: return QStringLiteral("sadrzaj slike nije ispravan");
+    default: return QStringLiteral("nepoznata greska");
+    }
+}
+
 }  // namespace
 
 LogoDots LogoDotsOf(const QImage& picture)
@@ -83,7 +96,18 @@ TFormLogo::TFormLogo(QWidget* parent) : TFormBase(parent, 13)
 
     OpenDialog1.Filter = QStringLiteral("Bitmap file|*.bmp");
     OpenDialog1.Run = [this](const QString& filter) {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), ToolkitFilter(filter));
+        // The toolkit's own dialog, not the desktop's: its labels can be
+        // Serbian whatever the system's language.
+        QFileDialog dialog(this, QStringLiteral("Otvori"), QString(), ToolkitFilter(filter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Traži u:"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv fajla:"));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tip fajla:"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Otvori"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
 
     connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }));
@@ -114,7 +138,7 @@ bool TFormLogo::LoadPicture(const QString& fileName)
     const QImage picture = reader.read();
     if (picture.isNull()) {
         AppDialogs().Error(QStringLiteral("Datoteka \"%1\" nije slika koja može da se učita!\n(%2)")
-                               .arg(QDir::toNativeSeparators(fileName), reader.errorString()));
+                               .arg(QDir::toNativeSeparators(fileName), ImageErrorText(reader)));
         return false;
     }
     // The area shows the picture from its top-left corner as it is: cut

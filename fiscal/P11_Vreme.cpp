@@ -34,6 +34,7 @@ void MakeClockRow(QGroupBox* group, const QString& prefix, QLineEdit* (&edits)[6
         label->setGeometry(lefts[i], 22, 46, 18);
         auto* edit = new QLineEdit(group);
         edit->setObjectName(prefix + QString::fromLatin1(names[i]));
+        edit->setAccessibleName(group->title() + QLatin1Char(' ') + QString::fromLatin1(labels[i]));
         edit->setMaxLength(2);
         edit->setReadOnly(true);
         edit->setAlignment(Qt::AlignCenter);
@@ -80,6 +81,8 @@ TFormVreme::TFormVreme(QWidget* parent) : TFormBase(parent, 13)
     razTime = new QLineEdit(this);
     razTime->setObjectName(QStringLiteral("razTime"));
     razTime->setReadOnly(true);
+    razTime->setAccessibleName(QStringLiteral("Razlika u vremenu"));
+    Label16->setBuddy(razTime);
     razTime->setGeometry(166, 186, 194, 26);
 
     CBRucnoPodesi = new QCheckBox(QStringLiteral("Rucno podesi"), this);

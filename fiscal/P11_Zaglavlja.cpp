@@ -53,6 +53,7 @@ TFormZaglavlja::TFormZaglavlja(QWidget* parent) : TFormBase(parent, 13)
         edit->setMaxLength(LineLength);
         edit->setFont(fixed);
         edit->setGeometry(14, (i < 6 ? 28 : 50) + 30 * i, 344, 26);
+        edit->setAccessibleName(i < 6 ? QStringLiteral("Header %1").arg(i + 1) : QStringLiteral("Footer %1").arg(i - 5));
         EditH[i] = edit;
     }
     ButtonMem = new QPushButton(QStringLiteral("Mem"), this);
@@ -88,7 +89,27 @@ void TFormZaglavlja::ButtonFromFPClick()
 
 void TFormZaglavlja::ButtonToFPClick()
 {
+    const QStringList lost = LinesNotCarried();
+    if (!lost.isEmpty() &&
+        !AppDialogs().ConfirmIrreversible(
+            QStringLiteral("Linije %1 sadrze slova kojih nema u kodnoj strani %2;\n"
+                           "FP bi ih upisao kao '?'.\n\nDa li zelite da upisete linije sa '?'?")
+                .arg(lost.join(QStringLiteral(", ")))
+                .arg(LineCodePage)))
+        return;
     WriteLines();
+}
+
+QStringList TFormZaglavlja::LinesNotCarried() const
+{
+    QStringList lines;
+    for (int i = 0; i < Lines; ++i) {
+        const QString text = EditH[i]->text();
+        const QString carried = LineCodePage == 1251 ? FromCp1251(ToCp1251(text)) : FromAnsi(ToAnsi(text));
+        if (carried != text)
+            lines << QString::number(i + 1);
+    }
+    return lines;
 }
 
 void TFormZaglavlja::ButtonMemClick()

@@ -2,6 +2,7 @@
 // The window of the receipt's header and footer lines: ten lines read from
 // the printer, edited, and written back in Latin or in Cyrillic.
 #include <QString>
+#include <QStringList>
 
 #include "AnsiString.h"
 #include "FormBase.h"
@@ -41,6 +42,8 @@ public:
     // A line's text as the printer keeps it, and back, in the line code page.
     AnsiString EncodeLine(const QString& text) const;
     QString DecodeLine(const AnsiString& bytes) const;
+    // The lines (counted from 1) holding letters the line code page lacks.
+    QStringList LinesNotCarried() const;
 
 private:
     void ReadLines();

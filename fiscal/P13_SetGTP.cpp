@@ -1,6 +1,8 @@
 #include "P13_SetGTP.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include "Clock.h"
@@ -22,6 +24,12 @@ TFormSetGTP::TFormSetGTP(QWidget* parent) : TFormBase(parent, 13)
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
     DTPDatum->setCalendarPopup(true);
     DTPDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DTPDatum->setAccessibleName(QStringLiteral("Datum sledeceg GTP"));
+    // The calendar speaks Serbian whatever the system's language.
+    const QLocale serbian(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    DTPDatum->setLocale(serbian);
+    DTPDatum->calendarWidget()->setLocale(serbian);
+    DTPDatum->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     DTPDatum->setGeometry(24, 20, 184, 30);
     Button1 = new QPushButton(QStringLiteral("Upisi u FP"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

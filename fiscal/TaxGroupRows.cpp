@@ -34,10 +34,13 @@ void TaxGroupRows::Create(QWidget* parent, int left, int top)
         box->setObjectName(QStringLiteral("CheckBoxMask") + QString::number(i));
         box->setGeometry(boxLeft, rowTop, 20, 22);
         box->setChecked(true);
+        // The box has no text of its own: each is named by its tax group.
+        box->setAccessibleName(QStringLiteral("Porez ") + TaxGroupLetter(i));
         CheckBoxMask[i] = box;
         auto* edit = new TLabeledEdit(QStringLiteral("LEditProc") + QString::number(i), TaxGroupLetter(i),
                                       GroupPoreziDozvoljeni, TLabeledEdit::LabelPosition::Left);
         edit->setText(QStringLiteral("0"));
+        edit->setAccessibleName(QStringLiteral("Stopa ") + TaxGroupLetter(i));
         edit->Place(editLeft, rowTop, editWidth, 22);
         LEditProc[i] = edit;
     }

@@ -68,7 +68,7 @@ long long StrToCurrency(const AnsiString& text)
     for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i, ++digits) {
         whole = whole * 10 + (t[i] - '0');
         if (whole > 922337203685477LL)
-            throw EConvertError("'" + text + "' is not a valid floating point value");
+            throw EConvertError("'" + text + "' nije ispravan broj");
     }
     long long fraction = 0;
     int scale = 1000;
@@ -80,7 +80,7 @@ long long StrToCurrency(const AnsiString& text)
         }
     }
     if (digits == 0 || i != t.size())
-        throw EConvertError("'" + text + "' is not a valid floating point value");
+        throw EConvertError("'" + text + "' nije ispravan broj");
     const long long value = whole * 10000 + fraction;
     return negative ? -value : value;
 }

@@ -63,7 +63,7 @@ int StrToInt(const AnsiString& text)
         ok = end != s && *end == 0 && errno == 0 && v >= INT_MIN && v <= INT_MAX;
     }
     if (!ok)
-        throw EConvertError("'" + text + "' is not a valid integer value");
+        throw EConvertError("'" + text + "' nije ispravan ceo broj");
     return static_cast<int>(v);
 }
 

@@ -73,6 +73,10 @@ public:
     void Warning(const QString& text) override { Box(QMessageBox::Warning, text, false); }
     void Error(const QString& text) override { Box(QMessageBox::Critical, text, false); }
     bool Confirm(const QString& text) override { return Box(QMessageBox::Question, text, true); }
+    bool ConfirmIrreversible(const QString& text) override
+    {
+        return Box(QMessageBox::Question, text, true, QMessageBox::Cancel);
+    }
 
     int ShowModal(QDialog& window) override
     {
@@ -110,14 +114,15 @@ public:
     }
 
 private:
-    bool Box(QMessageBox::Icon icon, const QString& text, bool withCancel)
+    bool Box(QMessageBox::Icon icon, const QString& text, bool withCancel,
+             QMessageBox::StandardButton defaultButton = QMessageBox::Ok)
     {
         QMessageBox box(icon, Caption(), text, withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
         // Texts come from the printer and the servers too: never read as HTML.
         box.setTextFormat(Qt::PlainText);
         if (withCancel) {
-            box.setDefaultButton(QMessageBox::Ok);
+            box.setDefaultButton(defaultButton);
             box.setEscapeButton(QMessageBox::Cancel);  // also what the title-bar close gives
         }
         return box.exec() == QMessageBox::Ok;

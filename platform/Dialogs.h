@@ -24,6 +24,9 @@ public:
     virtual void Error(const QString& text) = 0;
     // OK and Cancel; closing the box by its title-bar button counts as Cancel.
     virtual bool Confirm(const QString& text) = 0;
+    // The same before a step that cannot be undone or destroys printer data:
+    // Cancel is the default button, so a stray Enter (and Esc) cancels.
+    virtual bool ConfirmIrreversible(const QString& text) = 0;
     // Shows a window that starts new work (a menu, a programming window)
     // modally and returns its result (ResultOk, ResultCancel, ...). Once the
     // end of the run has been asked for, it is not shown: ResultCancel.
@@ -58,6 +61,7 @@ public:
     struct Box {
         Kind kind;
         QString text;
+        bool cancelIsDefault = false;  // a confirmation whose Enter cancels
     };
     std::vector<Box> boxes;
     std::vector<bool> confirmAnswers;          // taken in order; true when empty
@@ -86,9 +90,11 @@ public:
     void Information(const QString& text) override { boxes.push_back({Kind::Information, text}); }
     void Warning(const QString& text) override { boxes.push_back({Kind::Warning, text}); }
     void Error(const QString& text) override { boxes.push_back({Kind::Error, text}); }
-    bool Confirm(const QString& text) override
+    bool Confirm(const QString& text) override { return Answer({Kind::Confirmation, text, false}); }
+    bool ConfirmIrreversible(const QString& text) override { return Answer({Kind::Confirmation, text, true}); }
+    bool Answer(const Box& box)
     {
-        boxes.push_back({Kind::Confirmation, text});
+        boxes.push_back(box);
         if (confirmAnswers.empty())
             return true;
         bool answer = confirmAnswers.front();

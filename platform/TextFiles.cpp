@@ -37,6 +37,10 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
         text.append("\r\n", 2);
     }
     QSaveFile out(name);
+    if (QFileInfo(name).isDir()) {
+        reason = QStringLiteral("to je direktorijum, a ne fajl");  // the toolkit says it in English only
+        return false;
+    }
     if (!out.open(QIODevice::WriteOnly)) {
         reason = out.errorString();
         return false;

@@ -22,6 +22,7 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
     edit->setObjectName(name);
     edit->setGeometry(left, 50, 130, 28);
     edit->setReadOnly(true);  // filled by the window's key handler only
+    TFormBase::KeepTabStop(edit);
     edit->setMaxLength(MaxDigits);
     label->setBuddy(edit);
     return edit;

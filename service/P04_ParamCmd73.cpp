@@ -26,6 +26,7 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
     edit->setObjectName(name);
     edit->setGeometry(left, 40, 110, 28);
     edit->setReadOnly(true);  // filled by the window's key handler only
+    TFormBase::KeepTabStop(edit);
     edit->setMaxLength(EditLength);
     label->setBuddy(edit);
     return edit;

@@ -9,6 +9,7 @@
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
+#include "DigitsOnly.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "KeyPreview.h"
@@ -24,26 +25,6 @@ int ArticleModelType()
 }
 
 namespace {
-
-// Passes a control's typed keys through a filter; a key the filter refuses
-// never reaches the control.
-class TypedKeyFilter : public QObject {
-public:
-    TypedKeyFilter(QWidget* control, bool (*accept)(char)) : QObject(control), accept_(accept)
-    {
-        control->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const char key = KeyChar(static_cast<QKeyEvent*>(event));
-        return key != 0 && !accept_(key);  // keys that type nothing (arrows, Delete) pass
-    }
-
-private:
-    bool (*accept_)(char);
-};
 
 // Runs a job with its progress window; an exception of the job reaches the
 // caller once the progress window is gone. False when the user stopped it.
@@ -79,12 +60,13 @@ TFormServArt::TFormServArt(QWidget* parent) : TFormBase(parent, 16)
         edit->setObjectName(name);
         edit->setGeometry(24, top + 24, 120, 30);
         label->setBuddy(edit);
-        new TypedKeyFilter(edit, &TFormServArt::LEKeyPress);
+        edit->setAccessibleName(caption);
         return edit;
     };
     LEOd = labelledEdit(QStringLiteral("LEOd"), QStringLiteral("Plu OD"), 12, LabelOd);
-    LEOd->setMaxLength(5);
+    DigitsOnly(LEOd, 5);
     LEKoliko = labelledEdit(QStringLiteral("LEKoliko"), QStringLiteral("Koliko"), 80, LabelKoliko);
+    DigitsOnly(LEKoliko, 9);  // below the largest int; the fill's own limit says more
 
     BitBtn1 = new QPushButton(QStringLiteral("Napuni !"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -109,11 +91,6 @@ void TFormServArt::FormShow()
 void TFormServArt::ShowArticleCount()
 {
     PanelMsg->setText(QStringLiteral("Artikala: ") + QString::number(AppPrinter().GetArticleCount()));
-}
-
-bool TFormServArt::LEKeyPress(char key)
-{
-    return (key >= '0' && key <= '9') || key == 8;
 }
 
 void TFormServArt::BitBtn1Click()

@@ -21,8 +21,6 @@ public:
     QLabel* PanelMsg = nullptr;
 
     void FormShow() override;
-    // Drops every key but the digits and Backspace.
-    static bool LEKeyPress(char key);
     void BitBtn1Click();
 
     // Each runs as a long job with progress and a stop button.

@@ -5,26 +5,10 @@
 #include <QLineEdit>
 
 #include "Dialogs.h"
+#include "DigitsOnly.h"
 #include "KeyPreview.h"
 
 TFormServInputPLU* FormServInputPLU = nullptr;
-
-namespace {
-
-// Keeps the keys the number edit refuses from reaching it.
-class EditKeyFilter : public QObject {
-public:
-    explicit EditKeyFilter(QWidget* edit) : QObject(edit) { edit->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const char key = KeyChar(static_cast<QKeyEvent*>(event));
-        return key != 0 && !TFormServInputPLU::EditPLUKeyPress(key);
-    }
-};
-
-}  // namespace
 
 TFormServInputPLU::TFormServInputPLU(QWidget* parent) : TFormBase(parent, 16)
 {
@@ -35,8 +19,8 @@ TFormServInputPLU::TFormServInputPLU(QWidget* parent) : TFormBase(parent, 16)
     EditPLU = new QLineEdit(this);
     EditPLU->setObjectName(QStringLiteral("EditPLU"));
     EditPLU->setGeometry(24, 16, 172, 32);
-    EditPLU->setMaxLength(5);
-    new EditKeyFilter(EditPLU);
+    DigitsOnly(EditPLU, 5);
+    EditPLU->setAccessibleName(QStringLiteral("PLU"));
 
     CBStorno = new QCheckBox(QStringLiteral("Storniraj"), this);
     CBStorno->setObjectName(QStringLiteral("CBStorno"));
@@ -67,9 +51,4 @@ bool TFormServInputPLU::FormKeyPress(char key)
 void TFormServInputPLU::reject()
 {
     done(Dialogs::ResultCancel);
-}
-
-bool TFormServInputPLU::EditPLUKeyPress(char key)
-{
-    return (key >= '0' && key <= '9') || key == 8;
 }

@@ -17,8 +17,6 @@ public:
     void FormShow() override;
     // Enter closes with the OK result.
     bool FormKeyPress(char key);
-    // Drops every key but the digits and Backspace.
-    static bool EditPLUKeyPress(char key);
 
     // Esc and the title-bar button give the cancel result.
     void reject() override;

@@ -84,7 +84,7 @@ void TFormServMenuArt::DeleteAll()
 
 void TFormServMenuArt::DeleteArticles(bool special)
 {
-    if (!AppDialogs().Confirm(QStringLiteral("Da li zelite da obrisete artikle?")))
+    if (!AppDialogs().ConfirmIrreversible(QStringLiteral("Da li zelite da obrisete artikle?")))
         return;
     try {
         FormServArt->DeleteAllArticles(special);

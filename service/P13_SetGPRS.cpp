@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "Codepage.h"
+#include "DigitsOnly.h"
 #include "Dialogs.h"
 #include "GprsJobs.h"
 #include "Guard.h"
@@ -76,11 +76,9 @@ TFormSetGPRS::TFormSetGPRS(QWidget* parent) : TFormBase(parent, 13)
     LEPIN = new QLineEdit(this);
     LEPIN->setObjectName(QStringLiteral("LEPIN"));
     LEPIN->setGeometry(24, 156, 100, 28);
-    LEPIN->setMaxLength(4);
-    // Keys are filtered below; the validator also keeps pasted text to digits.
-    LEPIN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), LEPIN));
-    LEPIN->installEventFilter(this);
+    DigitsOnly(LEPIN, 4);
     LEPINLabel->setBuddy(LEPIN);
+    LEPIN->setAccessibleName(QStringLiteral("PIN code"));
 
     ButtonConfig = new QPushButton(QStringLiteral("Config"), this);
     ButtonConfig->setObjectName(QStringLiteral("ButtonConfig"));
@@ -106,22 +104,6 @@ void TFormSetGPRS::FormShow()
     SetOperaterIndex(0);
     LEPIN->clear();
     LEPIN->setFocus();
-}
-
-bool TFormSetGPRS::LEPINKeyPress(char key)
-{
-    // Keys that type nothing (arrows, Delete) and Tab keep their editing and
-    // focus roles; every other typed character but a digit or Backspace is dropped.
-    if (key == 0 || key == '\t' || key == 8)
-        return false;
-    return key < '0' || key > '9';
-}
-
-bool TFormSetGPRS::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == LEPIN && event->type() == QEvent::KeyPress)
-        return LEPINKeyPress(KeyChar(static_cast<QKeyEvent*>(event)));
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormSetGPRS::ButtonConfigClick()

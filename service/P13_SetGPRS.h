@@ -25,13 +25,8 @@ public:
     QPushButton* ButtonConfig = nullptr;
 
     void FormShow() override;
-    // True when the key is dropped: only digits and Backspace reach the PIN.
-    bool LEPINKeyPress(char key);
     void ButtonConfigClick();
     void ConfigureModem();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TFormSetGPRS* FormSetGPRS;

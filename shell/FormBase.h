@@ -1,8 +1,9 @@
 #pragma once
 // The one base of every window of the tool. It does what each window would
 // otherwise repeat: the look (background and font) and the centring on the
-// screen, the show handler run guarded, Esc closing the window, and no
-// default button (Enter presses only the button that has the focus).
+// screen, the show handler run guarded, Esc closing the window, no default
+// button (Enter presses only the button that has the focus), read-only
+// edits that Tab passes by, and the first editable field focused at showing.
 #include <QColor>
 #include <QDialog>
 
@@ -16,6 +17,14 @@ public:
     // Dresses the window in the font of fontPixelSize on background (an
     // invalid colour keeps the toolkit's background).
     TFormBase(QWidget* parent, int fontPixelSize, const QColor& background = Look::Background);
+
+    // A read-only edit that the window's own keys fill (the report
+    // parameters) stays a tab stop.
+    static void KeepTabStop(QWidget* edit);
+    // The control focused when the window shows with none chosen by
+    // FormShow: the first editable field in the tab order, or else none
+    // (the window itself, so that Enter presses nothing until Tab).
+    QWidget* FirstEditable() const;
 
 protected:
     // Runs at every showing (not when the window system merely restores the
@@ -32,4 +41,5 @@ protected:
 private:
     friend class FormBaseEvents;
     bool KeyPress(QKeyEvent* e);
+    static void FollowReadOnly(QWidget* edit);
 };

@@ -55,6 +55,8 @@ TFormMainTivalo::TFormMainTivalo(QWidget* parent)
         panel->setFont(Look::Font(18, true));
         panel->setCursor(Qt::PointingHandCursor);
         connect(panel, &TPanel::Click, this, &TFormMainTivalo::PanelClick);
+        if (k != 9)  // "9." offers nothing
+            panel->MakePressable(QString::fromUtf8(item.caption));
         Panel[k] = panel;
     }
 
@@ -94,6 +96,8 @@ TFormMainTivalo::TFormMainTivalo(QWidget* parent)
     }
     LabelMail->move(8, (25 - LabelMail->height()) / 2);
     LabelWeb->move(524 - 8 - LabelWeb->width(), (25 - LabelWeb->height()) / 2);
+    LabelMail->MakePressable(QStringLiteral("E-mail ") + LabelMail->text());
+    LabelWeb->MakePressable(QStringLiteral("Web ") + LabelWeb->text());
     connect(LabelMail, &TPanel::Click, this, &TFormMainTivalo::LabelMailClick);
     connect(LabelWeb, &TPanel::Click, this, &TFormMainTivalo::LabelWebClick);
 
@@ -122,6 +126,9 @@ void TFormMainTivalo::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
+        // No item has the focus at first: Enter starts nothing until Tab
+        // (or a digit) chooses.
+        setFocus(Qt::OtherFocusReason);
         RunGuarded([this] { FormShow(); });
     }
 }

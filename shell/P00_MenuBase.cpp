@@ -47,11 +47,13 @@ TFormMenuBase::TFormMenuBase(QWidget* parent) : TFormBase(parent, 19)
                                              QStringLiteral("Izlaz - povratak ( Esc )"), 0, exitTop, exitTop);
     Panel12 = exitNumber;
     Panel13 = exitCaption;
+    Panel13->MakePressable(QStringLiteral("0 Izlaz - povratak"));
 }
 
 void TFormMenuBase::AddItem(int item, const QString& text, std::function<void()> handler)
 {
     caption_[item - 1]->setText(text);
+    caption_[item - 1]->MakePressable(QString::number(item) + QLatin1Char(' ') + text);
     handler_[item - 1] = std::move(handler);
 }
 

@@ -45,6 +45,10 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
     Panel1 = new TPanel(QStringLiteral("Panel1"), QStringLiteral("Check for updates !"), 0, this);
     Panel1->setGeometry(27, 153, 220, 41);
     Panel1->setFont(Look::Font(16, true));
+    Panel2->MakePressable(QStringLiteral("OK"));
+    Panel1->MakePressable(QStringLiteral("Check for updates !"));
+    Label1->setBuddy(CBFP);
+    CBFP->setAccessibleName(QStringLiteral("Izaberite FP"));
     connect(Panel2, &TPanel::Click, this, &TFormLogin::Panel2Click);
     connect(Panel1, &TPanel::Click, this, &TFormLogin::Panel1Click);
 
@@ -53,6 +57,9 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
 
 bool TFormLogin::PreviewKey(QKeyEvent* e)
 {
+    // Enter on the focused update panel presses that panel, not OK.
+    if (KeyChar(e) == 13 && focusWidget() == Panel1)
+        return false;
     return FormKeyPress(KeyChar(e));
 }
 

@@ -1,13 +1,62 @@
 #include "Panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include "Guard.h"
 #include "Look.h"
 
+namespace {
+
+// A pressable panel reads as a push button that can be pressed; a plain
+// panel stays the static text of a label.
+class PanelButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PanelButtonAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        if (t == QAccessible::Name)
+            return static_cast<const TPanel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<TPanel*>(widget())->Press();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* PanelAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("TPanel"))
+        return nullptr;
+    auto* panel = qobject_cast<TPanel*>(object);
+    return panel && panel->Pressable() ? new PanelButtonAccessible(panel) : nullptr;
+}
+
+}  // namespace
+
 TPanel::TPanel(const QString& name, const QString& caption, int tag, QWidget* parent)
     : QLabel(caption, parent), Tag(tag)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PanelAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName(name);
     setAlignment(Qt::AlignCenter);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -25,6 +74,18 @@ void TPanel::SetColours(const QColor& background, const QColor& text)
     setPalette(p);
 }
 
+void TPanel::MakePressable(const QString& accessibleName)
+{
+    pressable_ = true;
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(accessibleName);
+}
+
+void TPanel::Press()
+{
+    RunGuarded([this] { emit Click(this); });
+}
+
 void TPanel::mousePressEvent(QMouseEvent* e)
 {
     pressed_ = e->button() == Qt::LeftButton;
@@ -38,5 +99,31 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e)
     pressed_ = false;
     QLabel::mouseReleaseEvent(e);
     if (click)
-        RunGuarded([this] { emit Click(this); });
+        Press();
+}
+
+void TPanel::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (pressable_ && press && !e->isAutoRepeat() && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Press();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void TPanel::paintEvent(QPaintEvent* e)
+{
+    QLabel::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // The look stays as it is; the focused panel only carries the usual
+    // dotted focus frame inside its border.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(2, 2, -2, -2);
+    option.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }

@@ -14,10 +14,16 @@
 namespace {
 
 // A pressable panel reads as a push button that can be pressed; a plain
-// panel stays the static text of a label.
-class PanelButtonAccessible : public QAccessibleWidget {
+// panel as static text. Decided at each question: an interface may be made
+// (and kept) before the panel becomes pressable.
+class PanelAccessible : public QAccessibleWidget {
 public:
-    explicit PanelButtonAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::Button) {}
+    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return Panel()->Pressable() ? QAccessible::Button : QAccessible::StaticText;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -28,15 +34,22 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override
+    {
+        const QStringList own = QAccessibleWidget::actionNames();
+        return Panel()->Pressable() ? QStringList{pressAction()} + own : own;
+    }
 
     void doAction(const QString& name) override
     {
-        if (name == pressAction())
-            static_cast<TPanel*>(widget())->Press();
+        if (name == pressAction() && Panel()->Pressable())
+            Panel()->Press();
         else
             QAccessibleWidget::doAction(name);
     }
+
+private:
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
 };
 
 QAccessibleInterface* PanelAccessibleFactory(const QString& className, QObject* object)
@@ -44,7 +57,7 @@ QAccessibleInterface* PanelAccessibleFactory(const QString& className, QObject* 
     if (className != QLatin1String("TPanel"))
         return nullptr;
     auto* panel = qobject_cast<TPanel*>(object);
-    return panel && panel->Pressable() ? new PanelButtonAccessible(panel) : nullptr;
+    return panel ? new PanelAccessible(panel) : nullptr;
 }
 
 }  // namespace

@@ -243,3 +243,19 @@ TEST_F(Fiskalizacija, FailedReportDoesNotHideTheFiscalization)
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on the question keeps the printer as it is.
+TEST_F(Fiskalizacija, TheQuestionDefaultsToCancel)
+{
+    Open();
+    dialogs.confirmAnswers = {false};
+    Fiskalizuj();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, question);
+    EXPECT_TRUE(dialogs.boxes[0].cancelIsDefault);
+    EXPECT_TRUE(Received().empty());
+}
+
+}  // namespace

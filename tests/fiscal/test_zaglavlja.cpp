@@ -103,7 +103,14 @@ TEST_F(Zaglavlja, WritesTheLinesInTheirCodePage)
     ASSERT_EQ(cyrillic.size(), 10u);
     EXPECT_EQ(cyrillic[6], "6\xD5\xC2\xC0\xCB\xC0");  // 36 D5 C2 C0 CB C0
     EXPECT_EQ(cyrillic[0], "0\x80" "ak ?u?");       // no letter table in Cyrillic
-    EXPECT_TRUE(Boxes().empty());  // good writes stay silent
+    // Each write first asked about line 1, whose letters its code page
+    // lacks (answered OK here); good writes otherwise stay silent.
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    for (const auto& box : dialogs.boxes) {
+        EXPECT_EQ(box.kind, Dialogs::Kind::Confirmation);
+        EXPECT_TRUE(box.cancelIsDefault);
+        EXPECT_TRUE(box.text.startsWith("Linije 1 ")) << box.text.toStdString();
+    }
 }
 
 TEST_F(Zaglavlja, LinesAreThirtyCharactersAtMost)

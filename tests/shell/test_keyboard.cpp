@@ -23,33 +23,8 @@
 
 #include "DigitsOnly.h"
 #include "LabeledEdit.h"
-#include "P00_FP.h"
-#include "P00_MenuBase.h"
-#include "P00_YellowMsg.h"
-#include "P04_Param.h"
-#include "P04_ParamCmd73.h"
-#include "P10_Fiskalizacija.h"
-#include "P10_IbfmFMNumber.h"
-#include "P10_Login.h"
-#include "P10_Pib.h"
-#include "P10_ServArt.h"
-#include "P10_ServDisp.h"
-#include "P10_ServInputPLU.h"
-#include "P10_ServMenuArt.h"
-#include "P10_ServMenuFisk.h"
-#include "P10_ServMenuGPRS.h"
-#include "P10_ServMenuIzv.h"
-#include "P10_ServMenuPodes.h"
-#include "P10_ServMenuTest.h"
-#include "P11_Logo.h"
-#include "P11_Porezi.h"
-#include "P11_Vreme.h"
-#include "P11_Zaglavlja.h"
-#include "P12_OtvoriFioku.h"
-#include "P13_SetGPRS.h"
-#include "P13_SetGTP.h"
+#include "AllWindows.h"
 #include "Panel.h"
-#include "ShellFixture.h"
 
 namespace {
 
@@ -59,50 +34,31 @@ enum class Enter {
     SendsText,   // "Ispisi na display": Enter sends the two lines, as its keys say
 };
 
-struct WindowRow {
-    const char* name;
-    std::function<std::unique_ptr<QDialog>()> make;
-    Enter enter = Enter::Nothing;
-    // The field the window itself focuses when it is not the first one.
-    const char* firstFocus = nullptr;
-};
-
-template <typename Form>
-std::unique_ptr<QDialog> Make()
+// What Enter in an edit does where it is not Enter::Nothing.
+Enter EnterOf(const std::string& name)
 {
-    return std::make_unique<Form>();
+    static const std::map<std::string, Enter> own = {
+        {"FormLogin", Enter::Closes}, {"FormParamCmd73", Enter::Closes}, {"FormParam", Enter::Closes},
+        {"FormServInputPLU", Enter::Closes}, {"FormServDisp", Enter::SendsText}};
+    const auto it = own.find(name);
+    return it == own.end() ? Enter::Nothing : it->second;
 }
 
-const WindowRow windows[] = {
-    {"FormMenuBase", Make<TFormMenuBase>},
-    {"FormLogin", Make<TFormLogin>, Enter::Closes},
-    {"FormFiskalizacija", Make<TFormFiskalizacija>},
-    {"FormIbfmFPNumber", Make<TFormIbfmFPNumber>},
-    {"FormPib", Make<TFormPib>},
-    {"FormPorezi", Make<TFormPorezi>},
-    {"FormVreme", Make<TFormVreme>},
-    {"FormZaglavlja", Make<TFormZaglavlja>},
-    {"FormLogo",
-     [] {
-         auto logo = std::make_unique<TFormLogo>();
-         logo->OpenDialog1.Run = [](const QString&) { return QString(); };
-         return std::unique_ptr<QDialog>(std::move(logo));
-     }},
-    {"FormSetGTP", Make<TFormSetGTP>},
-    {"FormServMenuFisk", Make<TFormServMenuFisk>},
-    {"FormServMenuPodes", Make<TFormServMenuPodes>},
-    {"FormServMenuArt", Make<TFormServMenuArt>},
-    {"FormServMenuGPRS", Make<TFormServMenuGPRS>},
-    {"FormServMenuTest", Make<TFormServMenuTest>},
-    {"FormServMenuIzv", Make<TFormServMenuIzv>},
-    {"FormOtvoriFioku", Make<TFormOtvoriFioku>},
-    {"FormParamCmd73", Make<TFormParamCmd73>, Enter::Closes},
-    {"FormParam", Make<TFormParam>, Enter::Closes},
-    {"FormServInputPLU", Make<TFormServInputPLU>, Enter::Closes},
-    {"FormServDisp", Make<TFormServDisp>, Enter::SendsText},
-    {"FormServArt", Make<TFormServArt>},
-    {"FormSetGPRS", Make<TFormSetGPRS>, Enter::Nothing, "LEPIN"},  // the operator has its default
-};
+// The field a window itself focuses when it is not the first one.
+const char* FirstFocus(const std::string& name)
+{
+    return name == "FormSetGPRS" ? "LEPIN" : nullptr;  // the operator has its default
+}
+
+// The windows a user types into: all but the status window and the alert.
+std::vector<WindowRow> Windows()
+{
+    std::vector<WindowRow> out;
+    for (const WindowRow& row : AllWindows())
+        if (std::string(row.name) != "FormFP" && std::string(row.name) != "FormYellowMsg")
+            out.push_back(row);
+    return out;
+}
 
 bool Editable(QWidget* w)
 {
@@ -163,21 +119,12 @@ QString Name(const QWidget* w)
              : QStringLiteral("-");
 }
 
-class Keyboard : public ShellTest {
+class Keyboard : public AllWindowsTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        login = std::make_unique<TFormLogin>();
-        savedLogin_ = FormLogin;
-        FormLogin = login.get();
+        AllWindowsTest::SetUp();
         Printer().SetDisplayConnected(true);
-    }
-    void TearDown() override
-    {
-        FormLogin = savedLogin_;
-        login.reset();
-        ShellTest::TearDown();
     }
 
     // Shows the window through the dialogs double and runs check while it is up.
@@ -191,15 +138,11 @@ protected:
         dialogs.onShow = {};
     }
 
-    std::unique_ptr<TFormLogin> login;
-
-private:
-    TFormLogin* savedLogin_ = nullptr;
 };
 
 TEST_F(Keyboard, EnterInAnEditSendsNothingAndChangesNoOtherField)
 {
-    for (const WindowRow& row : windows) {
+    for (const WindowRow& row : Windows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         WhileShown(*window, [&] {
@@ -212,13 +155,13 @@ TEST_F(Keyboard, EnterInAnEditSendsNothingAndChangesNoOtherField)
                 edit->setFocus();
                 const std::map<QString, QString> before = Values(*window);
                 QTest::keyClick(edit, Qt::Key_Return);
-                if (row.enter == Enter::SendsText) {
+                if (EnterOf(row.name) == Enter::SendsText) {
                     EXPECT_EQ(Printer().DisplayUpper().size(), 20u) << "Enter sends the display lines";
                     continue;
                 }
                 EXPECT_EQ(port.Printer().Commands().size(), sent) << "Enter in an edit sent a command";
                 EXPECT_EQ(dialogs.boxes.size(), boxes);
-                if (row.enter == Enter::Nothing)
+                if (EnterOf(row.name) == Enter::Nothing)
                     EXPECT_EQ(Values(*window), before);
             }
         });
@@ -227,7 +170,7 @@ TEST_F(Keyboard, EnterInAnEditSendsNothingAndChangesNoOtherField)
 
 TEST_F(Keyboard, TabWalksTheFormInReadingOrderAndReachesEveryButton)
 {
-    for (const WindowRow& row : windows) {
+    for (const WindowRow& row : Windows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         WhileShown(*window, [&] {
@@ -259,7 +202,7 @@ TEST_F(Keyboard, TabWalksTheFormInReadingOrderAndReachesEveryButton)
             if (editable.empty())
                 EXPECT_TRUE(first == nullptr || first == window.get()) << Name(first).toStdString();
             else
-                EXPECT_EQ(Name(first), row.firstFocus ? QString::fromLatin1(row.firstFocus) : Name(editable.front()));
+                EXPECT_EQ(Name(first), FirstFocus(row.name) ? QString::fromLatin1(FirstFocus(row.name)) : Name(editable.front()));
 
             std::vector<QWidget*> walk;
             const QList<QWidget*> all = window->findChildren<QWidget*>();
@@ -306,7 +249,7 @@ TEST_F(Keyboard, TabWalksTheFormInReadingOrderAndReachesEveryButton)
 // within the window; panels that act are buttons it can press.
 TEST_F(Keyboard, EveryControlHasItsOwnAccessibleName)
 {
-    for (const WindowRow& row : windows) {
+    for (const WindowRow& row : Windows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         std::map<QString, QString> names;

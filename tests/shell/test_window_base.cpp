@@ -8,102 +8,25 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
-#include "P00_FP.h"
-#include "P00_MenuBase.h"
-#include "P00_YellowMsg.h"
-#include "P04_Param.h"
-#include "P04_ParamCmd73.h"
-#include "P10_Fiskalizacija.h"
-#include "P10_IbfmFMNumber.h"
-#include "P10_Login.h"
-#include "P10_Pib.h"
-#include "P10_ServArt.h"
-#include "P10_ServDisp.h"
-#include "P10_ServInputPLU.h"
-#include "P10_ServMenuArt.h"
-#include "P10_ServMenuFisk.h"
-#include "P10_ServMenuGPRS.h"
-#include "P10_ServMenuIzv.h"
-#include "P10_ServMenuPodes.h"
-#include "P10_ServMenuTest.h"
-#include "P11_Logo.h"
-#include "P11_Porezi.h"
-#include "P11_Vreme.h"
-#include "P11_Zaglavlja.h"
-#include "P12_OtvoriFioku.h"
-#include "P13_SetGPRS.h"
-#include "P13_SetGTP.h"
+#include "AllWindows.h"
 #include "PortSetup.h"
-#include "ShellFixture.h"
 
 namespace {
 
-struct WindowRow {
-    const char* name;
-    std::function<std::unique_ptr<QDialog>()> make;
-    // The window takes Enter itself wherever the focus is (it closes, sends
-    // or moves on): a focused button never sees it there.
-    bool ownEnter = false;
-};
-
-template <typename Form>
-std::unique_ptr<QDialog> Make()
+// Windows that take Enter themselves wherever the focus is (they close,
+// send or move on): a focused button never sees it there.
+bool OwnsEnter(const std::string& name)
 {
-    return std::make_unique<Form>();
+    static const std::set<std::string> names = {"FormFP", "FormYellowMsg", "FormLogin", "FormParamCmd73",
+                                                 "FormParam", "FormServInputPLU", "FormServDisp"};
+    return names.count(name) != 0;
 }
 
-const WindowRow windows[] = {
-    {"FormMenuBase", Make<TFormMenuBase>},
-    {"FormFP", Make<TFormFP>, true},
-    {"FormYellowMsg", Make<TFormYellowMsg>, true},
-    {"FormLogin", Make<TFormLogin>, true},
-    {"FormFiskalizacija", Make<TFormFiskalizacija>},
-    {"FormIbfmFPNumber", Make<TFormIbfmFPNumber>},
-    {"FormPib", Make<TFormPib>},
-    {"FormPorezi", Make<TFormPorezi>},
-    {"FormVreme", Make<TFormVreme>},
-    {"FormZaglavlja", Make<TFormZaglavlja>},
-    {"FormLogo",
-     [] {
-         auto logo = std::make_unique<TFormLogo>();
-         logo->OpenDialog1.Run = [](const QString&) { return QString(); };  // never a real file dialog
-         return std::unique_ptr<QDialog>(std::move(logo));
-     }},
-    {"FormSetGTP", Make<TFormSetGTP>},
-    {"FormServMenuFisk", Make<TFormServMenuFisk>},
-    {"FormServMenuPodes", Make<TFormServMenuPodes>},
-    {"FormServMenuArt", Make<TFormServMenuArt>},
-    {"FormServMenuGPRS", Make<TFormServMenuGPRS>},
-    {"FormServMenuTest", Make<TFormServMenuTest>},
-    {"FormServMenuIzv", Make<TFormServMenuIzv>},
-    {"FormOtvoriFioku", Make<TFormOtvoriFioku>},
-    {"FormParamCmd73", Make<TFormParamCmd73>, true},
-    {"FormParam", Make<TFormParam>, true},
-    {"FormServInputPLU", Make<TFormServInputPLU>, true},
-    {"FormServDisp", Make<TFormServDisp>, true},
-    {"FormServArt", Make<TFormServArt>},
-    {"FormSetGPRS", Make<TFormSetGPRS>},
-};
-
-class WindowBase : public ShellTest {
+class WindowBase : public AllWindowsTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        // The IBFM window names the model chosen at start.
-        login = std::make_unique<TFormLogin>();
-        savedLogin_ = FormLogin;
-        FormLogin = login.get();
-    }
-
-    void TearDown() override
-    {
-        FormLogin = savedLogin_;
-        login.reset();
-        ShellTest::TearDown();
-    }
-
     // The buttons that are default or auto-default, by object name.
     static QStringList DefaultButtons(const QWidget& window)
     {
@@ -114,15 +37,11 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TFormLogin> login;
-
-private:
-    TFormLogin* savedLogin_ = nullptr;
 };
 
 TEST_F(WindowBase, NoWindowHasADefaultButtonAndEnterPressesOnlyTheFocusedOne)
 {
-    for (const WindowRow& row : windows) {
+    for (const WindowRow& row : AllWindows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         EXPECT_EQ(window->objectName(), row.name);
@@ -141,7 +60,7 @@ TEST_F(WindowBase, NoWindowHasADefaultButtonAndEnterPressesOnlyTheFocusedOne)
         QObject::connect(late, &QPushButton::clicked, [&lateClicks] { ++lateClicks; });
 
         // Enter that reaches the window itself finds no button behind it.
-        if (!row.ownEnter) {
+        if (!OwnsEnter(row.name)) {
             QTest::keyClick(window.get(), Qt::Key_Return);
             EXPECT_EQ(clicks + lateClicks, 0);
             late->setFocus();
@@ -155,7 +74,7 @@ TEST_F(WindowBase, NoWindowHasADefaultButtonAndEnterPressesOnlyTheFocusedOne)
 
 TEST_F(WindowBase, EscClosesEveryWindowWhateverHasTheFocus)
 {
-    for (const WindowRow& row : windows) {
+    for (const WindowRow& row : AllWindows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         window->show();

@@ -103,8 +103,10 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
         reason = QStringLiteral("to je folder, a ne fajl");
         return false;
     }
-    // The files directory is created when first needed.
-    if (!QDir().mkpath(info.absolutePath())) {
+    // The files directory is created when first needed (no other folder:
+    // a path the user typed names a folder that must be there).
+    const QString folder = info.absolutePath();
+    if (folder == FilesDir() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
         reason = Reason(errno, QString());
         return false;
     }

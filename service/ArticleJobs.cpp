@@ -244,7 +244,7 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
         const AnsiString plu = cmd.GetField(1);
         // The next article is never the one just handed out: a printer that
         // repeats it would keep the walk going until its bound.
-        if (plu == previous)
+        if (!plu.empty() && plu == previous)
             Fail(MsgArticleRepeated);
         previous = plu;
         if (!ProgramIgnoringRefusal(fp, "D" + plu))
@@ -335,7 +335,7 @@ ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
         if (SameTextAnsi(cmd.GetField(0), "F"))
             return table;
         const AnsiString plu = cmd.GetField(1);
-        if (step > 0 && plu == previous) {
+        if (step > 0 && !plu.empty() && plu == previous) {
             table.end = ArticleTable::End::Failed;
             table.error = "Stampac ponavlja isti broj artikla (" + FileLineValue(plu) + ") - greska stampaca!";
             break;

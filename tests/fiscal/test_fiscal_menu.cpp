@@ -199,7 +199,9 @@ TEST_F(FiscalMenu, AFailedCommandWritesNothingAndSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
+        port.Faults().Clear();
         SetUp();
+        dialogs.terminated = false;
         writeOld();
         c.fault();
         QTest::keyClick(&menu, '9');

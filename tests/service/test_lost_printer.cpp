@@ -1,16 +1,17 @@
-// No long job outlives its printer: each job ends at the first exchange that
+// No long job outlives its printer (the logo upload: tests/fiscal/test_logo.cpp): each job ends at the first exchange that
 // shows a lost link, and a stop request ends even an exchange that waits for
 // a printer that only sends busy bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "ArticleJobs.h"
 #include "Clock.h"
 #include "Exception.h"
 #include "FMDump.h"
 #include "GprsJobs.h"
-#include "LogoUpload.h"
 #include "ShellFixture.h"
 #include "test_articles_fixture.h"
 
@@ -47,12 +48,6 @@ Outcome Dump(CommandLayer& fp, JobProgress& p)
     return {r.linkLost, !r.complete && !r.linkLost, r.complete, ""};
 }
 
-Outcome Logo(CommandLayer& fp, JobProgress& p)
-{
-    const LogoUploadResult r = UploadLogo(fp.FPCmd, p, LogoRowTexts(LogoDots(LogoDotCount, 1)), false);
-    return {r.linkLost, r.stopped, r.switchedOn, r.firstError};
-}
-
 Outcome Signal(CommandLayer& fp, JobProgress& p)
 {
     FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
@@ -81,14 +76,24 @@ Outcome Delete(CommandLayer& fp, JobProgress& p)
 
 class LostPrinter : public ShellTest {
 protected:
-    void SetUp() override
+    // A fresh printer for each job: one left busy for half an hour would
+    // keep sending its busy bytes into the next.
+    fpsim::SimPort& Fresh()
     {
-        ShellTest::SetUp();
-        Printer().MakeFiscalized("123456", "123456789");
+        sim = std::make_unique<fpsim::SimPort>(fpsim::SimPort::Timing::Instant);
+        FPPort = sim.get();
+        sim->Model().MakeFiscalized("123456", "123456789");
         SilentProgress quiet;
         Articles::FillArticles(*layer, quiet, 1, 30);
+        return *sim;
     }
-    std::int64_t Now() { return port.NowMs(); }
+    void TearDown() override
+    {
+        FPPort = &port;
+        sim.reset();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<fpsim::SimPort> sim;
 };
 
 struct Row {
@@ -98,7 +103,6 @@ struct Row {
 };
 const Row rows[] = {
     {"fiscal memory dump", Dump, 5},
-    {"logo upload", Logo, 5},
     {"signal check", Signal, 2},
     {"article table", SaveTable, 5},
     {"article deletion", Delete, 5},
@@ -108,19 +112,18 @@ TEST_F(LostPrinter, EveryLongJobEndsAtTheFirstLostExchangeAndWritesNothing)
 {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        TearDown();
-        SetUp();
-        port.Faults().Add(Fault::None(), r.answered);
-        port.Faults().Add(Fault::Silence(), 1000000);
-        const std::size_t before = port.Printer().Commands().size();
-        const std::int64_t start = Now();
+        fpsim::SimPort& p = Fresh();
+        p.Faults().Add(Fault::None(), r.answered);
+        p.Faults().Add(Fault::Silence(), 1000000);
+        const std::size_t before = p.Printer().Commands().size();
+        const std::int64_t start = p.NowMs();
         SilentProgress progress;
         const Outcome o = r.job(*layer, progress);
         EXPECT_TRUE(o.linkLost) << o.message;
         EXPECT_FALSE(o.wroteSomething);
-        EXPECT_EQ(port.Printer().Commands().size(), before + static_cast<std::size_t>(r.answered));
+        EXPECT_EQ(p.Printer().Commands().size(), before + static_cast<std::size_t>(r.answered));
         // One exchange's attempts (about 6 s), not one per remaining step.
-        EXPECT_LT(Now() - start, 10000);
+        EXPECT_LT(p.NowMs() - start, 10000);
     }
 }
 
@@ -128,16 +131,18 @@ TEST_F(LostPrinter, AStopIsTakenWithinASecondWhileThePrinterOnlySendsBusyBytes)
 {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        TearDown();
-        SetUp();
-        port.Faults().Add(Fault::None(), r.answered);
-        port.Faults().Add(Fault::Busy(30 * 60 * 1000), 1000000);
-        StopAt progress(port, Now() + 3000);
+        fpsim::SimPort& p = Fresh();
+        p.Faults().Add(Fault::None(), r.answered);
+        p.Faults().Add(Fault::Busy(30 * 60 * 1000), 1000000);
+        StopAt progress(p, p.NowMs() + 3000);
         const Outcome o = r.job(*layer, progress);
         EXPECT_TRUE(o.stopped) << o.message;
         EXPECT_FALSE(o.linkLost);
         EXPECT_FALSE(o.wroteSomething);
-        EXPECT_LT(Now() - progress.At(), 1000);
+        // Printed: the figure the report quotes.
+        std::printf("%s: stopped %lld ms after the request\n", r.what,
+                    static_cast<long long>(p.NowMs() - progress.At()));
+        EXPECT_LT(p.NowMs() - progress.At(), 1000);
         EXPECT_TRUE(IsStopped(layer->FPCmd.GetError()));
         EXPECT_NE(std::string(layer->FPCmd.GetErrorText()).find("mozda ipak izvrsi poslednju komandu"),
                   std::string::npos);

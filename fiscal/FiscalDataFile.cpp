@@ -1,8 +1,12 @@
 #include "FiscalDataFile.h"
 
+#include <cstdlib>
+
+#include "ClockReply.h"
 #include "Codepage.h"
 #include "DateTime.h"
 #include "CommandLayer.h"
+#include "Exception.h"
 #include "TextFiles.h"
 
 namespace {
@@ -17,42 +21,43 @@ QString FiscalDataFileName(const AnsiString& modelLetters, const AnsiString& ibf
 
 FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
 {
-    FiscalData data;
-    // A printer that stopped answering has ended the run: no use waiting
-    // out the time-outs of every further command.
-    auto ending = [&] { return data.abandoned = fp.EndRequested(); };
+    FPCommand00& cmd = fp.FPCmd;
+    // Each command through the command layer: a refusal raises with its
+    // title and the printer's text, a lost link also ends the run.
+    auto run = [&fp](int command, const char* data) {
+        fp.RunCommand(command, data, "Komanda " + std::to_string(command));
+    };
+    auto field = [&cmd](int i) { return FileLineValue(cmd.GetField(i)); };
 
-    const AnsiString fullIbfm = fp.GetIbfm();
-    const AnsiString ibfm = fullIbfm.size() > 2 ? fullIbfm.substr(2, 6) : AnsiString();
-    if (ending())
-        return data;
-    const AnsiString pib = fp.GetPib();
-    if (ending())
-        return data;
+    fp.ReadDeviceInfo();
+    const AnsiString fullIbfm = cmd.GetField(4);
+    const AnsiString ibfm = FileLineValue(fullIbfm.size() > 2 ? fullIbfm.substr(2, 6) : AnsiString());
+    fp.ReadPib();
+    const AnsiString pib = FileLineValue(AnsiString(cmd.GetField(0)).substr(0, 9));
+    FiscalData data;
     std::vector<AnsiString>& lines = data.lines;
     lines.push_back("IBFM\t" + ibfm);
     lines.push_back("PIB\t" + pib);
-    lines.push_back("FW\t" + fp.GetFirmware());
-    const TDateTime now = fp.GetPrinterDateTime();
-    if (ending())
-        return data;
+    lines.push_back("FW\t" + FileLineValue(fp.GetFirmware()));
+    fp.ReadDateTime();
+    const TDateTime now = PrinterClockToDateTime(cmd.GetReply());
+    if (now == 0)
+        throw Exception("Komanda 62\nStampac je vratio neispravan datum i vreme.");
     lines.push_back("Datum\t" + ToAnsi(FromTDateTime(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 
-    FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(Cmd::TaxGroups, "");
-    lines.push_back(AnsiString("PG\t") + cmd.GetField(1));
-    lines.push_back("Br.Art\t" + std::to_string(fp.GetArticleCount()));
-    if (ending())
-        return data;
-    cmd.Execute(Cmd::DailyReportCount, "");
-    lines.push_back(AnsiString("Br. DI\t") + cmd.GetField(0));
-    cmd.Execute(Cmd::RemainingDailyReports, "");
-    lines.push_back(AnsiString("Jos DI\t") + cmd.GetField(0));
+    fp.ReadTaxGroups();
+    lines.push_back("PG\t" + field(1));
+    fp.ReadArticleInfo();
+    lines.push_back("Br.Art\t" + std::to_string(std::atoi(cmd.GetField(2))));
+    run(Cmd::DailyReportCount, "");
+    lines.push_back("Br. DI\t" + field(0));
+    run(Cmd::RemainingDailyReports, "");
+    lines.push_back("Jos DI\t" + field(0));
     lines.push_back(rule);
     for (int i = 0; i < headerLines; ++i) {
         const AnsiString which = "I" + std::to_string(i);
-        cmd.Execute(Cmd::HeaderLines, which.c_str());
-        lines.push_back(cmd.GetReply());
+        run(Cmd::HeaderLines, which.c_str());
+        lines.push_back(FileLineValue(cmd.GetReply()));
     }
     lines.push_back(rule);
     data.fileName = FiscalDataFileName(modelLetters, ibfm, pib);

@@ -29,6 +29,7 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
                             bool printSample)
 {
     LogoUploadResult result;
+    const ExchangeStopScope stopScope(progress);
     const int total = static_cast<int>(rows.size());
     auto fail = [&] {
         if (result.firstError.empty())
@@ -40,7 +41,17 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
             return result;
         }
         cmd.Execute(Cmd::LogoRow, rows[static_cast<std::size_t>(r)]);
+        if (IsStopped(cmd.GetError())) {
+            result.stopped = true;
+            return result;
+        }
         ++result.rowsSent;
+        if (IsLinkLost(cmd.GetError())) {
+            result.linkLost = true;
+            ++result.rowsFailed;
+            fail();
+            return result;
+        }
         if (cmd.GetError() != 0) {
             ++result.rowsFailed;
             fail();
@@ -55,7 +66,8 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
     result.switchedOn = cmd.GetError() == 0;
     if (!result.switchedOn)
         fail();
-    if (printSample) {
+    result.linkLost = IsLinkLost(cmd.GetError());
+    if (printSample && !result.linkLost) {
         try {
             cmd.Execute(Cmd::CommitSettings, "");
         } catch (const std::exception&) {

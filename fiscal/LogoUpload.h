@@ -25,17 +25,20 @@ std::vector<std::string> LogoRowTexts(const LogoDots& dots);
 
 struct LogoUploadResult {
     bool stopped = false;     // the user stopped the job; logo printing was left as it was
+    bool linkLost = false;    // the printer stopped answering; the upload ended there
     int rowsSent = 0;         // rows handed to the printer
     int rowsFailed = 0;       // of them, rows the printer did not take
     bool switchedOn = false;  // the printer took "L1"
     std::string firstError;   // the command object's text of the first failure
-    bool Succeeded() const { return !stopped && rowsFailed == 0 && switchedOn; }
+    bool Succeeded() const { return !stopped && !linkLost && rowsFailed == 0 && switchedOn; }
 };
 
 // Sends the rows (command 115), then "L1" (command 43), then, when
 // printSample, command 41 for a sample print whose outcome does not matter.
 // A stop takes effect before a row or before "L1": what was sent stays in
-// the printer, and logo printing stays as it was. Exceptions of the serial
-// port pass to the caller.
+// the printer, and logo printing stays as it was; a stop also ends an
+// exchange that waits for a busy printer. The first exchange that shows a
+// lost link ends the upload (no "L1"). Exceptions of the serial port pass
+// to the caller.
 LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::vector<std::string>& rows,
                             bool printSample);

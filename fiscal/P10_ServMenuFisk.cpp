@@ -76,13 +76,19 @@ void TFormServMenuFisk::ZReport()
 
 void TFormServMenuFisk::SaveFiscalData()
 {
-    const FiscalData data = ReadFiscalData(AppPrinter(), FPModelOf(FormMainTivalo->FPType).letters);
-    if (data.abandoned)
+    FiscalData data;
+    try {
+        data = ReadFiscalData(AppPrinter(), FPModelOf(FormMainTivalo->FPType).letters);
+    } catch (const std::exception& e) {
+        // Nothing is written: a file with empty or neutral values would
+        // replace a good one. A lost link has also ended the run.
+        AppDialogs().Error(QStringLiteral("Podaci nisu sacuvani, fajl nije menjan:\n\n") + ExceptionText(e));
         return;
+    }
     const QString failure = WriteTextFile(data.fileName, data.lines);
     if (!failure.isEmpty()) {
         AppDialogs().Error(failure);
         return;
     }
-    AppDialogs().Information(QStringLiteral("Podaci sacuvani u file ") + data.fileName);
+    AppDialogs().Information(QStringLiteral("Podaci sacuvani u file ") + TextFilePath(data.fileName));
 }

@@ -179,7 +179,10 @@ void TFormLogo::ButtonUpisiClick()
         AppDialogs().Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
                                             "Štampa grafičkog logo-a je ostala kakva je bila.")
                                  .arg(result.rowsSent)
-                                 .arg(LogoHeight));
+                                 .arg(LogoHeight) +
+                             (IsStopped(AppPrinter().FPCmd.GetError())
+                                  ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
+                                  : QString()));
         return;
     }
     if (result.Succeeded()) {

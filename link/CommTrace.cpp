@@ -11,6 +11,7 @@
 #include "P00_fpcommand.h"
 #include "LogRedact.h"
 #include "LocalTime.h"
+#include "P00_log.h"
 
 FrameTrace* FPTrace = nullptr;
 
@@ -65,7 +66,7 @@ bool FileTrace::Open(const std::string& path, std::string& error)
     const std::filesystem::path p(path);
     if (p.has_parent_path())
         std::filesystem::create_directories(p.parent_path(), ec);
-    file_ = std::fopen(path.c_str(), "ab");
+    file_ = OpenPrivateFile(path.c_str(), true);
     if (!file_) {
         error = path + ": " + std::strerror(errno);
         return false;
@@ -90,8 +91,16 @@ void FileTrace::Rotate()
     std::filesystem::rename(path_, path_ + ".1", ec);
     // A file that cannot be renamed is started over: the bound matters more
     // than the old lines.
-    file_ = std::fopen(path_.c_str(), ec ? "wb" : "ab");
+    file_ = OpenPrivateFile(path_.c_str(), !ec);
+    if (!file_)
+        Fail("nije moguce zapoceti novi fajl");
     size_ = 0;
+}
+
+void FileTrace::Fail(const char* what)
+{
+    if (error_.empty())
+        error_ = path_ + ": " + what + " (" + std::strerror(errno) + ")";
 }
 
 void FileTrace::Line(const char* direction, const char* what, const unsigned char* bytes, int size)
@@ -123,39 +132,60 @@ void FileTrace::Line(const char* direction, const char* what, const unsigned cha
         if (!file_)
             return;
     }
-    // Flushed at once: a trace is wanted most when the run ends badly.
+    // Flushed at once: a trace is wanted most when the run ends badly. A
+    // line that does not reach the file is remembered: a trace with holes
+    // must not pass for a whole one.
+    errno = 0;
     if (std::fwrite(line, 1, n, file_) == static_cast<std::size_t>(n))
         size_ += n;
-    std::fflush(file_);
+    else
+        Fail("red nije upisan");
+    if (std::fflush(file_) != 0)
+        Fail("red nije upisan");
 }
 
 void FileTrace::Sent(const FPCommand00& c, const unsigned char* frame, int size, int attempt, bool whole)
 {
     char what[64];
     std::snprintf(what, sizeof what, "komanda %d, pokusaj %d%s", c.Cmd, attempt, whole ? "" : ", kratak upis");
-    const int dataSize = size - 10;
-    const std::string data(reinterpret_cast<const char*>(frame) + 4, dataSize > 0 ? dataSize : 0);
-    const std::string shown = RedactForLog(c.Cmd, data.c_str());
-    if (shown == data) {
+    // Never throws and fails closed: whatever cannot be worked out is
+    // hidden, the frame still goes out.
+    try {
+        const int dataSize = size - 10;
+        const std::string data(reinterpret_cast<const char*>(frame) + 4, dataSize > 0 ? dataSize : 0);
+        const std::string shown = RedactForLog(c.Cmd, data.c_str());
+        if (shown == data) {
+            secret_.clear();
+            Line("TX", what, frame, size);
+            return;
+        }
+        // The value after the parameter number ("10,topsecret": "topsecret"),
+        // or all the data when they have no comma, is also hidden wherever a
+        // reply echoes it.
+        const std::size_t comma = data.find(',');
+        secret_ = comma == std::string::npos ? data : data.substr(comma + 1);
+        // The value is replaced, and so is the checksum, which would give
+        // away the sum of the hidden bytes.
+        unsigned char masked[MaxBytes];
+        int n = 0;
+        std::memcpy(masked, frame, 4);
+        n = 4;
+        for (char ch : shown) {
+            if (n >= MaxBytes - 6)
+                break;
+            masked[n++] = static_cast<unsigned char>(ch);
+        }
+        masked[n++] = frame[size - 6];
+        for (int i = 0; i < 4; ++i)
+            masked[n++] = Mask;
+        masked[n++] = frame[size - 1];
+        std::strncat(what, ", skriveno", sizeof what - std::strlen(what) - 1);
+        Line("TX", what, masked, n);
+    } catch (...) {
         secret_.clear();
-        Line("TX", what, frame, size);
-        return;
+        std::strncat(what, ", skriveno", sizeof what - std::strlen(what) - 1);
+        Line("TX", what, frame, 0);
     }
-    // The value is replaced, and so is the checksum, which would give away
-    // the sum of the hidden bytes.
-    secret_ = data.substr(2);
-    unsigned char masked[MaxBytes];
-    int n = 0;
-    std::memcpy(masked, frame, 4);
-    n = 4;
-    for (char ch : shown)
-        masked[n++] = static_cast<unsigned char>(ch);
-    masked[n++] = frame[size - 6];
-    for (int i = 0; i < 4; ++i)
-        masked[n++] = Mask;
-    masked[n++] = frame[size - 1];
-    std::strncat(what, ", skriveno", sizeof what - std::strlen(what) - 1);
-    Line("TX", what, masked, n);
 }
 
 void FileTrace::Received(const unsigned char* bytes, int size, Note note)
@@ -201,6 +231,11 @@ bool StartCommTrace(const std::string& path, std::string& error)
     programTrace = trace;
     FPTrace = trace;
     return true;
+}
+
+bool CommTraceFailed(std::string& reason)
+{
+    return programTrace && programTrace->Failed(reason);
 }
 
 void StopCommTrace()

@@ -53,11 +53,19 @@ public:
     FileTrace(const FileTrace&) = delete;
     FileTrace& operator=(const FileTrace&) = delete;
 
-    // Opens path for appending (its directory is created when missing);
-    // false with the reason when it cannot be.
+    // Opens path for appending (its directory is created when missing; a
+    // new file is readable by its owner only); false with the reason when
+    // it cannot be.
     bool Open(const std::string& path, std::string& error);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
+    // True once a line could not be written (a full disk, /dev/full); reason
+    // holds the system's text of the first failure.
+    bool Failed(std::string& reason) const
+    {
+        reason = error_;
+        return !error_.empty();
+    }
 
     void Sent(const FPCommand00& c, const unsigned char* frame, int size, int attempt, bool whole) override;
     void Received(const unsigned char* bytes, int size, Note note) override;
@@ -66,6 +74,7 @@ public:
 private:
     void Line(const char* direction, const char* what, const unsigned char* bytes, int size);
     void Rotate();
+    void Fail(const char* what);
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -73,6 +82,7 @@ private:
     long long size_ = 0;
     // The value hidden in the last request; hidden in its replies as well.
     std::string secret_;
+    std::string error_;
 };
 
 // The program's trace: opens path and makes it the exchange's trace. An
@@ -80,3 +90,5 @@ private:
 // (tracing is then off).
 bool StartCommTrace(const std::string& path, std::string& error);
 void StopCommTrace();
+// True when the program's trace lost a line; reason says why.
+bool CommTraceFailed(std::string& reason);

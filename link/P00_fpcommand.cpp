@@ -42,6 +42,9 @@ void FPErrorMessage(int error, int cmd, int len, char* out, int size)
     case 7: std::snprintf(out, size, "Stampac je prestao da se javlja - proverite stampac i kabl!"); break;
     case 6: std::snprintf(out, size, "Stampac je vratio duzinu %d - van opsega!", len); break;
     case 8: std::snprintf(out, size, "Stampac vraca nekonzistentne podatke!"); break;
+    case 9:
+        std::snprintf(out, size, "Prekinuto na zahtev - stampac mozda ipak izvrsi poslednju komandu!");
+        break;
     case 97: std::snprintf(out, size, "Povezite Display za kupca sa Stampacem!"); break;
     case 98: std::snprintf(out, size, "Nema JOURNAL papira!"); break;
     case 99: std::snprintf(out, size, "Nema BON papira!"); break;

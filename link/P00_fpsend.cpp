@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "CommTrace.h"
+#include "JobProgress.h"
+#include "Protocol.h"
 #include "P00_fpcommand.h"
 #include "SerialPort.h"
 
 SerialPort* FPPort = nullptr;
+JobProgress* FPStopSource = nullptr;
 std::int32_t FPSeq = 0x1F;
 unsigned char FPFrame[FPFrameSize];
 
@@ -33,14 +36,36 @@ int GetBcc(const unsigned char* p)
     return (p[0] & 0x0F) * 4096 + (p[1] & 0x0F) * 256 + (p[2] & 0x0F) * 16 + (p[3] & 0x0F);
 }
 
-enum class Wait { Soh, Nak, Silent };
+enum class Wait { Soh, Nak, Silent, Stopped };
+
+// Asks the running job, at most every FPStopCheckMs, whether to stop.
+class StopCheck {
+public:
+    explicit StopCheck(SerialPort& port) : port_(port), last_(port.NowMs()) {}
+    bool Requested()
+    {
+        if (!FPStopSource)
+            return false;
+        const std::int64_t now = port_.NowMs();
+        if (now - last_ < FPStopCheckMs)
+            return false;
+        last_ = now;
+        return FPStopSource->StopRequested();
+    }
+
+private:
+    SerialPort& port_;
+    std::int64_t last_;
+};
 
 // Waits for the reply's first byte. Bytes other than 0x01 and 0x15 are what
 // a busy printer sends while it works; they restart the miss count, but only
 // for FPStrayLimitMs, so that a line full of noise cannot hold the tool forever.
-// With a trace, the skipped bytes are traced in groups.
+// With a trace, the skipped bytes are traced in groups. A stop request of
+// the running job ends the wait between two reads.
 Wait WaitForStart(SerialPort& port, FrameTrace* trace)
 {
+    StopCheck stop(port);
     int misses = 0;
     const std::int64_t start = port.NowMs();
     unsigned char stray[32];
@@ -51,6 +76,8 @@ Wait WaitForStart(SerialPort& port, FrameTrace* trace)
         return w;
     };
     for (;;) {
+        if (stop.Requested())
+            return result(Wait::Stopped);
         unsigned char b = 0;
         if (port.Read(&b, 1) != 1) {
             if (++misses >= FPMaxMisses)
@@ -148,6 +175,11 @@ void FPSend(FPCommand00& c)
     const int frameSize = n + 10;
 
     for (int attempt = 0; attempt < FPMaxAttempts; ++attempt) {
+        // A stop asked for while a silent attempt waited sends no copy.
+        if (attempt > 0 && FPStopSource && FPStopSource->StopRequested()) {
+            c.Error = StoppedCode;
+            return;
+        }
         port.ClearBuffer(true, true);
 
         // The frame is rebuilt every attempt: the reply of the previous one
@@ -175,6 +207,10 @@ void FPSend(FPCommand00& c)
         if (trace && w != Wait::Soh)
             trace->Received(&NAK, w == Wait::Nak ? 1 : 0,
                             w == Wait::Nak ? FrameTrace::Note::Nak : FrameTrace::Note::Silent);
+        if (w == Wait::Stopped) {
+            c.Error = StoppedCode;
+            return;
+        }
         if (w == Wait::Silent) {
             c.Error = 3;
             continue;

@@ -14,6 +14,8 @@ constexpr int FPMaxNaks = 3;           // the next NAK ends the exchange with co
 // fiscalization) keeps the line alive with 0x16 bytes for minutes; only a
 // line that sends such bytes for longer than this without a reply is given up.
 constexpr std::int64_t FPStrayLimitMs = 5 * 60 * 1000;
+// How often a waiting exchange asks the running job whether to stop.
+constexpr std::int64_t FPStopCheckMs = 100;
 
 // Sequence counter of the run: starts at 0x1F, so the first command carries 0x20.
 extern std::int32_t FPSeq;

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include "AnsiString.h"
 
+// Opens path for writing, appending or from the start; a file it creates is
+// readable and writable by its owner only (0600), as it holds the printer's
+// traffic. Null with errno set when it cannot be opened.
+std::FILE* OpenPrivateFile(const char* path, bool append);
+
 class Log {
 public:
     std::FILE* File = nullptr;

@@ -54,6 +54,14 @@ constexpr bool IsLinkLost(int error)
     return error == 3 || error == 4 || error == 5 || error == 7;
 }
 
+// The user asked a long job to stop while an exchange was waiting for the
+// reply: the frame was sent, so the printer may still carry the command out.
+constexpr int StoppedCode = 9;
+constexpr bool IsStopped(int error)
+{
+    return error == StoppedCode;
+}
+
 // The printer is out of paper (receipt roll 99, journal roll 98).
 constexpr bool IsPaperOut(int error)
 {

@@ -37,7 +37,21 @@ public:
         stopped_ = stopped_ || window_->wasCanceled();
     }
 
-    bool StopRequested() override { return stopped_; }
+    // Also asked by an exchange that waits for a busy or silent printer, when
+    // no step is reported: the window then shows up and takes the stop
+    // button on its own.
+    bool StopRequested() override
+    {
+        const qint64 now = clock_.elapsed();
+        if (!stopped_ && now - lastPoll_ >= updateMs_ && (window_ || now >= showAfterMs_)) {
+            lastPoll_ = now;
+            if (!window_)
+                Open();
+            QApplication::processEvents();
+            stopped_ = window_->wasCanceled();
+        }
+        return stopped_;
+    }
 
 private:
     void Open()
@@ -59,6 +73,7 @@ private:
     int updateMs_;
     QElapsedTimer clock_;
     qint64 lastUpdate_ = -1000000;
+    qint64 lastPoll_ = -1000000;
     std::unique_ptr<QProgressDialog> window_;
     bool stopped_ = false;
 };

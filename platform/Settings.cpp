@@ -8,6 +8,10 @@
 //   [log]      trace                     trace of every frame on the line (empty: none); kept
 //                                        under 10 MB, the older part in the same name + ".1"
 //   [port]     default                   the port the tool starts with ("sim": the virtual printer)
+//   [files]    dir                       where the dump, the article table, the fiscal data file and
+//                                        FPDiag_log.txt go (empty: the working directory when it is
+//                                        writable and not "/", otherwise "Tivalo" in the home folder,
+//                                        created when first needed)
 //   [gprs]     user, password            the GPRS modem's login to the server
 //              mtsUser, mtsPassword, telenorUser, telenorPassword, vipUser, vipPassword
 //                                        the access point login per operator
@@ -119,6 +123,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "suite/installDate", values.installDate, NotEmpty, "is empty");
             ReadText(ini, path, "log/commLog", values.commLogPath);
             ReadText(ini, path, "log/trace", values.tracePath);
+            ReadText(ini, path, "files/dir", values.filesDir);
             ReadText(ini, path, "port/default", values.defaultPort, NotBlankPort, "is not a port name");
             ReadText(ini, path, "gprs/user", values.gprsUser);
             ReadText(ini, path, "gprs/password", values.gprsPassword);

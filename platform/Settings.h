@@ -15,6 +15,9 @@ struct AppSettingsData {
     QString commLogPath;                 // empty: no communication log
     QString tracePath;                   // empty: no trace of the frames on the line
     QString defaultPort = "COM1";
+    // Where the tool writes its files; empty: the working directory when it
+    // is writable and not "/", otherwise "Tivalo" in the home folder.
+    QString filesDir;
     // GPRS modem configuration: the server login, the access point login
     // per operator, and the servers' IPv4 addresses (A: through MTS and VIP,
     // B: through TELENOR), which have no default.

@@ -1,14 +1,43 @@
 #include "TextFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+#include "Settings.h"
 
 namespace {
 
 QString Failure(const char* verb, const QString& name, const QString& reason)
 {
     return QStringLiteral("Fajl \"%1\" nije moguce %2:\n%3").arg(name, QString::fromLatin1(verb), reason);
+}
+
+// The reason in the tool's words, the system's own text in brackets. Qt's
+// text alone can be "Unknown error" once the error has passed a buffer, so
+// the errno of the failed call decides.
+QString Reason(int error, const QString& system)
+{
+    QString own;
+    switch (error) {
+    case ENOSPC: own = QStringLiteral("nema mesta na disku"); break;
+#ifdef EDQUOT
+    case EDQUOT: own = QStringLiteral("prekoracena kvota diska"); break;
+#endif
+    case EACCES:
+    case EPERM: own = QStringLiteral("nema dozvole za upis"); break;
+    case EROFS: own = QStringLiteral("disk je samo za citanje"); break;
+    case ENOENT: own = QStringLiteral("folder ne postoji"); break;
+    case EIO: own = QStringLiteral("greska ulaza/izlaza na disku"); break;
+    default: own = QStringLiteral("greska pri upisu"); break;
+    }
+    QString detail = system;
+    if (detail.isEmpty() || detail == QLatin1String("Unknown error"))
+        detail = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    return detail.isEmpty() ? own : own + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
 }  // namespace
@@ -25,8 +54,41 @@ AnsiString SafeFileName(const AnsiString& part)
     return out;
 }
 
+AnsiString FileLineValue(AnsiString value)
+{
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return value;
+}
+
+QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, const QString& homeDir)
+{
+    const QString cleaned = QDir::cleanPath(workingDir);
+    if (workingDirWritable && !cleaned.isEmpty() && !QDir(cleaned).isRoot())
+        return cleaned;
+    return QDir::cleanPath(homeDir + QStringLiteral("/Tivalo"));
+}
+
+QString FilesDir()
+{
+    const QString set = AppSettings().filesDir;
+    if (!set.isEmpty())
+        return QDir::cleanPath(QDir(set).absolutePath());
+    const QString cwd = QDir::currentPath();
+    return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
+}
+
+QString TextFilePath(const QString& name)
+{
+    if (QFileInfo(name).isAbsolute())
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(FilesDir() + QLatin1Char('/') + name);
+}
+
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason)
 {
+    const QString path = TextFilePath(name);
     qsizetype size = 0;
     for (const AnsiString& line : lines)
         size += static_cast<qsizetype>(line.size()) + 2;
@@ -36,22 +98,52 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
         text.append(line.data(), static_cast<qsizetype>(line.size()));
         text.append("\r\n", 2);
     }
-    QSaveFile out(name);
-    if (QFileInfo(name).isDir()) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
         reason = QStringLiteral("to je direktorijum, a ne fajl");  // the toolkit says it in English only
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly)) {
-        reason = out.errorString();
+    // The files directory is created when first needed (no other folder:
+    // a path the user typed names a folder that must be there).
+    const QString folder = info.absolutePath();
+    if (folder == FilesDir() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
+        reason = Reason(errno, QString());
         return false;
     }
-    if (out.write(text) != text.size()) {
-        reason = out.errorString();
+    // QSaveFile writes through a link into the link's target, wherever that
+    // is: the link goes and a plain file takes its place in the folder.
+    if (info.isSymLink() && !QFile::remove(path)) {
+        reason = QStringLiteral("simbolicki link na mestu fajla nije moguce ukloniti");
+        return false;
+    }
+    QSaveFile out(path);
+    errno = 0;
+    // Unbuffered, so a full disk fails the write itself rather than a flush
+    // inside commit whose error Qt reports as "Unknown error".
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = Reason(errno, out.errorString());
+        return false;
+    }
+    for (qsizetype done = 0; done < text.size();) {
+        errno = 0;
+        const qint64 n = out.write(text.constData() + done, text.size() - done);
+        if (n <= 0) {
+            const int error = errno ? errno : (out.error() == QFileDevice::ResourceError ? ENOSPC : 0);
+            reason = Reason(error, out.errorString());
+            out.cancelWriting();
+            return false;
+        }
+        done += n;
+    }
+    errno = 0;
+    if (!out.flush()) {
+        reason = Reason(errno, out.errorString());
         out.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!out.commit()) {
-        reason = out.errorString();
+        reason = Reason(errno, out.errorString());
         return false;
     }
     return true;
@@ -60,12 +152,13 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
 bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason)
 {
     lines.clear();
-    const QFileInfo info(name);
+    const QString path = TextFilePath(name);
+    const QFileInfo info(path);
     if ((info.exists() || info.isSymLink()) && !info.isFile()) {
         reason = QStringLiteral("to nije obican fajl");
         return false;
     }
-    QFile file(name);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
         return false;
@@ -82,13 +175,13 @@ bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString&
 QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines)
 {
     QString reason;
-    return WriteTextLines(name, lines, reason) ? QString() : Failure("upisati", name, reason);
+    return WriteTextLines(name, lines, reason) ? QString() : Failure("upisati", TextFilePath(name), reason);
 }
 
 QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines)
 {
     QString reason;
-    return ReadTextLines(name, lines, reason) ? QString() : Failure("procitati", name, reason);
+    return ReadTextLines(name, lines, reason) ? QString() : Failure("procitati", TextFilePath(name), reason);
 }
 
 std::vector<AnsiString> SplitTextLines(const QByteArray& text)

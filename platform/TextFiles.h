@@ -1,29 +1,46 @@
 #pragma once
 // The tool's text files (fiscal data, fiscal memory dump, article table, the
 // diagnostic log): single-byte lines, CR LF after every line, no byte-order
-// mark, in the working directory. Every file the tool writes goes through here.
+// mark, in the files directory. Every file the tool writes goes through here.
 #include <QString>
 #include <vector>
 
 #include "AnsiString.h"
 
 // A file name part built from what the printer reports stays a plain name in
-// the working directory: every character but an ASCII letter, a digit, '-'
+// the files directory: every character but an ASCII letter, a digit, '-'
 // and '_' becomes '_'.
 AnsiString SafeFileName(const AnsiString& part);
 
+// Replaces CR, LF and every other control byte of a printer's value by a
+// blank, so a value can never start a line of its own in a file.
+AnsiString FileLineValue(AnsiString value);
+
+// Where the tool writes its files: [files] dir when set, otherwise the
+// default below for the process's working directory and home folder.
+QString FilesDir();
+// The working directory when it is writable and not the root directory,
+// otherwise "Tivalo" in the home folder (a desktop menu starts us in "/").
+QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, const QString& homeDir);
+// The full path of a tool file: a relative name lies in FilesDir(), an
+// absolute one (a path the user typed) stays as it is.
+QString TextFilePath(const QString& name);
+
 // Writes the lines aside and renames the result over the old file, so a
-// crash or a full disk never leaves half a file. Returns an empty text when
-// the file was written, otherwise a message naming the file and the reason
-// (the old file, if any, is then left as it was).
+// crash or a full disk never leaves half a file. A relative name lies in the
+// files directory (created when missing). A symbolic link in the file's
+// place is removed and a plain file written instead: the tool never writes
+// through a link to a file elsewhere. Returns an empty text when the file
+// was written, otherwise a message naming the full path and the reason (the
+// old file, if any, is then left byte for byte as it was).
 QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines);
 
 // Reads a file as lines (CR LF, LF or CR). Returns an empty text on success,
 // otherwise a message naming the file and the reason.
 QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines);
 
-// The same two, giving only the system's reason on failure, for a caller
-// that words its own message (the diagnostic log).
+// The same two, giving only the reason on failure, for a caller that words
+// its own message (the diagnostic log).
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason);
 bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason);
 

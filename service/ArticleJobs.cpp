@@ -80,6 +80,21 @@ char ReadTaxLetter(FPCommand00& cmd, const char* failure)
 // A programming or deletion command whose refusal the deletion passes over.
 // False when the printer can no longer be reached (or the run is ending):
 // going on would only wait out one time-out after another.
+[[noreturn]] void Fail(const char* message)
+{
+    throw Exception(message);
+}
+
+// A lost link or a stop request ends a deletion at the exchange that shows
+// it; anything else is left to the caller.
+void EndOnLostOrStopped(const FPCommand00& cmd)
+{
+    if (IsLinkLost(cmd.GetError()))
+        Fail(MsgDeletePrinterLost);
+    if (IsStopped(cmd.GetError()))
+        throw Exception(AnsiString(MsgDeleteStopped) + MsgMayStillRun);
+}
+
 bool ProgramIgnoringRefusal(CommandLayer& fp, const AnsiString& data)
 {
     try {
@@ -87,14 +102,10 @@ bool ProgramIgnoringRefusal(CommandLayer& fp, const AnsiString& data)
     } catch (const EPortError&) {
         throw;
     } catch (const Exception&) {
-        return !fp.IsLinkError() && !fp.EndRequested();
+        EndOnLostOrStopped(fp.FPCmd);
+        return !fp.EndRequested();
     }
     return true;
-}
-
-[[noreturn]] void Fail(const char* message)
-{
-    throw Exception(message);
 }
 
 void SweepEveryNumber(CommandLayer& fp, JobProgress& progress, int lastPlu)
@@ -104,8 +115,12 @@ void SweepEveryNumber(CommandLayer& fp, JobProgress& progress, int lastPlu)
             Fail(MsgDeleteStopped);
         if (!ProgramIgnoringRefusal(fp, "D" + Number(p)))
             Fail(MsgDeleteFailed);
-        if (p % CountEvery == 0 && fp.GetArticleCount() == 1)
-            return;
+        if (p % CountEvery == 0) {
+            const int count = fp.GetArticleCount();
+            EndOnLostOrStopped(fp.FPCmd);
+            if (count == 1)
+                return;
+        }
     }
 }
 
@@ -121,6 +136,7 @@ void SweepHalving(CommandLayer& fp, JobProgress& progress, int lastPlu)
     auto anyFrom = [&](int n) {
         step();
         cmd.Execute(Cmd::Articles, ("F" + Number(n)).c_str());
+        EndOnLostOrStopped(cmd);
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         return !SameTextAnsi(cmd.GetReply(), "F");
@@ -136,8 +152,7 @@ void SweepHalving(CommandLayer& fp, JobProgress& progress, int lastPlu)
         for (int p = lo; p <= hi; ++p) {
             step();
             cmd.Execute(Cmd::Articles, ("D" + Number(p)).c_str());
-            if (IsLinkLost(cmd.GetError()))
-                Fail(MsgDeleteFailed);
+            EndOnLostOrStopped(cmd);
         }
     }
 }
@@ -170,6 +185,7 @@ AnsiString TempArticleData(char tax, int plu)
 
 FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end)
 {
+    const ExchangeStopScope stopScope(progress);
     const char tax = ReadTaxLetter(fp.FPCmd, nullptr);
     FillResult result;
     const int total = end > first ? end - first : 0;
@@ -187,6 +203,10 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
             // A refused article is skipped; a printer that is gone ends the fill.
             if (fp.IsLinkError() || fp.EndRequested())
                 throw;
+            if (IsStopped(fp.FPCmd.GetError())) {
+                result.stopped = true;
+                break;
+            }
         }
     }
     return result;
@@ -195,7 +215,9 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
 void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, int fpType)
 {
     FPCommand00& cmd = fp.FPCmd;
+    const ExchangeStopScope stopScope(progress);
     const int count = fp.GetArticleCount();
+    EndOnLostOrStopped(cmd);
     if (count == 0)
         return;
     if (!fp.IsReceiptClear())
@@ -204,19 +226,27 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
     // Every article but the first. The walk ends on the printer's "F", on
     // the first failed exchange, or after MaxWalkSteps.
     cmd.Execute(Cmd::Articles, "F");
+    EndOnLostOrStopped(cmd);
     if (cmd.GetError() != 0)
         Fail(MsgDeleteFailed);
+    AnsiString previous;
     for (int step = 0;; ++step) {
         if (step == MaxWalkSteps)
             Fail(MsgDeleteFailed);
         if (!progress.Step(step, std::max(count - 1, step + 1), "Artikal"))
             Fail(MsgDeleteStopped);
         cmd.Execute(Cmd::Articles, "N");
+        EndOnLostOrStopped(cmd);
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         if (SameTextAnsi(cmd.GetField(0), "F"))
             break;
         const AnsiString plu = cmd.GetField(1);
+        // The next article is never the one just handed out: a printer that
+        // repeats it would keep the walk going until its bound.
+        if (!plu.empty() && plu == previous)
+            Fail(MsgArticleRepeated);
+        previous = plu;
         if (!ProgramIgnoringRefusal(fp, "D" + plu))
             Fail(MsgDeleteFailed);
     }
@@ -229,6 +259,7 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
         if (!progress.Step(i, i, "PLU"))
             Fail(MsgDeleteStopped);
         cmd.Execute(Cmd::Articles, ("R" + Number(i)).c_str());
+        EndOnLostOrStopped(cmd);
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         if (SameTextAnsi(cmd.GetReply(), "N"))
@@ -244,6 +275,7 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
         cmd.Execute(Cmd::Articles, "F");
         if (cmd.GetError() == 0)
             cmd.Execute(Cmd::Articles, "N");
+        EndOnLostOrStopped(cmd);
         if (cmd.GetError() != 0)
             Fail(MsgDeleteFailed);
         fp.ProgramArticle("D" + AnsiString(cmd.GetField(1)));
@@ -263,6 +295,7 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
 void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
 {
     const SweepRow& row = SweepOf(fpType);
+    const ExchangeStopScope stopScope(progress);
     switch (row.sweep) {
     case Sweep::None: return;
     case Sweep::EveryNumber: return SweepEveryNumber(fp, progress, row.lastPlu);
@@ -273,11 +306,13 @@ void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
 ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
 {
     ArticleTable table;
+    const ExchangeStopScope stopScope(progress);
     // The count only sizes the progress; the walk never relies on it.
     cmd.Execute(Cmd::Articles, "I");
     const int expected = cmd.GetError() == 0 ? std::max(0, LeadingInt(cmd.GetField(2))) : 0;
 
     const char* request = "F";
+    AnsiString previous;
     for (int step = 0;; ++step) {
         if (step == MaxWalkSteps) {
             table.end = ArticleTable::End::Endless;
@@ -288,6 +323,10 @@ ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
             break;
         }
         cmd.Execute(Cmd::Articles, request);
+        if (IsStopped(cmd.GetError())) {
+            table.end = ArticleTable::End::Stopped;
+            break;
+        }
         if (cmd.GetError() != 0) {
             table.end = ArticleTable::End::Failed;
             table.error = cmd.GetErrorText();
@@ -295,6 +334,13 @@ ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
         }
         if (SameTextAnsi(cmd.GetField(0), "F"))
             return table;
+        const AnsiString plu = cmd.GetField(1);
+        if (step > 0 && !plu.empty() && plu == previous) {
+            table.end = ArticleTable::End::Failed;
+            table.error = "Stampac ponavlja isti broj artikla (" + FileLineValue(plu) + ") - greska stampaca!";
+            break;
+        }
+        previous = plu;
         table.lines.push_back(PluLine(cmd));
         request = "N";
     }
@@ -325,7 +371,7 @@ AnsiString PluLine(FPCommand00& cmd)
     for (int field : {1, 5, 2, 3, 4}) {
         if (field != 1)
             line += ',';
-        line += PluValue(cmd.GetField(field));
+        line += PluValue(FileLineValue(cmd.GetField(field)));
     }
     return line;
 }

@@ -23,6 +23,14 @@ inline constexpr const char* MsgDeleteFailed =
     "Nije uspelo brisanje svih artikala iz stampaca!\n\nVerovatno je potreban reset!";
 inline constexpr const char* MsgDeleteStopped =
     "Brisanje artikala je prekinuto!\n\nArtikli su mozda samo delimicno obrisani.";
+inline constexpr const char* MsgDeletePrinterLost =
+    "Stampac je prestao da se javlja - brisanje artikala je prekinuto!\n\n"
+    "Artikli su mozda samo delimicno obrisani.";
+inline constexpr const char* MsgArticleRepeated =
+    "Stampac ponavlja isti broj artikla - greska stampaca!\n\nArtikli su mozda samo delimicno obrisani.";
+// Added to a stop message when the stop ended an exchange that was waiting
+// for the printer's reply.
+inline constexpr const char* MsgMayStillRun = "\n\nStampac mozda ipak izvrsi poslednju komandu.";
 
 // The most test articles one fill loads.
 inline constexpr int MaxFill = 10000;
@@ -49,7 +57,7 @@ struct FillResult {
 // Programs test articles first .. end - 1. Raises MsgNoTaxGroup when no tax
 // group is active; a refused article is skipped. A lost link (or a port that
 // fails, or the end of the run) ends the fill with the command layer's
-// exception.
+// exception. A stop request is also taken while an exchange waits.
 FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end);
 
 // ---- Deleting all articles ----
@@ -58,13 +66,16 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
 // the model's sweep follows when more than one article is left. Returns
 // normally on success (also at once for an empty table); otherwise raises
 // MsgDayNotClosed, MsgNoTaxGroup, MsgDeleteFailed, MsgDeleteStopped (the
-// user stopped it), or the command layer's exception of the last step.
+// user stopped it; with MsgMayStillRun when that ended a waiting exchange),
+// MsgDeletePrinterLost at the first exchange that shows a lost link,
+// MsgArticleRepeated when the walk is handed the same article twice, or the
+// command layer's exception of the last step.
 void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, int fpType);
 
 // The model's sweep for articles the walk through the table does not reach
 // (fpType as FPModels; the models without one do nothing). Raises
-// MsgDeleteFailed when the printer stops answering, MsgDeleteStopped when
-// the user stops it.
+// MsgDeletePrinterLost when the printer stops answering, MsgDeleteStopped
+// when the user stops it.
 void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType);
 
 // ---- The article table in a file ----
@@ -73,20 +84,23 @@ struct ArticleTable {
     enum class End {
         Complete,  // the printer reported the end of the table
         Stopped,   // the user stopped the job
-        Failed,    // an exchange failed: error holds the printer's error text
+        Failed,    // an exchange failed (error holds the printer's error text), or
+                   // the printer handed out the same article twice
         Endless,   // no end after MaxWalkSteps articles
     };
     End end = End::Complete;
     std::vector<AnsiString> lines;  // one per article, as the file holds them
     AnsiString error;
 };
-// Walks the table from its first article to the end ("F", then "N").
+// Walks the table from its first article to the end ("F", then "N"). A
+// stop request also ends an exchange that waits (End::Stopped).
 ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress);
 
 // One value of the file: unchanged, or in double quotes (inner quotes
 // doubled) when it holds a blank, a control character, a comma or a quote.
 AnsiString PluValue(const AnsiString& value);
-// The file's line for the last reply to command 107: fields 1, 5, 2, 3, 4.
+// The file's line for the last reply to command 107: fields 1, 5, 2, 3, 4;
+// a control byte in a value (a CR or LF in a name) becomes a blank.
 AnsiString PluLine(FPCommand00& cmd);
 
 // The article table's file name.

@@ -5,6 +5,7 @@
 
 #include "JobProgress.h"
 #include "P00_fpcommand.h"
+#include "Protocol.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ bool BlockRead(const FPCommand00& cmd)
 FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress)
 {
     FMDumpResult result;
+    const ExchangeStopScope stopScope(progress);
     result.lines.reserve(FMDumpBlocks);
     for (int block = 0; block < FMDumpBlocks; ++block) {
         if (!progress.Step(block, FMDumpBlocks, "Blok"))
@@ -29,6 +31,12 @@ FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress)
         const int addressLength = std::snprintf(data, sizeof data, "%05X", block * FMDumpBlockSize);
         std::memcpy(data + addressLength, ",64", 4);
         cmd.Execute(Cmd::ReadFiscalMemory, data);
+        if (IsStopped(cmd.GetError()))
+            return result;
+        if (IsLinkLost(cmd.GetError())) {
+            result.linkLost = true;
+            return result;
+        }
         if (!BlockRead(cmd))
             ++result.failedBlocks;
         // The line is the one allocation per block.

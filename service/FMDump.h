@@ -20,13 +20,19 @@ struct FMDumpResult {
     // Blocks whose read failed: no reply text, or an error other than paper
     // out (a printer out of paper still reads its memory).
     int failedBlocks = 0;
-    // False when the progress object asked to stop; the lines are then partial.
+    // False when the progress object asked to stop or the printer was lost;
+    // the lines are then partial and must not be written.
     bool complete = false;
+    // The printer stopped answering (a lost-link code); the dump ended at
+    // that block.
+    bool linkLost = false;
 };
 
 // Reads all blocks, one after the other, asking the progress object before
-// each read whether to go on. A failed read leaves its line with nothing
-// after " : " (or whatever the printer sent) and the dump goes on.
+// each read whether to go on (a stop also ends an exchange that waits for a
+// busy printer). A failed read of a working printer leaves its line with
+// nothing after " : " (or whatever the printer sent) and the dump goes on;
+// a lost link ends it at once.
 FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress);
 
 // The dump's file name for a model file prefix.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Clock.h"
+#include "Codepage.h"
 #include "Exception.h"
 #include "P00_fpcommand.h"
 #include "Settings.h"
@@ -53,7 +54,51 @@ bool Wait(JobProgress& progress, Clock& clock, int done)
     }
 }
 
+// Why a value cannot be sent; empty when it can.
+QString ValueProblem(const QString& value)
+{
+    if (value.contains(QLatin1Char(',')))
+        return QStringLiteral("sadrzi zarez");
+    for (QChar c : value)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            return QStringLiteral("sadrzi kontrolni znak");
+    const AnsiString narrow = ToAnsi(value);
+    if (FromAnsi(narrow) != value)
+        return QStringLiteral("sadrzi znak koji nije u kodnoj strani 1250");
+    if (narrow.size() > static_cast<std::size_t>(GprsMaxValue))
+        return QStringLiteral("je duza od %1 znakova").arg(GprsMaxValue);
+    return QString();
+}
+
 }  // namespace
+
+GprsSettingProblem CheckGprsSettings(GprsOperator op, const AppSettingsData& s)
+{
+    struct Key {
+        const char* name;
+        const QString* value;
+    };
+    const Key apn[GprsOperatorCount][2] = {
+        {{"mtsUser", &s.gprsMtsUser}, {"mtsPassword", &s.gprsMtsPassword}},
+        {{"telenorUser", &s.gprsTelenorUser}, {"telenorPassword", &s.gprsTelenorPassword}},
+        {{"vipUser", &s.gprsVipUser}, {"vipPassword", &s.gprsVipPassword}},
+    };
+    const int i = static_cast<int>(op);
+    const Key sent[] = {apn[i][0], apn[i][1], {"user", &s.gprsUser}, {"password", &s.gprsPassword}};
+    for (const Key& k : sent) {
+        const QString why = ValueProblem(*k.value);
+        if (!why.isEmpty())
+            return {QStringLiteral("[gprs] ") + QLatin1String(k.name), why};
+    }
+    return {};
+}
+
+QString GprsSettingText(const GprsSettingProblem& problem, const QString& settingsPath)
+{
+    return QStringLiteral("Vrednost %1 u podesavanjima %2!\n\nIspravite je u fajlu:\n%3\n\n"
+                          "GPRS nije konfigurisan, nista nije poslato.")
+        .arg(problem.key, problem.why, settingsPath);
+}
 
 GprsRefusal CheckModemConfig(GprsOperator op, const AnsiString& pin, const GprsAccess& access)
 {
@@ -90,14 +135,18 @@ std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, 
 
 void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
 {
-    for (const AnsiString& d : data)
+    for (const AnsiString& d : data) {
         cmd.Execute(Cmd::ModemConfig, d.c_str());
+        if (IsLinkLost(cmd.GetError()))
+            return;
+    }
 }
 
 void ReinitModem(FPCommand00& cmd)
 {
     cmd.Execute(Cmd::ModemConfig, "C,init");
-    cmd.Execute(Cmd::ModemConfig, "S");
+    if (!IsLinkLost(cmd.GetError()))
+        cmd.Execute(Cmd::ModemConfig, "S");
 }
 
 int SignalSample(const char* field)
@@ -112,20 +161,31 @@ int SignalSample(const char* field)
 SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock& clock)
 {
     SignalCheckResult result;
+    const ExchangeStopScope stopScope(progress);
     if (!progress.Step(0, SignalSamples, "Uzorak")) {
         result.stopped = true;  // nothing sent yet
         return result;
     }
+    // A lost printer takes no further command: "S0" would only wait too.
+    auto lost = [&] { return result.linkLost = IsLinkLost(cmd.GetError()); };
     cmd.Execute(Cmd::ModemSignal, "S1");
+    if (lost())
+        return result;
     double sum = 0;
-    bool go = Wait(progress, clock, 0);
+    bool go = !IsStopped(cmd.GetError()) && Wait(progress, clock, 0);
     for (int i = 0; go && i < SignalSamples; ++i) {
         cmd.Execute(Cmd::ModemSignal, "R");
+        if (lost())
+            return result;
+        if (IsStopped(cmd.GetError()))
+            break;
         sum += SignalSample(cmd.GetField(1));
         ++result.samples;
         go = Wait(progress, clock, result.samples);
     }
+    go = go && result.samples == SignalSamples;
     cmd.Execute(Cmd::ModemSignal, "S0");
+    lost();
     result.stopped = !go;
     if (go)
         result.average = sum / SignalSamples;

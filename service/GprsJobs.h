@@ -11,6 +11,7 @@
 
 class Clock;
 class FPCommand00;
+struct AppSettingsData;
 
 // The mobile operators, in the order the operator choice lists them.
 enum class GprsOperator { MTS = 0, TELENOR = 1, VIP = 2 };
@@ -34,16 +35,32 @@ enum class GprsRefusal { None, NoPin, NoAddressA, NoAddressB };
 // operator needs must be a dotted IPv4 address.
 GprsRefusal CheckModemConfig(GprsOperator op, const AnsiString& pin, const GprsAccess& access);
 
+// A [gprs] value of the settings file that cannot go into command 126 as it
+// is: a comma would shift the printer's fields, a control character forge a
+// line in the log, a character outside code page 1250 arrive as '?', and a
+// value over the frame's limit would not be sent at all.
+struct GprsSettingProblem {
+    QString key;  // "[gprs] mtsPassword"; the value itself is never shown
+    QString why;  // "sadrzi zarez", ...
+};
+// The longest value a parameter "N," can carry in one frame.
+inline constexpr int GprsMaxValue = 202;
+// The first value the configuration for op would send that cannot be sent;
+// an empty key when every one can.
+GprsSettingProblem CheckGprsSettings(GprsOperator op, const AppSettingsData& settings);
+// The refusal as the window shows it, naming the key and the settings file.
+QString GprsSettingText(const GprsSettingProblem& problem, const QString& settingsPath);
+
 // The data texts of command 126 that configure the modem, in the order sent:
 // reset, the operator's access point, the server, the PIN, then "C,config".
 // TELENOR sends the PIN parameter empty, whatever was typed.
 std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, const GprsAccess& access);
 
-// Sends each text with command 126. No reply or error code is looked at:
-// the modem's side of things is the printer firmware's business.
+// Sends each text with command 126. A refusal is the modem's side of things,
+// the printer firmware's business; a lost link ends the sending at once.
 void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data);
 
-// "C,init" and "S" with command 126.
+// "C,init" and "S" with command 126; "S" is not sent to a lost printer.
 void ReinitModem(FPCommand00& cmd);
 
 // Field 1 of a command 125 sample as a decimal integer with an optional
@@ -52,6 +69,7 @@ int SignalSample(const char* field);
 
 struct SignalCheckResult {
     bool stopped = false;  // the user stopped it: no average
+    bool linkLost = false; // the printer stopped answering: no average
     int samples = 0;       // samples read
     double average = 0;    // sum of the eleven samples / 11
 };
@@ -61,8 +79,9 @@ inline constexpr int SignalWaitMs = 5000;
 
 // "S1", a wait, eleven "R" samples each followed by a wait, "S0": about a
 // minute. Progress counts the samples and is asked between the slices of
-// every wait, so a stop is taken within a fraction of a second. A stop after
-// "S1" still sends "S0" so the modem leaves sampling mode.
+// every wait, so a stop is taken within a fraction of a second (also while
+// an exchange waits for a busy printer). A stop after "S1" still sends "S0"
+// so the modem leaves sampling mode; a lost link ends the check at once.
 SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock& clock);
 
 // The average in fixed-point notation with two decimals, rounded to five

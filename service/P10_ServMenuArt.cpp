@@ -15,6 +15,7 @@
 #include "P10_ServArt.h"
 #include "P10_ServInputPLU.h"
 #include "Panel.h"
+#include "Protocol.h"
 #include "TextFiles.h"
 
 TFormServMenuArt* FormServMenuArt = nullptr;
@@ -174,7 +175,10 @@ void TFormServMenuArt::SaveArticles()
     switch (table.end) {
     case Articles::ArticleTable::End::Complete: break;
     case Articles::ArticleTable::End::Stopped:
-        AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan."));
+        AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
+                             (IsStopped(AppPrinter().FPCmd.GetError())
+                                  ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
+                                  : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
         AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
@@ -186,9 +190,15 @@ void TFormServMenuArt::SaveArticles()
         return;
     }
     const AnsiString name = Articles::PluFileName(AppPrinter(), ArticleModelType());
+    // The IBFM read for the name lost the printer: its message has been
+    // shown and the run is ending; no file under a name without the IBFM.
+    if (AppPrinter().IsLinkError() || AppPrinter().EndRequested()) {
+        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - fajl nije upisan."));
+        return;
+    }
     const QString error = WriteTextFile(FromAnsi(name), table.lines);
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box
-    AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") + FromAnsi(name) +
-                             QStringLiteral(" se nalazi u direktorijumu iz koga je startovan program."));
+    AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +
+                             TextFilePath(FromAnsi(name)));
 }

@@ -27,6 +27,10 @@ void TFormServMenuGPRS::ShowConfigWindow()
 void TFormServMenuGPRS::InitialiseModem()
 {
     ReinitModem(AppPrinter().FPCmd);
+    if (IsLinkLost(AppPrinter().FPCmd.GetError())) {
+        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - GPRS nije inicijalizovan!"));
+        return;
+    }
     AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
 }
 
@@ -37,6 +41,10 @@ void TFormServMenuGPRS::CheckSignal()
     const bool finished = AppDialogs().RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
         result = CheckSignalJob(AppPrinter().FPCmd, progress, AppClock());
     });
+    if (result.linkLost) {
+        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - provera signala je prekinuta!"));
+        return;
+    }
     // A stopped check has no average to show; the modem has left sampling mode.
     if (!finished || result.stopped)
         return;

@@ -9,6 +9,7 @@
 #include "P00_FP.h"
 #include "P10_ServDisp.h"
 #include "P12_OtvoriFioku.h"
+#include "Protocol.h"
 #include "TextFiles.h"
 
 TFormServMenuTest* FormServMenuTest = nullptr;
@@ -74,19 +75,31 @@ void TFormServMenuTest::DumpFiscalMemory()
     FMDumpResult dump;
     const bool ran = AppDialogs().RunJob(QStringLiteral("Citanje fiskalne memorije"),
                                          [&dump](JobProgress& p) { dump = FMDump(AppPrinter().FPCmd, p); });
+    if (dump.linkLost) {
+        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - citanje je prekinuto.\nFile nije upisan."));
+        return;
+    }
     if (!ran || !dump.complete) {
         // A partial dump is no dump: whatever file there was stays as it was.
-        AppDialogs().Information(QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan."));
+        QString text = QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan.");
+        if (IsStopped(AppPrinter().FPCmd.GetError()))
+            text += QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.");
+        AppDialogs().Information(text);
         return;
     }
 
     const AnsiString name = FMDumpFileName(ModelFilePrefix(AppPrinter(), FormMainTivalo->FPType));
+    // The IBFM read for the name lost the printer: its message has been
+    // shown and the run is ending; no file under a name without the IBFM.
+    if (AppPrinter().IsLinkError() || AppPrinter().EndRequested()) {
+        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - file nije upisan."));
+        return;
+    }
     const QString error = WriteTextFile(FromAnsi(name), dump.lines);
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));
 
-    const QString where = QStringLiteral("\nFile\n\t") + FromAnsi(name) +
-                          QStringLiteral("\nse nalazi u direktorijumu iz koga je startovan program.");
+    const QString where = QStringLiteral("\nFile\n\t") + TextFilePath(FromAnsi(name));
     if (dump.failedBlocks == 0) {
         AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.") + where);
     } else {

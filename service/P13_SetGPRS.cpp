@@ -130,9 +130,18 @@ void TFormSetGPRS::ConfigureModem()
     case GprsRefusal::None:
         break;
     }
+    const GprsSettingProblem problem = CheckGprsSettings(op, AppSettings());
+    if (!problem.key.isEmpty()) {
+        AppDialogs().Warning(GprsSettingText(problem, DefaultSettingsPath()));
+        return;
+    }
     // TELENOR sends no PIN: whatever was typed is erased.
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
     SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
+    if (IsLinkLost(AppPrinter().FPCmd.GetError())) {
+        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - GPRS nije konfigurisan!"));
+        return;
+    }
     AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));
 }

@@ -27,17 +27,14 @@ QByteArray Bytes(const AnsiString& s)
 // character in them would end the record early or forge another one.
 AnsiString OneLine(AnsiString text)
 {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return text;
+    return FileLineValue(std::move(text));
 }
 
 // The system's reason is kept as it comes (UTF-8), letters and all.
-Exception LogFailure(const char* what, const QString& reason)
+Exception LogFailure(const QString& path, const char* what, const QString& reason)
 {
-    return Exception(std::string("Dnevnik dijagnostike \"") + DiagLogFileName + "\" nije moguce " + what + ":\n" +
-                         reason.toStdString() + "\n\nFajl je ostao nepromenjen, novi red nije upisan.",
+    return Exception(std::string("Dnevnik dijagnostike \"") + path.toStdString() + "\" nije moguce " + what +
+                         ":\n" + reason.toStdString() + "\n\nFajl je ostao nepromenjen, novi red nije upisan.",
                      Exception::Text::Utf8);
 }
 
@@ -188,19 +185,21 @@ FormFields DiagFormFields(const DiagRecord& r)
 
 void AppendDiagLog(const AnsiString& line)
 {
-    const QString name = QString::fromLatin1(DiagLogFileName);
+    const QString name = TextFilePath(QString::fromLatin1(DiagLogFileName));
     const QFileInfo info(name);
     std::vector<AnsiString> lines;
     QString reason;
     // An existing log that cannot be read must not be replaced by one that
-    // has lost its earlier lines: give up and leave it as it is.
-    if ((info.exists() || info.isSymLink()) && !ReadTextLines(name, lines, reason))
-        throw LogFailure("procitati", reason);
+    // has lost its earlier lines: give up and leave it as it is. A link in
+    // its place is not read (its target is no log of ours): the write below
+    // puts a plain file there.
+    if (info.exists() && !info.isSymLink() && !ReadTextLines(name, lines, reason))
+        throw LogFailure(name, "procitati", reason);
     lines.push_back(line);
     // Written aside and renamed over the old log, so a crash or a full disk
     // never leaves half a file.
     if (!WriteTextLines(name, lines, reason))
-        throw LogFailure("upisati", reason);
+        throw LogFailure(name, "upisati", reason);
 }
 
 DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName)

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {
             std::cerr << "fpctl: the trace cannot be written: " << error << "\n";
-            return 2;
+            return 4;
         }
         FPTrace = &trace;
     }
@@ -64,6 +64,11 @@ int main(int argc, char** argv)
     FPTrace = nullptr;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "fpctl: the output cannot be written\n";
+        return 4;
+    }
+    std::string traceError;
+    if (trace.Failed(traceError)) {
+        std::cerr << "fpctl: the trace cannot be written: " << traceError << "\n";
         return 4;
     }
     return status;

@@ -1,5 +1,6 @@
 #include "fpctl_jobs.h"
 
+#include <QFileInfo>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -202,6 +203,8 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     int failedBlocks = 0;
     if (a.job == FpctlJob::DumpFm) {
         FMDumpResult dump = FMDump(fp.FPCmd, progress);
+        if (dump.linkLost)
+            return Failed(fp.FPCmd, out);  // nothing written
         complete = dump.complete;
         failedBlocks = dump.failedBlocks;
         lines = std::move(dump.lines);
@@ -231,15 +234,20 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     }
     if (!complete) {
         out.Flag("stopped", true);  // nothing written; an old file stays as it was
+        if (IsStopped(fp.FPCmd.GetError()))
+            out.Text("message", fp.FPCmd.GetErrorText());
         return 1;
     }
     if (fp.EndRequested())
         return 1;
-    const QString file = a.file.empty() ? FromAnsi(name) : QString::fromLocal8Bit(a.file.c_str());
+    // A --file path is taken as typed, relative to the current directory;
+    // the job's own name goes to the files directory.
+    const QString file = a.file.empty() ? TextFilePath(FromAnsi(name))
+                                        : QFileInfo(QString::fromLocal8Bit(a.file.c_str())).absoluteFilePath();
     const QString error = WriteTextFile(file, lines);
     if (!error.isEmpty()) {
         out.Text("message", ToAnsi(error));
-        return 1;
+        return 4;
     }
     out.Text("file", ToAnsi(file));
     return failedBlocks > 0 ? 1 : 0;

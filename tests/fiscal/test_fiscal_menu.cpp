@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 
 #include "FiscalFixture.h"
 #include "P10_Fiskalizacija.h"
@@ -118,7 +119,7 @@ TEST_F(FiscalMenu, DataFileHoldsTwentyLinesInTheirOrder)
     EXPECT_NE(expected.find("\r\nProdavnica, Glavna 1, Beograd\r\n"), std::string::npos);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Information);
-    EXPECT_EQ(Boxes()[0].second, "Podaci sacuvani u file AG123456_123456789.txt");
+    EXPECT_EQ(Boxes()[0].second, "Podaci sacuvani u file " + QDir::current().filePath("AG123456_123456789.txt"));
 
     // Saving again replaces the file.
     Printer().SetHeaderLine(2, "Druga");
@@ -134,13 +135,11 @@ TEST_F(FiscalMenu, DataFileNames)
         int fpType;
         const char* ibfm;  // the six characters the printer keeps after its letters
         const char* pib;
-        bool ibfmReadFails;
         const char* name;
     } cases[] = {
-        {"well-formed FP-600", 2, "123456", "123456789", false, "SG123456_123456789.txt"},
-        {"OTHER has no letters", 4, "123456", "123456789", false, "123456_123456789.txt"},
-        {"failed IBFM read", 0, "123456", "123456789", true, "AG_123456789.txt"},
-        {"hostile IBFM and PIB", 0, "../../", "a/b\\c:..x", false, "AG_______a_b_c___x.txt"},
+        {"well-formed FP-600", 2, "123456", "123456789", "SG123456_123456789.txt"},
+        {"OTHER has no letters", 4, "123456", "123456789", "123456_123456789.txt"},
+        {"hostile IBFM and PIB", 0, "../../", "a/b\\c:..x", "AG_______a_b_c___x.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,19 +150,13 @@ TEST_F(FiscalMenu, DataFileNames)
         ChooseModel(c.fpType);
         Printer().SetIbfm(c.ibfm);
         Printer().SetPib(c.pib);
-        if (c.ibfmReadFails)  // a reply the link refuses (not a lost link): the read alone fails
-            port.Faults().AddFor(90, Fault::LengthByte(0x1F));
 
         QTest::keyClick(&menu, '9');
 
         EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{c.name});
-        EXPECT_EQ(Boxes().back().second, QStringLiteral("Podaci sacuvani u file ") + c.name);
+        EXPECT_EQ(Boxes().back().second, QStringLiteral("Podaci sacuvani u file ") + QDir::current().filePath(c.name));
         const QList<QByteArray> lines = FileBytes(c.name).split('\n');
         ASSERT_EQ(lines.size(), 21);
-        if (c.ibfmReadFails) {
-            EXPECT_EQ(lines[0], "IBFM\t\r");
-            EXPECT_TRUE(dialogs.shownWindows == std::vector<QString>{"FormYellowMsg"});
-        }
         EXPECT_FALSE(dialogs.terminated);
     }
     // Nothing was written beside the working directory.
@@ -180,17 +173,60 @@ TEST_F(FiscalMenu, UnwritableDataFileIsReportedWithItsName)
     EXPECT_TRUE(QFileInfo("AG123456_123456789.txt").isDir());
 }
 
-TEST_F(FiscalMenu, LostLinkWhileSavingEndsWithoutFurtherCommands)
+TEST_F(FiscalMenu, AFailedCommandWritesNothingAndSaysWhy)
 {
-    // The IBFM read finds the printer silent: the run ends, and no further
-    // command is sent to a printer that no longer answers.
-    port.Faults().AddFor(90, Fault::Silence(), 20);
+    const QByteArray good = "stari dobri podaci\r\n";
+    auto writeOld = [&] {
+        QFile f("AG123456_123456789.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(good);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        bool ends;      // the lost-link rule ends the run
+        int commands;   // commands the printer carried out
+    } cases[] = {
+        // Six of the eighteen commands answered, then nothing: one lost
+        // exchange, and the run ends.
+        {"silent after six commands", [&] { port.Faults().Add(Fault::None(), 6); port.Faults().Add(Fault::Silence(), 100); },
+         true, 6},
+        {"silent at the IBFM read", [&] { port.Faults().AddFor(90, Fault::Silence(), 20); }, true, 0},
+        // A reply the link refuses (not a lost link): the read alone fails.
+        {"refused IBFM reply", [&] { port.Faults().AddFor(90, Fault::LengthByte(0x1F)); }, false, 1},
+        {"refused header line", [&] { port.Faults().AddFor(43, Fault::LengthByte(0x1F)); }, false, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        port.Faults().Clear();
+        SetUp();
+        dialogs.terminated = false;
+        writeOld();
+        c.fault();
+        QTest::keyClick(&menu, '9');
+        EXPECT_EQ(FileBytes("AG123456_123456789.txt"), good);
+        EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{"AG123456_123456789.txt"});
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
+        EXPECT_TRUE(Boxes()[0].second.startsWith("Podaci nisu sacuvani")) << Boxes()[0].second.toStdString();
+        EXPECT_TRUE(Boxes()[0].second.contains("Komanda ")) << Boxes()[0].second.toStdString();
+        EXPECT_EQ(dialogs.terminated, c.ends);
+        EXPECT_EQ(static_cast<int>(Received().size()), c.commands);
+    }
+}
+
+TEST_F(FiscalMenu, LineBreaksInRepliesNeverForgeALine)
+{
+    Printer().SetHeaderLine(2, "Prodavnica\r\nPIB\t999999999");
+    Printer().SetHeaderLine(3, "a\rb\x01" "c");
     QTest::keyClick(&menu, '9');
-    EXPECT_TRUE(dialogs.terminated);
-    EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormYellowMsg"});
-    EXPECT_TRUE(Received().empty());
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
+    const QByteArray bytes = FileBytes("AG123456_123456789.txt");
+    EXPECT_EQ(bytes.count("\r\n"), 20);
+    EXPECT_EQ(bytes.count('\r'), 20);
+    EXPECT_EQ(bytes.count('\n'), 20);
+    EXPECT_EQ(bytes.count("PIB\t"), 1) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\r\nProdavnica  PIB 999999999\r\na b c\r\n")) << bytes.toStdString();
 }
 
 }  // namespace

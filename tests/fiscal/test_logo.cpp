@@ -227,18 +227,20 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
         std::function<void(fpsim::FaultPlan&)> faults;
         const char* text;
     } cases[] = {
+        // Refusals of a working printer (a reply the link refuses); repeated
+        // NAKs would be a lost printer, which ends the upload.
         {"two rows",
          [](fpsim::FaultPlan& f) {
              f.AddFor(115, fpsim::Fault::None(), 10);
-             f.AddFor(115, fpsim::Fault::Nak(), 4);
+             f.AddFor(115, fpsim::Fault::LengthByte(0x1F));
              f.AddFor(115, fpsim::Fault::None(), 40);
-             f.AddFor(115, fpsim::Fault::Nak(), 4);
+             f.AddFor(115, fpsim::Fault::LengthByte(0x1F));
          },
          "Grafički logo nije ubačen!\nFP nije primio 2 od 96 redova.\n\n"
-         "Stampac javlja greske u komunikaciji - proverite kabl!"},
-        {"switch-on", [](fpsim::FaultPlan& f) { f.AddFor(43, fpsim::Fault::Nak(), 4); },
+         "Stampac je vratio duzinu 31 - van opsega!"},
+        {"switch-on", [](fpsim::FaultPlan& f) { f.AddFor(43, fpsim::Fault::LengthByte(0x1F)); },
          "Grafički logo nije ubačen!\nFP nije uključio štampu logo-a.\n\n"
-         "Stampac javlja greske u komunikaciji - proverite kabl!"},
+         "Stampac je vratio duzinu 31 - van opsega!"},
     };
     for (const auto& c : cases) {
         AppPrinter().FPCmd.Execute(43, "L0");
@@ -292,6 +294,43 @@ TEST_F(Logo, AFileThatIsNoPictureIsNamedAndChangesNothing)
     Choose(QDir::current().filePath("text.bmp"));
     EXPECT_FALSE(window->ButtonUpisi->isEnabled());
     EXPECT_FALSE(window->Label1->isVisible());
+}
+
+// The upload job itself: a printer that falls silent ends it at that row
+// (no "L1"); a printer that only sends busy bytes lets a stop through
+// within a second.
+TEST_F(Logo, TheUploadEndsAtALostPrinterAndTakesAStopWhileThePrinterIsBusy)
+{
+    class StopAt : public JobProgress {
+    public:
+        StopAt(SerialPort& port, std::int64_t at) : port_(port), at_(at) {}
+        void Report(int, int, const char*) override {}
+        bool StopRequested() override { return at_ >= 0 && port_.NowMs() >= at_; }
+        SerialPort& port_;
+        std::int64_t at_;
+    };
+    const std::vector<std::string> rows = LogoRowTexts(LogoDots(LogoDotCount, 1));
+
+    Faults().Add(fpsim::Fault::None(), 5);
+    Faults().Add(fpsim::Fault::Silence(), 100000);
+    StopAt never(Sim(), -1);
+    std::int64_t start = Sim().NowMs();
+    LogoUploadResult r = UploadLogo(AppPrinter().FPCmd, never, rows, false);
+    EXPECT_TRUE(r.linkLost);
+    EXPECT_FALSE(r.switchedOn);
+    EXPECT_EQ(Rows().size(), 5u);
+    EXPECT_LT(Sim().NowMs() - start, 10000);
+
+    Faults().Clear();
+    Faults().Add(fpsim::Fault::None(), 5);
+    Faults().Add(fpsim::Fault::Busy(30 * 60 * 1000), 100000);
+    StopAt soon(Sim(), Sim().NowMs() + 3000);
+    r = UploadLogo(AppPrinter().FPCmd, soon, rows, false);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.linkLost);
+    EXPECT_FALSE(r.switchedOn);
+    EXPECT_LT(Sim().NowMs() - soon.at_, 1000);
+    EXPECT_TRUE(IsStopped(AppPrinter().FPCmd.GetError()));
 }
 
 TEST_F(Logo, EscCloses)

@@ -11,6 +11,8 @@
 #include "CommTrace.h"
 #include "P00_fpcommand.h"
 #include "LogRedact.h"
+#include "P00_log.h"
+#include <sys/stat.h>
 #include "ScriptedPort.h"
 
 namespace {
@@ -195,6 +197,74 @@ TEST_F(Trace, TheProgramsTraceFollowsItsPath)
     EXPECT_EQ(FPTrace, nullptr);
     EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
     StopCommTrace();
+}
+
+TEST_F(Trace, RedactionFailsClosedOnShortDataAndHidesEchoedValuesBothWays)
+{
+    FileTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
+    FPTrace = &trace;
+    struct Case {
+        std::string data;   // sent with command 126
+        std::string echo;   // the printer's reply text
+        std::string hidden; // never in the file
+    } cases[] = {
+        {"X", "X", "X"},                               // one byte other than "S": no throw, hidden
+        {"", "", ""},                                  // nothing to hide
+        {"10,topsecret", "10,topsecret", "topsecret"}, // a two-digit parameter
+        {"9,", "9,", ""},
+        {",q", "q", "q"},
+    };
+    std::uint8_t seq = 0x20;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(seq++, 126, k.echo)));
+        EXPECT_NO_THROW(c.Execute(126, k.data.c_str()));
+        EXPECT_EQ(c.GetError(), 0);
+    }
+    const std::string text = Slurp(file);
+    EXPECT_EQ(text.find("topsecret"), std::string::npos) << text;
+    for (const auto& line : Lines(text)) {
+        if (line.find("TX komanda 126") != std::string::npos && line.find("| 01 24 ") == std::string::npos)
+            EXPECT_NE(line.find("skriveno"), std::string::npos) << line;
+    }
+    // The one-byte value: neither its frame byte nor its echo shows.
+    const auto lines = Lines(text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].find(" 58 "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].find(" 58 "), std::string::npos) << lines[1];
+}
+
+TEST_F(Trace, TraceAndCommunicationLogAreTheOwnersOnly)
+{
+    const mode_t old = umask(022);
+    FileTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
+    trace.Close();
+    Log log;
+    log.Path = (dir / "log" / "comm.txt").string();
+    log.Write("; linija");
+    umask(old);
+    for (const fs::path& p : {file, dir / "log" / "comm.txt"}) {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << p;
+    }
+}
+
+TEST_F(Trace, ATraceThatCannotBeWrittenSaysSo)
+{
+    FileTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open("/dev/full", error)) << error;
+    FPTrace = &trace;
+    port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
+    c.Execute(62, "");
+    EXPECT_EQ(c.GetError(), 0);  // the exchange itself is not harmed
+    std::string reason;
+    EXPECT_TRUE(trace.Failed(reason));
+    EXPECT_NE(reason.find("/dev/full"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -329,8 +329,7 @@ TEST_F(Deletion, PrinterThatStopsAnsweringEndsEveryStepWithTheFailureMessage)
         PutArticles({1, 2, 3});
         SilentFrom(107, frames);
         DeleteNormal();
-        EXPECT_EQ(LastBox(), std::pair(Kind::Warning, QString("Nije uspelo brisanje svih artikala iz stampaca!\n\n"
-                                                              "Verovatno je potreban reset!")));
+        EXPECT_EQ(LastBox(), std::pair(Kind::Warning, QString(Articles::MsgDeletePrinterLost)));
         // The first silent exchange is the last one tried.
         EXPECT_EQ(CountSent("107"), frames - 1);
     }
@@ -338,9 +337,13 @@ TEST_F(Deletion, PrinterThatStopsAnsweringEndsEveryStepWithTheFailureMessage)
 
 TEST_F(Deletion, PrinterThatNeverEndsTheTableEndsAfterTheBound)
 {
-    // The walk keeps handing out article 5; the search for a free number finds none.
+    // The walk keeps handing out new articles; the search for a free number finds none.
+    int next = 0;
     const std::pair<const char*, std::function<std::string(const std::string&)>> cases[] = {
-        {"walk", [](const std::string& d) { return d == "I" ? "I,65023,3,32" : d[0] == 'D' ? "" : "P,5,B,1.00,0,X"; }},
+        {"walk",
+         [&next](const std::string& d) -> std::string {
+             return d == "I" ? "I,65023,3,32" : d[0] == 'D' ? "" : "P," + std::to_string(++next) + ",B,1.00,0,X";
+         }},
         {"free number",
          [](const std::string& d) {
              return d == "I" ? "I,65023,3,32" : d == "N" ? "F" : d[0] == 'R' ? "P,1,B,1.00,0,X" : "";
@@ -458,8 +461,7 @@ TEST_F(SpecialDeletion, SweepsStopWhenThePrinterStopsAnswering)
         P().LoseFromWalk(40000);
         SilentFrom(107, frames);
         DeleteSpecial();
-        EXPECT_EQ(LastBox(), std::pair(Kind::Warning, QString("Nije uspelo brisanje svih artikala iz stampaca!\n\n"
-                                                              "Verovatno je potreban reset!")));
+        EXPECT_EQ(LastBox(), std::pair(Kind::Warning, QString(Articles::MsgDeletePrinterLost)));
         EXPECT_EQ(CountSent("107"), frames - 1);
     }
 }

@@ -278,8 +278,8 @@ TEST_F(ArticlesMenu, SavedTableHasOneLinePerArticleInFieldOrder)
                                                "30,\"Artikal 30\",\xC3,2.50,0.000\r\n"));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"107 I", "107 F", "107 N", "107 N", "107 N", "90 1"}));
     EXPECT_EQ(Boxes(), (BoxList{{Kind::Confirmation, "Ova operacija moze da potraje!\nDa li zelite da nastavite?"},
-                                {Kind::Information, "Operacija citanja je uspesno izvrsena.\nFile " + PluFile() +
-                                                        " se nalazi u direktorijumu iz koga je startovan program."}}));
+                                {Kind::Information, "Operacija citanja je uspesno izvrsena.\nFile " +
+                                                        QDir::current().filePath(PluFile())}}));
 }
 
 TEST_F(ArticlesMenu, EmptyTableAndEmptyValues)
@@ -328,7 +328,7 @@ TEST_F(ArticlesMenu, PrinterThatNeverEndsTheTableWritesNoFile)
     int frames = 0;
     RulePort stuck([&](int, const std::string&) -> std::string {
         ++frames;
-        return "P,5,\xC0,1.00,0.000,Isti";
+        return "P," + std::to_string(frames) + ",\xC0,1.00,0.000,Novi";
     });
     FPPort = &stuck;
     Key('6');
@@ -339,13 +339,17 @@ TEST_F(ArticlesMenu, PrinterThatNeverEndsTheTableWritesNoFile)
     FPPort = active;
 }
 
-TEST_F(ArticlesMenu, FileNameKeepsOnlyTheModelLettersWhenTheIbfmCannotBeRead)
+TEST_F(ArticlesMenu, APrinterLostAtTheIbfmReadForTheNameWritesNoFile)
 {
     PutArticles({1});
     SilentFrom(90, 1);
     Key('6');
-    EXPECT_EQ(FileBytes("AG_PLU.txt"), QByteArray("1,\"Artikal 1\",\xC3,2.50,0.000\r\n"));
+    // The printer was lost at the IBFM read for the name: no file under a
+    // name without the IBFM, and no success.
+    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
     EXPECT_EQ(dialogs.shownWindows, (std::vector<QString>{"FormYellowMsg"}));
+    EXPECT_EQ(Boxes().back().first, Kind::Error);
+    EXPECT_EQ(Boxes().back().second, "Stampac je prestao da se javlja - fajl nije upisan.");
 }
 
 }  // namespace

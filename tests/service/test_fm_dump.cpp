@@ -91,9 +91,12 @@ protected:
     std::unique_ptr<TFormServMenuTest> menu;
 };
 
-const QString success = QStringLiteral(
-    "Operacija citanja je uspesno izvrsena.\nFile\n\tAG123456_FMDump.txt\n"
-    "se nalazi u direktorijumu iz koga je startovan program.");
+// The full path: the files directory is the working directory here.
+QString Success()
+{
+    return QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile\n\t") +
+           QDir::current().filePath(QStringLiteral("AG123456_FMDump.txt"));
+}
 
 TEST_F(FMDumpTest, ReadsEveryBlockInOrderAndWritesOneLineEach)
 {
@@ -116,7 +119,7 @@ TEST_F(FMDumpTest, ReadsEveryBlockInOrderAndWritesOneLineEach)
     EXPECT_EQ(Boxes(), (std::vector<std::pair<Dialogs::Kind, QString>>{
                            {Dialogs::Kind::Confirmation,
                             QStringLiteral("Operacija citanja traje oko 5 minuta.\nDa li zelite da nastavite?")},
-                           {Dialogs::Kind::Information, success}}));
+                           {Dialogs::Kind::Information, Success()}}));
     ASSERT_EQ(dialogs.jobs.size(), 1u);
     ASSERT_EQ(dialogs.jobs[0].steps.size(), 2048u);
     EXPECT_EQ(dialogs.jobs[0].steps[512].text, "Blok 512 / 2048");
@@ -124,7 +127,7 @@ TEST_F(FMDumpTest, ReadsEveryBlockInOrderAndWritesOneLineEach)
 
 struct NameCase {
     int fpType;
-    std::string ibfm;  // six characters; empty: the IBFM read fails
+    std::string ibfm;  // six characters; empty: the IBFM read is refused (a lost printer writes nothing)
     const char* name;
 };
 void PrintTo(const NameCase& c, std::ostream* os)
@@ -138,7 +141,7 @@ TEST_P(FMDumpName, FollowsTheModelAndTheIbfm)
     const NameCase& c = GetParam();
     main->FPType = c.fpType;
     if (c.ibfm.empty())
-        port.Faults().AddFor(90, Fault::Silence(), 4);
+        port.Faults().AddFor(90, Fault::LengthByte(0x1F));
     else
         Printer().SetIbfm(c.ibfm);
     Dump();
@@ -205,23 +208,32 @@ TEST_F(FMDumpTest, FailedBlocksAreCountedInAWarningAndTheFileIsStillWritten)
     EXPECT_EQ(lines[1].toStdString(), "00040 : " + BlockHex(1));
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1], std::pair(Dialogs::Kind::Warning,
-                                    QStringLiteral("Operacija citanja nije uspela za 3 od 2048 blokova.\nFile\n\t"
-                                                   "AG123456_FMDump.txt\nse nalazi u direktorijumu iz koga je "
-                                                   "startovan program.")));
+                                    QStringLiteral("Operacija citanja nije uspela za 3 od 2048 blokova.\nFile\n\t") +
+                                        QDir::current().filePath(QStringLiteral("AG123456_FMDump.txt"))));
 }
 
-TEST_F(FMDumpTest, ASilentPrinterStillGivesAllLinesAndNoSuccess)
+TEST_F(FMDumpTest, APrinterThatStopsAnsweringEndsTheDumpAtOnceAndWritesNothing)
 {
+    port.Faults().Add(Fault::None(), 100);
     port.Faults().Add(Fault::Silence(), 1000000);
+    const std::int64_t start = port.NowMs();
     Dump();
-
-    const auto lines = Lines(File("AG_FMDump.txt"));
-    ASSERT_EQ(lines.size(), 2048);
-    EXPECT_EQ(lines[0], "00000 : ");
-    EXPECT_EQ(lines[2047], "1FFC0 : ");
+    EXPECT_LT(port.NowMs() - start, 20000);  // one lost exchange, not 1948 of them
+    EXPECT_EQ(Received().size(), 100u);
+    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
     ASSERT_FALSE(Boxes().empty());
-    EXPECT_EQ(Boxes().back().first, Dialogs::Kind::Warning);
-    EXPECT_TRUE(Boxes().back().second.startsWith("Operacija citanja nije uspela za 2048 od 2048 blokova."));
+    EXPECT_EQ(Boxes().back(), std::pair(Dialogs::Kind::Error,
+                                        QStringLiteral("Stampac je prestao da se javlja - citanje je prekinuto.\n"
+                                                       "File nije upisan.")));
+}
+
+TEST_F(FMDumpTest, APrinterLostAtTheIbfmReadForTheNameWritesNoFile)
+{
+    port.Faults().AddFor(90, Fault::Silence(), 20);
+    Dump();
+    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Boxes().back(), std::pair(Dialogs::Kind::Error,
+                                        QStringLiteral("Stampac je prestao da se javlja - file nije upisan.")));
 }
 
 TEST_F(FMDumpTest, AFileThatCannotBeWrittenGoesToTheErrorBoxWithoutSuccess)
@@ -262,9 +274,11 @@ INSTANTIATE_TEST_SUITE_P(
                       JobCase{"paperOut", [](FMDumpTest& t) { t.Model().SetPaper(false, true); }, 0},
                       JobCase{"refusedBlock",
                               [](FMDumpTest& t) { t.Model().SetFmBlockUnreadable(7); }, 1},
-                      JobCase{"twoLostFrames",
-                              [](FMDumpTest& t) { t.Faults().AddFor(116, Fault::Silence(), 8); },
-                              2}),
+                      // Three lost frames that the fourth attempt makes up for; a
+                      // whole lost exchange ends the dump (APrinterThatStopsAnswering...).
+                      JobCase{"lostFramesRetried",
+                              [](FMDumpTest& t) { t.Faults().AddFor(116, Fault::Silence(), 3); },
+                              0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ModelFilePrefix, LettersAndIbfmCharactersThreeToEight)

@@ -243,6 +243,49 @@ TEST_F(Gprs, UnsetOrBadAddressRefusesNamingTheKey)
     EXPECT_EQ(Sent().size(), 14u);
 }
 
+TEST_F(Gprs, SettingsThatWouldShiftOrForgeFieldsAreRefusedNamingTheKeyAndNothingIsSent)
+{
+    struct Case {
+        int op;
+        QString AppSettingsData::*field;
+        QString value;
+        const char* key;
+        const char* why;
+    } cases[] = {
+        {0, &AppSettingsData::gprsUser, "term,inal", "[gprs] user", "zarez"},
+        {0, &AppSettingsData::gprsPassword, "tajna\r\nlazni red", "[gprs] password", "kontrolni znak"},
+        {0, &AppSettingsData::gprsMtsPassword, "x\ty", "[gprs] mtsPassword", "kontrolni znak"},
+        {1, &AppSettingsData::gprsTelenorUser, QString::fromUtf8("теленор"), "[gprs] telenorUser", "1250"},
+        {2, &AppSettingsData::gprsVipPassword, QString(203, 'v'), "[gprs] vipPassword", "202"},
+        {2, &AppSettingsData::gprsVipUser, QString::fromUtf8("\u20ac\u00a0\u0085"), "[gprs] vipUser", "kontrolni znak"},
+    };
+    const AppSettingsData good = AppSettings();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        AppSettingsData values = good;
+        values.*k.field = k.value;
+        SetAppSettings(values);
+        dialogs.boxes.clear();
+        Configure(k.op, "1234");
+        ASSERT_EQ(Boxes().size(), 1u);
+        const QString text = Boxes()[0].second;
+        EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Warning);
+        EXPECT_TRUE(text.contains(QLatin1String(k.key))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(k.why))) << text.toStdString();
+        EXPECT_TRUE(text.contains(DefaultSettingsPath())) << text.toStdString();
+        EXPECT_FALSE(text.contains(k.value)) << "the value itself is never shown";
+    }
+    EXPECT_TRUE(Sent().empty());
+    // Letters of code page 1250 and a value at the limit go out as they are.
+    AppSettingsData values = good;
+    values.gprsUser = QString::fromUtf8("Šćepan");
+    values.gprsPassword = QString(202, 'p');
+    SetAppSettings(values);
+    dialogs.boxes.clear();
+    Configure(0, "1234");
+    EXPECT_EQ(Sent().size(), 14u);
+}
+
 TEST_F(Gprs, ReinitialisationSendsInitAndS)
 {
     QTest::mouseClick(menu->CaptionPanel(2), Qt::LeftButton);

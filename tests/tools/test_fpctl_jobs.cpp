@@ -2,6 +2,9 @@
 // commands they send, the values they print, their exit status.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -196,7 +199,7 @@ TEST_F(FpctlJobs, LongJobsWriteTheWindowsFilesOrTheOneNamed)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.json.value("blocks").toInt(), 2048);
     EXPECT_EQ(r.json.value("failed_blocks").toInt(), 0);
-    EXPECT_EQ(r.json.value("file").toString(), "AG123456_FMDump.txt");
+    EXPECT_EQ(r.json.value("file").toString(), QDir::current().filePath("AG123456_FMDump.txt"));
     QFile dump(QStringLiteral("AG123456_FMDump.txt"));
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = dump.readAll().split('\n');
@@ -221,6 +224,27 @@ TEST_F(FpctlJobs, LongJobsWriteTheWindowsFilesOrTheOneNamed)
     EXPECT_TRUE(text.startsWith("7,")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"Hleb beli\"")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("\r\n"));
+}
+
+TEST_F(FpctlJobs, AFileThatCannotBeWrittenExitsFourAndALostPrinterWritesNothing)
+{
+    // A directory in the file's place: the message names the full path.
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("zauzeto.txt")));
+    Run r = Job({"save-plu", "zauzeto.txt"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(r.json.value("message").toString().contains(QDir::current().filePath("zauzeto.txt")))
+        << r.lines;
+
+    // A printer that falls silent in the middle of the dump: one lost
+    // exchange, no file, exit 1.
+    port.Printer().ClearCommands();
+    port.Faults().Add(fpsim::Fault::None(), 10);
+    port.Faults().Add(fpsim::Fault::Silence(), 100000);
+    r = Job({"dump-fm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Received().size(), 10u);
+    EXPECT_TRUE(IsLinkLost(r.json.value("error").toInt())) << r.lines;
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("AG123456_FMDump.txt")));
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
             // A refused article is skipped; a printer that is gone ends the fill.
             if (fp.IsLinkError() || fp.EndRequested())
                 throw;
+            if (result.refused++ == 0)
+                result.firstError = fp.FPCmd.GetErrorText();
         }
     }
     return result;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QStringList>
+
 #include "Clock.h"
+#include "Codepage.h"
 #include "Exception.h"
 #include "P00_fpcommand.h"
 #include "Settings.h"
@@ -88,16 +91,38 @@ std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, 
     };
 }
 
-void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
+ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
 {
-    for (const AnsiString& d : data)
+    ModemOutcome outcome;
+    for (const AnsiString& d : data) {
         cmd.Execute(Cmd::ModemConfig, d.c_str());
+        if (cmd.GetError() == 0)
+            continue;
+        // A numbered parameter is named by its number only: its value may be a password.
+        const bool numbered = d.size() >= 2 && d[0] >= '0' && d[0] <= '9' && d[1] == ',';
+        outcome.refused.push_back(numbered ? d.substr(0, 1) : d);
+        if (outcome.firstError.empty())
+            outcome.firstError = cmd.GetErrorText();
+    }
+    return outcome;
 }
 
-void ReinitModem(FPCommand00& cmd)
+ModemOutcome ReinitModem(FPCommand00& cmd)
 {
-    cmd.Execute(Cmd::ModemConfig, "C,init");
-    cmd.Execute(Cmd::ModemConfig, "S");
+    return SendModemConfig(cmd, {"C,init", "S"});
+}
+
+QString ModemRefusalText(const ModemOutcome& outcome)
+{
+    QStringList names;
+    for (const AnsiString& name : outcome.refused) {
+        const QString text = FromAnsi(name);
+        // "C,config" in quotes, so that its comma does not read as a separator.
+        names << (text.contains(QLatin1Char(',')) || text == QLatin1String("S") ? QLatin1Char('"') + text + QLatin1Char('"')
+                                                                                  : text);
+    }
+    return QStringLiteral("FP nije prihvatio: ") + names.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +
+           FromAnsi(outcome.firstError);
 }
 
 int SignalSample(const char* field)
@@ -121,14 +146,20 @@ SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock&
     bool go = Wait(progress, clock, 0);
     for (int i = 0; go && i < SignalSamples; ++i) {
         cmd.Execute(Cmd::ModemSignal, "R");
-        sum += SignalSample(cmd.GetField(1));
+        // A sample the printer did not answer is no measurement of 0.
+        if (cmd.GetError() == 0) {
+            sum += SignalSample(cmd.GetField(1));
+            ++result.read;
+        } else if (result.firstError.empty()) {
+            result.firstError = cmd.GetErrorText();
+        }
         ++result.samples;
         go = Wait(progress, clock, result.samples);
     }
     cmd.Execute(Cmd::ModemSignal, "S0");
     result.stopped = !go;
-    if (go)
-        result.average = sum / SignalSamples;
+    if (go && result.read > 0)
+        result.average = sum / result.read;
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "Clock.h"
+#include "Codepage.h"
 #include "Dialogs.h"
 #include "GprsJobs.h"
 #include "P00_FP.h"
@@ -26,7 +27,11 @@ void TFormServMenuGPRS::ShowConfigWindow()
 
 void TFormServMenuGPRS::InitialiseModem()
 {
-    ReinitModem(AppPrinter().FPCmd);
+    const ModemOutcome outcome = ReinitModem(AppPrinter().FPCmd);
+    if (!outcome.Accepted()) {
+        AppDialogs().Error(QStringLiteral("GPRS nije inicijalizovan!\n") + ModemRefusalText(outcome));
+        return;
+    }
     AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
 }
 
@@ -40,6 +45,16 @@ void TFormServMenuGPRS::CheckSignal()
     // A stopped check has no average to show; the modem has left sampling mode.
     if (!finished || result.stopped)
         return;
-    AppDialogs().Information(QStringLiteral("Srednja vrednost jacine signala je: ") +
-                             FormatSignalAverage(result.average, QLocale().decimalPoint()));
+    if (result.read == 0) {
+        AppDialogs().Error(QStringLiteral("Jacina signala nije izmerena!\nFP nije odgovorio ni na jedan od %1 uzoraka.\n\n")
+                               .arg(SignalSamples) +
+                           FromAnsi(result.firstError));
+        return;
+    }
+    QString text = QStringLiteral("Srednja vrednost jacine signala je: ") +
+                   FormatSignalAverage(result.average, QLocale().decimalPoint());
+    // An average of fewer samples says so.
+    if (result.read < SignalSamples)
+        text += QStringLiteral("\n(procitano uzoraka: %1 od %2)").arg(result.read).arg(SignalSamples);
+    AppDialogs().Information(text);
 }

@@ -151,6 +151,10 @@ void TFormSetGPRS::ConfigureModem()
     // TELENOR sends no PIN: whatever was typed is erased.
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
-    SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
+    const ModemOutcome outcome = SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
+    if (!outcome.Accepted()) {
+        AppDialogs().Error(QStringLiteral("GPRS nije konfigurisan!\n") + ModemRefusalText(outcome));
+        return;
+    }
     AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));
 }

@@ -14,7 +14,7 @@ class QDialog;
 
 class Dialogs {
 public:
-    enum class Kind { Information, Warning, Error, Confirmation, Exception };
+    enum class Kind { Information, Warning, Error, Confirmation, ConfirmationDefaultCancel, Exception };
     static constexpr int ResultOk = 1;
     static constexpr int ResultCancel = 2;
 
@@ -24,6 +24,9 @@ public:
     virtual void Error(const QString& text) = 0;
     // OK and Cancel; closing the box by its title-bar button counts as Cancel.
     virtual bool Confirm(const QString& text) = 0;
+    // The same with "Cancel" as the default button: for a step that may
+    // destroy what the printer holds, Enter alone must not take it.
+    virtual bool ConfirmDefaultCancel(const QString& text) = 0;
     // Shows a window that starts new work (a menu, a programming window)
     // modally and returns its result (ResultOk, ResultCancel, ...). Once the
     // end of the run has been asked for, it is not shown: ResultCancel.
@@ -86,15 +89,8 @@ public:
     void Information(const QString& text) override { boxes.push_back({Kind::Information, text}); }
     void Warning(const QString& text) override { boxes.push_back({Kind::Warning, text}); }
     void Error(const QString& text) override { boxes.push_back({Kind::Error, text}); }
-    bool Confirm(const QString& text) override
-    {
-        boxes.push_back({Kind::Confirmation, text});
-        if (confirmAnswers.empty())
-            return true;
-        bool answer = confirmAnswers.front();
-        confirmAnswers.erase(confirmAnswers.begin());
-        return answer;
-    }
+    bool Confirm(const QString& text) override { return Answer(Kind::Confirmation, text); }
+    bool ConfirmDefaultCancel(const QString& text) override { return Answer(Kind::ConfirmationDefaultCancel, text); }
     // As on screen: refused (ResultCancel, not shown) once the end of the
     // run has been asked for.
     int ShowModal(QDialog& window) override;  // in Dialogs.cpp
@@ -106,4 +102,13 @@ public:
 
 private:
     int Show(QDialog& window);
+    bool Answer(Kind kind, const QString& text)
+    {
+        boxes.push_back({kind, text});
+        if (confirmAnswers.empty())
+            return true;
+        bool answer = confirmAnswers.front();
+        confirmAnswers.erase(confirmAnswers.begin());
+        return answer;
+    }
 };

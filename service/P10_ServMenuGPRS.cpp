@@ -46,7 +46,7 @@ void TFormServMenuGPRS::CheckSignal()
     if (!finished || result.stopped)
         return;
     if (result.read == 0) {
-        AppDialogs().Error(QStringLiteral("Jacina signala nije izmerena!\nFP nije odgovorio ni na jedan od %1 uzoraka.\n\n")
+        AppDialogs().Error(QStringLiteral("Jacina signala nije izmerena!\nNijedan od %1 uzoraka nije procitan.\n\n")
                                .arg(SignalSamples) +
                            FromAnsi(result.firstError));
         return;

@@ -1,5 +1,6 @@
 // The graphic logo: dots of a picture, row texts, the black share, the upload.
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -234,7 +235,8 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
              f.AddFor(115, fpsim::Fault::None(), 40);
              f.AddFor(115, fpsim::Fault::Nak(), 4);
          },
-         "Grafički logo nije ubačen!\nFP nije primio 2 od 96 redova.\n\n"
+         "Grafički logo nije ubačen!\nFP nije primio 2 od 96 redova.\n"
+         "Štampa grafičkog logo-a je ostala kakva je bila.\n\n"
          "Stampac javlja greske u komunikaciji - proverite kabl!"},
         {"switch-on", [](fpsim::FaultPlan& f) { f.AddFor(43, fpsim::Fault::Nak(), 4); },
          "Grafički logo nije ubačen!\nFP nije uključio štampu logo-a.\n\n"
@@ -243,8 +245,14 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
     for (const auto& c : cases) {
         AppPrinter().FPCmd.Execute(43, "L0");
         dialogs.boxes.clear();
+        ClearSent();
         c.faults(Faults());
         Upload();
+        // After a refused row logo printing stays off: "L1" is not even sent.
+        EXPECT_FALSE(Printer().LogoOn()) << c.name;
+        const auto sent = Sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "43 L1"), c.name == std::string("switch-on") ? 1 : 0)
+            << c.name;
         ASSERT_EQ(Boxes().size(), 1u) << c.name;
         EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error) << c.name;
         EXPECT_TRUE(Boxes()[0].second.startsWith(QString::fromUtf8(c.text))) << Boxes()[0].second.toStdString();

@@ -113,8 +113,9 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].first, Kind::Error);
         EXPECT_TRUE(Boxes()[0].second.startsWith(c.title)) << Boxes()[0].second.toStdString();
-        if (c.refused == 97)
+        if (c.refused == 97) {
             EXPECT_EQ(Rates(), QStringList(9, QString()));
+        }
         c.user();
         dialogs.boxes.clear();
         dialogs.confirmAnswers = {c.confirmed};
@@ -124,8 +125,9 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
         const bool asked = !Boxes().empty() && Boxes()[0] == std::make_pair(Kind::ConfirmationDefaultCancel, ask);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(Received().size(), c.written ? 1u : 0u);
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(Printer().TaxRate(0), 1800) << "the printer's rates stay";
+        }
         dialogs.confirmAnswers.clear();
     }
 }

@@ -1,5 +1,6 @@
 // The date and time window: both clocks, their difference, writing the clock.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

@@ -2,6 +2,7 @@
 // window, driven by keys and clicks as the technician uses them.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -128,7 +128,8 @@ private:
 
     int Exec(QDialog& window, bool closedAtEnd)
     {
-        modals_.push_back({&window, GuardedApplication::EventDepth(), QThread::currentThread()->loopLevel(), closedAtEnd});
+        const int loopLevel = QThread::currentThread()->loopLevel();
+        modals_.push_back({&window, GuardedApplication::EventDepth(), loopLevel, closedAtEnd});
         struct Pop {
             std::vector<Modal>& m;
             ~Pop() { m.pop_back(); }

@@ -117,9 +117,9 @@ QString ModemRefusalText(const ModemOutcome& outcome)
     QStringList names;
     for (const AnsiString& name : outcome.refused) {
         const QString text = FromAnsi(name);
-        // "C,config" in quotes, so that its comma does not read as a separator.
-        names << (text.contains(QLatin1Char(',')) || text == QLatin1String("S") ? QLatin1Char('"') + text + QLatin1Char('"')
-                                                                                  : text);
+        // Texts in quotes ("C,config", "S"): a comma inside must not read as a separator.
+        const bool quoted = text.contains(QLatin1Char(',')) || text == QLatin1String("S");
+        names << (quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text);
     }
     return QStringLiteral("FP nije prihvatio: ") + names.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +
            FromAnsi(outcome.firstError);

@@ -86,7 +86,8 @@ TEST_F(Porezi, ShortMaskAndFailedReads)
 TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
 {
     using Kind = Dialogs::Kind;
-    const QString ask = QStringLiteral("Porezi nisu procitani iz FP!\n\nDa li zelite da upisete u FP ono sto je u prozoru?");
+    const QString ask =
+        QStringLiteral("Porezi nisu procitani iz FP!\n\nDa li zelite da upisete u FP ono sto je u prozoru?");
     const struct {
         const char* what;
         int refused;                 // the read refused: 83 or 97

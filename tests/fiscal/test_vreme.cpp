@@ -109,7 +109,8 @@ TEST_F(Vreme, UnreadPrinterClockShowsNoDateAndNoDifference)
     EXPECT_EQ(window->razTime->placeholderText(), "FP vreme nije procitano");
     // The failed read is said once, by the alert window, with its title.
     EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormYellowMsg"});
-    EXPECT_TRUE(yellow->LabelMsg->text().startsWith("Komanda 62\nGreska 100!")) << yellow->LabelMsg->text().toStdString();
+    EXPECT_TRUE(yellow->LabelMsg->text().startsWith("Komanda 62\nGreska 100!"))
+        << yellow->LabelMsg->text().toStdString();
     EXPECT_TRUE(Boxes().empty());
 
     // Read again with an answering printer: both shown.

@@ -175,7 +175,8 @@ TEST_F(Zaglavlja, RefusedLinesAreNamedInAWarning)
 TEST_F(Zaglavlja, UnreadLinesAreShownAsSuchAndWrittenOnlyAfterTheUserConfirms)
 {
     using Kind = Dialogs::Kind;
-    const QString ask = QStringLiteral("Neke linije nisu procitane iz FP!\n\nDa li zelite da upisete u FP ono sto je u prozoru?");
+    const QString ask =
+        QStringLiteral("Neke linije nisu procitane iz FP!\n\nDa li zelite da upisete u FP ono sto je u prozoru?");
     for (int i = 0; i < 10; ++i)
         Printer().SetHeaderLine(i, "Linija " + std::to_string(i));
     Faults().AddFor(43, fpsim::Fault::None(), 2);

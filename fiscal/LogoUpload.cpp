@@ -62,6 +62,10 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
         result.stopped = true;
         return result;
     }
+    // Logo printing over a picture with refused rows would print a damaged
+    // logo: it is switched on only when every row was taken.
+    if (result.rowsFailed > 0)
+        return result;
     cmd.Execute(Cmd::HeaderLines, "L1");
     result.switchedOn = cmd.GetError() == 0;
     if (!result.switchedOn)

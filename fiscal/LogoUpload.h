@@ -33,8 +33,9 @@ struct LogoUploadResult {
     bool Succeeded() const { return !stopped && !linkLost && rowsFailed == 0 && switchedOn; }
 };
 
-// Sends the rows (command 115), then "L1" (command 43), then, when
-// printSample, command 41 for a sample print whose outcome does not matter.
+// Sends the rows (command 115), then, when the printer took every row, "L1"
+// (command 43) and, when printSample, command 41 for a sample print whose
+// outcome does not matter. After a refused row logo printing stays as it was.
 // A stop takes effect before a row or before "L1": what was sent stays in
 // the printer, and logo printing stays as it was; a stop also ends an
 // exchange that waits for a busy printer. The first exchange that shows a

@@ -55,7 +55,7 @@ void TFormPib::ButtonUpisiClick()
     FPCommand00& cmd = AppPrinter().FPCmd;
     cmd.Execute(Cmd::WritePib, pib.c_str());
     if (cmd.GetError() != 0)
-        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+        AppDialogs().Error(QStringLiteral("PIB nije upisan!\n\n") + FromAnsi(cmd.GetErrorText()));
     else
         AppDialogs().Information(QStringLiteral("PIB je zadat!"));
 }

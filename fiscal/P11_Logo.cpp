@@ -192,8 +192,11 @@ void TFormLogo::ButtonUpisiClick()
     // A refused row or switch-on must not pass for an uploaded logo.
     QString text = QStringLiteral("Grafički logo nije ubačen!\n");
     if (result.rowsFailed > 0)
-        text += QStringLiteral("FP nije primio %1 od %2 redova.\n").arg(result.rowsFailed).arg(LogoHeight);
-    if (!result.switchedOn)
+        text += QStringLiteral("FP nije primio %1 od %2 redova.\n"
+                               "Štampa grafičkog logo-a je ostala kakva je bila.\n")
+                    .arg(result.rowsFailed)
+                    .arg(LogoHeight);
+    else if (!result.switchedOn)
         text += QStringLiteral("FP nije uključio štampu logo-a.\n");
     text += QStringLiteral("\n") + FromAnsi(result.firstError);
     AppDialogs().Error(text);

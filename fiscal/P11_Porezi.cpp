@@ -48,12 +48,19 @@ TFormPorezi::TFormPorezi(QWidget* parent) : TFormBase(parent, 13)
 
 void TFormPorezi::FormShow()
 {
-    rows_.Read(AppPrinter().FPCmd);
+    ReadRows();
 }
 
 void TFormPorezi::ButtonProcitajClick()
 {
-    rows_.Read(AppPrinter().FPCmd);
+    ReadRows();
+}
+
+void TFormPorezi::ReadRows()
+{
+    const QString failure = rows_.Read(AppPrinter().FPCmd);
+    if (!failure.isEmpty())
+        AppDialogs().Error(failure);
 }
 
 AnsiString TFormPorezi::WriteData() const
@@ -75,6 +82,11 @@ void TFormPorezi::ButtonUpisiClick()
             return;
         }
     }
+    // Empty rows after a failed read would wipe the printer's rates.
+    if (rows_.Unread() &&
+        !AppDialogs().ConfirmIrreversible(QStringLiteral("Porezi nisu procitani iz FP!\n\n"
+                                                          "Da li zelite da upisete u FP ono sto je u prozoru?")))
+        return;
     FPCommand00& cmd = AppPrinter().FPCmd;
     cmd.Execute(Cmd::TaxGroups, WriteData());
     if (cmd.GetError() != 0)
@@ -87,6 +99,7 @@ void TFormPorezi::FillPreset(const char* mask, const char* const rates[TaxGroupC
         CheckBoxMask[i]->setChecked(mask[i] == '1');
         LEditProc[i]->setText(QString::fromLatin1(rates[i]));
     }
+    rows_.MarkFilled();
 }
 
 void TFormPorezi::ButtonSetPDVClick()

@@ -30,6 +30,7 @@ public:
     AnsiString WriteData() const;
 
 private:
+    void ReadRows();
     void FillPreset(const char* mask, const char* const rates[TaxGroupCount]);
 
     TaxGroupRows rows_;

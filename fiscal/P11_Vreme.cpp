@@ -145,13 +145,16 @@ void TFormVreme::CBRucnoPodesiClick()
 
 void TFormVreme::ReadClocks()
 {
+    // A failed read (its alert already shown) gives 0: no clock was read,
+    // so neither the zero date nor a difference to it is shown.
     FPTime = AppPrinter().GetPrinterDateTime();
-    fpDan->setText(Field(FPTime, "dd"));
-    fpMes->setText(Field(FPTime, "MM"));
-    fpGod->setText(Field(FPTime, "yy"));
-    fpSat->setText(Field(FPTime, "HH"));
-    fpMin->setText(Field(FPTime, "mm"));
-    fpSek->setText(Field(FPTime, "ss"));
+    const bool fpRead = FPTime != 0;
+    fpDan->setText(fpRead ? Field(FPTime, "dd") : QString());
+    fpMes->setText(fpRead ? Field(FPTime, "MM") : QString());
+    fpGod->setText(fpRead ? Field(FPTime, "yy") : QString());
+    fpSat->setText(fpRead ? Field(FPTime, "HH") : QString());
+    fpMin->setText(fpRead ? Field(FPTime, "mm") : QString());
+    fpSek->setText(fpRead ? Field(FPTime, "ss") : QString());
 
     PCTime = ToTDateTime(AppClock().Now());
     pcDan->setText(Field(PCTime, "dd"));
@@ -161,7 +164,8 @@ void TFormVreme::ReadClocks()
     pcMin->setText(Field(PCTime, "mm"));
     pcSek->setText(Field(PCTime, "ss"));
 
-    razTime->setText(FromAnsi(TimeDifferenceText(PCTime - FPTime)));
+    razTime->setText(fpRead ? FromAnsi(TimeDifferenceText(PCTime - FPTime)) : QString());
+    razTime->setPlaceholderText(fpRead ? QString() : QStringLiteral("FP vreme nije procitano"));
 }
 
 void TFormVreme::WriteClock()

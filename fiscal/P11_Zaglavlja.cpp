@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 #include "Codepage.h"
 #include "Dialogs.h"
@@ -140,15 +142,35 @@ QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 void TFormZaglavlja::ReadLines()
 {
     FPCommand00& cmd = AppPrinter().FPCmd;
+    QStringList failed;  // lines as the user counts them, from 1
+    QString firstError;
     for (int i = 0; i < Lines; ++i) {
         const AnsiString data = "I" + std::to_string(i);
         cmd.Execute(Cmd::HeaderLines, data.c_str());
-        EditH[i]->setText(DecodeLine(cmd.GetReply()));
+        // An unread line is shown empty with a note in it, never as a line
+        // that is empty in the printer.
+        Unread[i] = cmd.GetError() != 0;
+        EditH[i]->setText(Unread[i] ? QString() : DecodeLine(cmd.GetReply()));
+        EditH[i]->setPlaceholderText(Unread[i] ? QStringLiteral("nije procitano") : QString());
+        if (Unread[i]) {
+            failed << QString::number(i + 1);
+            if (firstError.isEmpty())
+                firstError = FromAnsi(cmd.GetErrorText());
+        }
     }
+    if (!failed.isEmpty())
+        AppDialogs().Error(QStringLiteral("Komanda 43\nFP nije procitao linije: %1 (od 10)!\n\n")
+                               .arg(failed.join(QStringLiteral(", "))) +
+                           firstError);
 }
 
 void TFormZaglavlja::WriteLines()
 {
+    // Lines left empty by a failed read would wipe the printer's header.
+    if (std::find(std::begin(Unread), std::end(Unread), true) != std::end(Unread) &&
+        !AppDialogs().ConfirmIrreversible(QStringLiteral("Neke linije nisu procitane iz FP!\n\n"
+                                                          "Da li zelite da upisete u FP ono sto je u prozoru?")))
+        return;
     FPCommand00& cmd = AppPrinter().FPCmd;
     QStringList refused;  // lines as the user counts them, from 1
     QString firstError;

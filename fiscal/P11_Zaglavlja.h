@@ -30,6 +30,8 @@ public:
 
     // The lines as last written, kept for the whole run.
     QString Memory[Lines];
+    // The lines whose last read failed; they stay so until read again.
+    bool Unread[Lines] = {};
     // 1251 while "Ćirilica" is ticked, 1250 otherwise.
     int LineCodePage = 1250;
 

@@ -36,6 +36,8 @@ void TaxGroupRows::Create(QWidget* parent, int left, int top)
         box->setChecked(true);
         // The box has no text of its own: each is named by its tax group.
         box->setAccessibleName(QStringLiteral("Porez ") + TaxGroupLetter(i));
+        // A box half-ticked as unread becomes a plain one once the user sets it.
+        QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
         CheckBoxMask[i] = box;
         auto* edit = new TLabeledEdit(QStringLiteral("LEditProc") + QString::number(i), TaxGroupLetter(i),
                                       GroupPoreziDozvoljeni, TLabeledEdit::LabelPosition::Left);
@@ -46,15 +48,46 @@ void TaxGroupRows::Create(QWidget* parent, int left, int top)
     }
 }
 
-void TaxGroupRows::Read(FPCommand00& cmd)
+QString TaxGroupRows::Read(FPCommand00& cmd)
 {
+    QString failure;
+    auto failed = [&cmd, &failure](const char* title) {
+        if (cmd.GetError() == 0)
+            return false;
+        if (failure.isEmpty())
+            failure = QString::fromLatin1(title) + QLatin1Char('\n') + FromAnsi(cmd.GetErrorText());
+        return true;
+    };
+
     cmd.Execute(Cmd::TaxGroups, "");
+    maskUnread_ = failed("Komanda 83");
     const AnsiString mask = cmd.GetField(1);
-    for (int i = 0; i < TaxGroupCount; ++i)
-        CheckBoxMask[i]->setChecked(i < static_cast<int>(mask.size()) && mask[i] == '1');
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        QCheckBox* box = CheckBoxMask[i];
+        // Half-ticked until read or set by the user: neither enabled nor disabled is known.
+        box->setTristate(maskUnread_);
+        if (maskUnread_)
+            box->setCheckState(Qt::PartiallyChecked);
+        else
+            box->setChecked(i < static_cast<int>(mask.size()) && mask[i] == '1');
+    }
+
     cmd.Execute(Cmd::TaxRates, "");
-    for (int i = 0; i < TaxGroupCount; ++i)
-        LEditProc[i]->setText(FromAnsi(cmd.GetField(i)));
+    ratesUnread_ = failed("Komanda 97");
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        LEditProc[i]->setText(ratesUnread_ ? QString() : FromAnsi(cmd.GetField(i)));
+        LEditProc[i]->setPlaceholderText(ratesUnread_ ? QStringLiteral("nije procitano") : QString());
+    }
+    return failure;
+}
+
+void TaxGroupRows::MarkFilled()
+{
+    maskUnread_ = ratesUnread_ = false;
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        CheckBoxMask[i]->setTristate(false);
+        LEditProc[i]->setPlaceholderText(QString());
+    }
 }
 
 AnsiString TaxGroupRows::Mask() const

@@ -28,11 +28,21 @@ struct TaxGroupRows {
     void Create(QWidget* parent, int left, int top);
 
     // Reads the enable mask (command 83, field 1) and the rates (command 97,
-    // fields 0..8) directly. The error codes are not looked at: after a failed
-    // exchange the fields are empty, so the boxes are cleared and the edits
-    // emptied.
-    void Read(FPCommand00& cmd);
+    // fields 0..8) directly. What a failed read leaves is shown as unread:
+    // the boxes half-ticked, the rates empty with "nije procitano" in them.
+    // Returns the message of the first failure ("Komanda 83" and the error
+    // text), empty when both reads succeeded.
+    QString Read(FPCommand00& cmd);
+
+    // Whether the form holds a value that was not read from the printer.
+    bool Unread() const { return maskUnread_ || ratesUnread_; }
+    // The user filled every row: nothing unread is left.
+    void MarkFilled();
 
     // The mask as the boxes show it, group 0 first: "1" ticked, "0" not.
     AnsiString Mask() const;
+
+private:
+    bool maskUnread_ = false;
+    bool ratesUnread_ = false;
 };

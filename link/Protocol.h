@@ -67,3 +67,10 @@ constexpr bool IsPaperOut(int error)
 {
     return error == 98 || error == 99;
 }
+
+// The code comes from the status flags of a reply the printer did send
+// (paper out 98/99, general error 97/100): its six status bytes are real.
+constexpr bool IsStatusFlagError(int error)
+{
+    return IsPaperOut(error) || error == 97 || error == 100;
+}

@@ -83,7 +83,9 @@ public:
         // Once the end of the run is asked for, no new work is started.
         if (terminating_)
             return ResultCancel;
-        return window.exec();
+        const int result = Exec(window, true);
+        // Closed because the run ends: as if the user had cancelled it.
+        return terminating_ && result == QDialog::Rejected ? ResultCancel : result;
     }
 
     bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override
@@ -91,7 +93,7 @@ public:
         return RunJobWithProgressWindow(caption, job);
     }
 
-    int ShowMessageWindow(QDialog& window) override { return window.exec(); }
+    int ShowMessageWindow(QDialog& window) override { return Exec(window, false); }
 
     void ShowException(const std::exception& e) override { Box(QMessageBox::Critical, ExceptionText(e), false); }
 
@@ -114,6 +116,27 @@ public:
     }
 
 private:
+    // A modal loop this object runs: the window, how deep the event delivery
+    // and the loops were when it started, and whether the end of the run
+    // closes it (a working window) or leaves it to the user (a message).
+    struct Modal {
+        QPointer<QDialog> window;
+        int eventDepth;
+        int loopLevel;
+        bool closedAtEnd;
+    };
+
+    int Exec(QDialog& window, bool closedAtEnd)
+    {
+        const int loopLevel = QThread::currentThread()->loopLevel();
+        modals_.push_back({&window, GuardedApplication::EventDepth(), loopLevel, closedAtEnd});
+        struct Pop {
+            std::vector<Modal>& m;
+            ~Pop() { m.pop_back(); }
+        } pop{modals_};
+        return window.exec();
+    }
+
     bool Box(QMessageBox::Icon icon, const QString& text, bool withCancel,
              QMessageBox::StandardButton defaultButton = QMessageBox::Ok)
     {
@@ -125,7 +148,7 @@ private:
             box.setDefaultButton(defaultButton);
             box.setEscapeButton(QMessageBox::Cancel);  // also what the title-bar close gives
         }
-        return box.exec() == QMessageBox::Ok;
+        return Exec(box, false) == QMessageBox::Ok;
     }
 
     static QString Caption()
@@ -146,17 +169,30 @@ private:
     // that explains it (a box, the alert window) or the rest of the handler
     // (an HTTP post, the closing message) is still to come. A quit from a
     // nested loop would close all of those at once; so it waits until the
-    // main loop itself delivers this call, with no handler below it.
+    // main loop itself delivers this call, with no handler below it. Working
+    // windows left open on the way there are closed one by one, each once
+    // its own loop delivers this call with no handler of it running, so the
+    // loops unwind to the main loop without any window doing more work.
     void QuitWhenIdle()
     {
-        const bool mainLoopOnly = QThread::currentThread()->loopLevel() == 1;
-        if (!mainLoopOnly || GuardedApplication::EventDepth() > 1) {
+        const int loopLevel = QThread::currentThread()->loopLevel();
+        const int eventDepth = GuardedApplication::EventDepth();
+        if (!modals_.empty()) {
+            const Modal& inner = modals_.back();
+            const bool idleInIt = loopLevel == inner.loopLevel + 1 && eventDepth <= inner.eventDepth + 1;
+            if (inner.closedAtEnd && idleInIt && inner.window)
+                inner.window->reject();
+            QuitLater(50);
+            return;
+        }
+        if (loopLevel != 1 || eventDepth > 1) {
             QuitLater(50);
             return;
         }
         QCoreApplication::quit();
     }
 
+    std::vector<Modal> modals_;
     bool terminating_ = false;
     unsigned run_ = 0;
 };

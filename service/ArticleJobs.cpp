@@ -207,6 +207,8 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
                 result.stopped = true;
                 break;
             }
+            if (result.refused++ == 0)
+                result.firstError = fp.FPCmd.GetErrorText();
         }
     }
     return result;

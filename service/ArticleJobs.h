@@ -52,6 +52,8 @@ AnsiString TempArticleData(char tax, int plu);
 
 struct FillResult {
     int loaded = 0;        // articles the printer accepted
+    int refused = 0;       // articles the printer did not take
+    AnsiString firstError; // the printer's error text of the first refusal
     bool stopped = false;  // the user stopped the job; what was loaded stays
 };
 // Programs test articles first .. end - 1. Raises MsgNoTaxGroup when no tax

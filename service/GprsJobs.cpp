@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QStringList>
+
 #include "Clock.h"
 #include "Codepage.h"
 #include "Exception.h"
@@ -133,20 +135,42 @@ std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, 
     };
 }
 
-void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
+ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
 {
+    ModemOutcome outcome;
     for (const AnsiString& d : data) {
         cmd.Execute(Cmd::ModemConfig, d.c_str());
-        if (IsLinkLost(cmd.GetError()))
-            return;
+        if (cmd.GetError() == 0)
+            continue;
+        if (IsLinkLost(cmd.GetError())) {
+            outcome.linkLost = true;
+            return outcome;
+        }
+        // A numbered parameter is named by its number only: its value may be a password.
+        const bool numbered = d.size() >= 2 && d[0] >= '0' && d[0] <= '9' && d[1] == ',';
+        outcome.refused.push_back(numbered ? d.substr(0, 1) : d);
+        if (outcome.firstError.empty())
+            outcome.firstError = cmd.GetErrorText();
     }
+    return outcome;
 }
 
-void ReinitModem(FPCommand00& cmd)
+ModemOutcome ReinitModem(FPCommand00& cmd)
 {
-    cmd.Execute(Cmd::ModemConfig, "C,init");
-    if (!IsLinkLost(cmd.GetError()))
-        cmd.Execute(Cmd::ModemConfig, "S");
+    return SendModemConfig(cmd, {"C,init", "S"});
+}
+
+QString ModemRefusalText(const ModemOutcome& outcome)
+{
+    QStringList names;
+    for (const AnsiString& name : outcome.refused) {
+        const QString text = FromAnsi(name);
+        // Texts in quotes ("C,config", "S"): a comma inside must not read as a separator.
+        const bool quoted = text.contains(QLatin1Char(',')) || text == QLatin1String("S");
+        names << (quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text);
+    }
+    return QStringLiteral("FP nije prihvatio: ") + names.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +
+           FromAnsi(outcome.firstError);
 }
 
 int SignalSample(const char* field)
@@ -179,7 +203,13 @@ SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock&
             return result;
         if (IsStopped(cmd.GetError()))
             break;
-        sum += SignalSample(cmd.GetField(1));
+        // A sample the printer did not answer is no measurement of 0.
+        if (cmd.GetError() == 0) {
+            sum += SignalSample(cmd.GetField(1));
+            ++result.read;
+        } else if (result.firstError.empty()) {
+            result.firstError = cmd.GetErrorText();
+        }
         ++result.samples;
         go = Wait(progress, clock, result.samples);
     }
@@ -187,8 +217,8 @@ SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock&
     cmd.Execute(Cmd::ModemSignal, "S0");
     lost();
     result.stopped = !go;
-    if (go)
-        result.average = sum / SignalSamples;
+    if (go && result.read > 0)
+        result.average = sum / result.read;
     return result;
 }
 

@@ -56,12 +56,27 @@ QString GprsSettingText(const GprsSettingProblem& problem, const QString& settin
 // TELENOR sends the PIN parameter empty, whatever was typed.
 std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, const GprsAccess& access);
 
-// Sends each text with command 126. A refusal is the modem's side of things,
-// the printer firmware's business; a lost link ends the sending at once.
-void SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data);
+// What the printer did not take of a run of commands 126: each refused
+// text by its name (the parameter number, or the whole text of "C,..." and
+// "S", which carry no secret), and the error text of the first refusal.
+struct ModemOutcome {
+    std::vector<AnsiString> refused;
+    AnsiString firstError;
+    bool linkLost = false;  // the printer stopped answering: nothing more was sent
+    bool Accepted() const { return refused.empty() && !linkLost; }
+};
+
+// Sends each text with command 126, all of them even after a refusal (as
+// the modem is configured step by step), and says which were refused; a
+// lost link ends the sending at once.
+ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data);
 
 // "C,init" and "S" with command 126; "S" is not sent to a lost printer.
-void ReinitModem(FPCommand00& cmd);
+ModemOutcome ReinitModem(FPCommand00& cmd);
+
+// The refused texts and the first error for a message:
+// "FP nije prihvatio: 3, 9, "C,config"" and the error text below.
+QString ModemRefusalText(const ModemOutcome& outcome);
 
 // Field 1 of a command 125 sample as a decimal integer with an optional
 // sign; anything else (and a number out of range) counts as 0.
@@ -70,8 +85,10 @@ int SignalSample(const char* field);
 struct SignalCheckResult {
     bool stopped = false;  // the user stopped it: no average
     bool linkLost = false; // the printer stopped answering: no average
-    int samples = 0;       // samples read
-    double average = 0;    // sum of the eleven samples / 11
+    int samples = 0;       // samples asked for ("R" sent)
+    int read = 0;          // of them, samples the printer answered
+    double average = 0;    // of the samples read; 0 when none was
+    AnsiString firstError; // the error text of the first sample not read
 };
 
 inline constexpr int SignalSamples = 11;

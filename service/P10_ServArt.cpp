@@ -90,7 +90,10 @@ void TFormServArt::FormShow()
 
 void TFormServArt::ShowArticleCount()
 {
-    PanelMsg->setText(QStringLiteral("Artikala: ") + QString::number(AppPrinter().GetArticleCount()));
+    const int count = AppPrinter().GetArticleCount();
+    // A failed read is no count (the read gives -1 then).
+    PanelMsg->setText(count < 0 ? QStringLiteral("Broj artikala nije procitan!")
+                                : QStringLiteral("Artikala: ") + QString::number(count));
 }
 
 void TFormServArt::BitBtn1Click()
@@ -104,9 +107,16 @@ void TFormServArt::BitBtn1Click()
     }
     const long long end = static_cast<long long>(first) + count;
     const Articles::FillResult result = FillArticles(first, static_cast<int>(end > INT_MAX ? INT_MAX : end));
+    // Refused articles are counted with the printer's first reason.
+    const QString refused = result.refused == 0 ? QString()
+                                                : QStringLiteral("\nOdbijeno artikala: %1\n\n").arg(result.refused) +
+                                                      FromAnsi(result.firstError);
     if (result.stopped)
         AppDialogs().Warning(QStringLiteral("Punjenje je prekinuto !\nUbaceno artikala: ") +
-                             QString::number(result.loaded));
+                             QString::number(result.loaded) + refused);
+    else if (result.refused > 0)
+        AppDialogs().Warning(QStringLiteral("Punjenje nije potpuno !\nUbaceno artikala: ") +
+                             QString::number(result.loaded) + refused);
     else
         AppDialogs().Information(QStringLiteral("Zavrseno punjenje !"));
     ShowArticleCount();

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "Clock.h"
+#include "Codepage.h"
 #include "Dialogs.h"
 #include "GprsJobs.h"
 #include "P00_FP.h"
@@ -26,9 +27,13 @@ void TFormServMenuGPRS::ShowConfigWindow()
 
 void TFormServMenuGPRS::InitialiseModem()
 {
-    ReinitModem(AppPrinter().FPCmd);
-    if (IsLinkLost(AppPrinter().FPCmd.GetError())) {
+    const ModemOutcome outcome = ReinitModem(AppPrinter().FPCmd);
+    if (outcome.linkLost) {
         AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - GPRS nije inicijalizovan!"));
+        return;
+    }
+    if (!outcome.Accepted()) {
+        AppDialogs().Error(QStringLiteral("GPRS nije inicijalizovan!\n") + ModemRefusalText(outcome));
         return;
     }
     AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
@@ -48,6 +53,16 @@ void TFormServMenuGPRS::CheckSignal()
     // A stopped check has no average to show; the modem has left sampling mode.
     if (!finished || result.stopped)
         return;
-    AppDialogs().Information(QStringLiteral("Srednja vrednost jacine signala je: ") +
-                             FormatSignalAverage(result.average, QLocale().decimalPoint()));
+    if (result.read == 0) {
+        AppDialogs().Error(QStringLiteral("Jacina signala nije izmerena!\nNijedan od %1 uzoraka nije procitan.\n\n")
+                               .arg(SignalSamples) +
+                           FromAnsi(result.firstError));
+        return;
+    }
+    QString text = QStringLiteral("Srednja vrednost jacine signala je: ") +
+                   FormatSignalAverage(result.average, QLocale().decimalPoint());
+    // An average of fewer samples says so.
+    if (result.read < SignalSamples)
+        text += QStringLiteral("\n(procitano uzoraka: %1 od %2)").arg(result.read).arg(SignalSamples);
+    AppDialogs().Information(text);
 }

@@ -61,9 +61,16 @@ void TFormServMenuTest::ShowDrawerWindow()
 
 void TFormServMenuTest::ShowStatus()
 {
-    // Sent directly: the status window shows whatever the exchange left,
-    // all flags clear when no reply came.
-    AppPrinter().FPCmd.Execute(Cmd::ReadStatus, "");
+    // Sent directly: the status window shows the flags of the reply. With no
+    // reply there are no flags to show, and
+    // cleared ones would read as a healthy printer: the failure is shown instead.
+    FPCommand00& cmd = AppPrinter().FPCmd;
+    cmd.Execute(Cmd::ReadStatus, "");
+    const int error = cmd.GetError();
+    if (error != 0 && !IsStatusFlagError(error)) {
+        AppDialogs().Error(QStringLiteral("Komanda 74\n") + FromAnsi(cmd.GetErrorText()));
+        return;
+    }
     AppDialogs().ShowModal(*FormFP);
 }
 

@@ -138,9 +138,13 @@ void TFormSetGPRS::ConfigureModem()
     // TELENOR sends no PIN: whatever was typed is erased.
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
-    SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
-    if (IsLinkLost(AppPrinter().FPCmd.GetError())) {
+    const ModemOutcome outcome = SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
+    if (outcome.linkLost) {
         AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - GPRS nije konfigurisan!"));
+        return;
+    }
+    if (!outcome.Accepted()) {
+        AppDialogs().Error(QStringLiteral("GPRS nije konfigurisan!\n") + ModemRefusalText(outcome));
         return;
     }
     AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));

@@ -33,6 +33,7 @@ bool Fault::Parse(const std::string& text, Fault& out)
         else if (name == "bcc") out = BadChecksum();
         else if (name == "paper") out = PaperOut(false);
         else if (name == "journal") out = PaperOut(true);
+        else if (name == "refuse") out = Refuse();
         else return false;
         return true;
     }

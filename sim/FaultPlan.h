@@ -25,6 +25,7 @@ struct Fault {
         CutBody,      // only the first value bytes of the reply frame are sent
         Delay,        // reply sent value ms late
         PaperOut,     // receipt roll (value 0) or journal roll (value 1) runs out now, until replaced
+        Refuse,       // the printer declines the command: not carried out, answered with the error flags
     };
     Kind kind = Kind::None;
     int value = 0;
@@ -42,9 +43,10 @@ struct Fault {
     static Fault CutBody(int keep) { return {Kind::CutBody, keep, {}}; }
     static Fault Delay(int ms) { return {Kind::Delay, ms, {}}; }
     static Fault PaperOut(bool journal) { return {Kind::PaperOut, journal ? 1 : 0, {}}; }
+    static Fault Refuse() { return {Kind::Refuse, 0, {}}; }
 
     // "nak", "busy=3000", "stray=a5a5", "len=31", "cut=10", "delay=500",
-    // "paper", "journal", "silence", "seq", "cmd", "bcc", "none".
+    // "paper", "journal", "refuse", "silence", "seq", "cmd", "bcc", "none".
     static bool Parse(const std::string& text, Fault& out);
 };
 

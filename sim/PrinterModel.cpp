@@ -348,6 +348,16 @@ ModelReply PrinterModel::Execute(std::uint8_t cmd, const std::string& data)
     return r;
 }
 
+ModelReply PrinterModel::Refuse(std::uint8_t cmd, const std::string& data)
+{
+    Outcome o;
+    o.Refuse();
+    journal_.push_back({cmd, data, true});
+    ModelReply r;
+    r.status = ComposeStatus(s_, o);
+    return r;
+}
+
 void PrinterModel::SetWallClock(std::function<std::int64_t()> source)
 {
     const std::int64_t civil = NowMs();

@@ -223,6 +223,10 @@ public:
 
     // Carries out one command and composes its reply. Never throws on any data.
     ModelReply Execute(std::uint8_t cmd, const std::string& data);
+    // Declines the command as a printer does one it may not carry out now:
+    // nothing changes, the reply is empty and the execution-disabled flag
+    // (with the general error flag) is set. Recorded as refused.
+    ModelReply Refuse(std::uint8_t cmd, const std::string& data);
 
     // Every command handed to Execute, in order (see JournalEntry).
     const std::vector<JournalEntry>& Journal() const { return journal_; }

@@ -200,7 +200,7 @@ std::string FpsimUsage()
            "  --fiscalized       start as a fiscalized printer with IBFM and PIB set\n"
            "  --no-display       no customer display connected\n"
            "  --faults SCRIPT    faults for the first frames, as silence*4,nak,busy=3000,\n"
-           "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal\n"
+           "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal,refuse\n"
            "  --console          read commands from standard input while running\n"
            "                     (paper out, journal out, paper in, display off, service off,\n"
            "                     service on, fault SCRIPT, state)\n"

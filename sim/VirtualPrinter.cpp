@@ -51,7 +51,7 @@ void VirtualPrinter::OnFrame(const Request& r, std::int64_t atUs)
         reply = lastReply_;
         reply.busyMs = 0;
     } else {
-        reply = model_.Execute(r.cmd, r.data);
+        reply = f.kind == K::Refuse ? model_.Refuse(r.cmd, r.data) : model_.Execute(r.cmd, r.data);
         last_ = r;
         lastReply_ = reply;
         haveLast_ = true;

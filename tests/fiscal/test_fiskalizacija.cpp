@@ -2,8 +2,12 @@
 // before command 72, the command itself, and what follows it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -240,6 +244,63 @@ TEST_F(Fiskalizacija, FailedReportDoesNotHideTheFiscalization)
     EXPECT_EQ(Boxes()[2].first, Kind::Error);
     EXPECT_TRUE(Boxes()[2].second.contains("FPDiag_log.txt")) << Boxes()[2].second.toStdString();
     EXPECT_TRUE(server.requests.empty());
+}
+
+// A message that ends the run ends it, with the windows on screen: once
+// "Slovna oznaka ..." is closed the fiscalization window and the menu under
+// it close without more printer traffic, and the main loop ends by itself.
+TEST_F(Fiskalizacija, EndingMessageClosesTheOpenWindowsAndEndsTheRun)
+{
+    SetAppDialogs(nullptr);  // the windows on screen
+    // A printer that refuses 90 "1": no IBFM, so no accepted model letters.
+    port.Faults().AddFor(90, Fault::Refuse(), 1000);
+
+    std::vector<QString> seen;  // box texts; the alert window's text; other windows' titles
+    std::size_t sentAtTheEnd = 0;
+    bool clicked = false;
+    QDialog menu;  // the fiscalization menu, as far as this run is concerned
+    menu.setWindowTitle(QStringLiteral("Fiskalizacija - meni"));
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            seen.push_back(box->text());
+            if (box->text() == "Slovna oznaka modela ne odgovara izabranom printeru!")
+                sentAtTheEnd = Received().size();
+            box->button(QMessageBox::Ok)->click();
+        } else if (w == yellow.get()) {
+            seen.push_back(yellow->LabelMsg->text().section('\n', 0, 0));
+            yellow->accept();
+        } else if (w == &window && !clicked) {
+            clicked = true;
+            seen.push_back(w->windowTitle());
+            // From a call of its own: a timer does not fire again inside its own handler.
+            QTimer::singleShot(0, &window, [this] { Fiskalizuj(); });
+        }
+    });
+    user.start(20);
+    QTimer::singleShot(0, &menu, [&] {
+        QTimer::singleShot(50, &menu, [&] { AppDialogs().ShowModal(window); });
+        AppDialogs().ShowModal(menu);
+    });
+    bool ended = true;
+    QTimer::singleShot(20000, [&ended] {
+        ended = false;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+
+    EXPECT_TRUE(ended) << "the run ended by itself";
+    EXPECT_EQ(seen, (std::vector<QString>{"Komanda 90", "Fiskalizacija", question, "Komanda 90",
+                                          "Slovna oznaka modela ne odgovara izabranom printeru!"}));
+    EXPECT_TRUE(AppDialogs().TerminateRequested());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_GT(sentAtTheEnd, 0u);
+    EXPECT_EQ(Received().size(), sentAtTheEnd) << "nothing sent after the ending message";
+    EXPECT_FALSE(Printer().Fiscalized());
 }
 
 }  // namespace

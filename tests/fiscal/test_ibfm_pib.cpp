@@ -145,14 +145,15 @@ TEST_F(PibEntry, WritesNineDigitsAndRefusesOtherLengths)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], std::make_pair(Dialogs::Kind::Information, QStringLiteral("PIB je zadat!")));
 
-    // A fiscalized printer refuses a new PIB: its error text, nothing else.
+    // A fiscalized printer refuses a new PIB: said so, with its error text.
     Printer().MakeFiscalized();
     dialogs.boxes.clear();
     window.LEditPib->setText("987654321");
     QTest::mouseClick(window.ButtonUpisi, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
-    EXPECT_TRUE(Boxes()[0].second.startsWith("Greska 100!\n\nStatus: ")) << Boxes()[0].second.toStdString();
+    EXPECT_TRUE(Boxes()[0].second.startsWith("PIB nije upisan!\n\nGreska 100!\n\nStatus: "))
+        << Boxes()[0].second.toStdString();
 }
 
 TEST_F(PibEntry, EscClosesBothWindows)

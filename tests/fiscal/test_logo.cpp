@@ -1,5 +1,6 @@
 // The graphic logo: dots of a picture, row texts, the black share, the upload.
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -236,17 +237,25 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
              f.AddFor(115, fpsim::Fault::None(), 40);
              f.AddFor(115, fpsim::Fault::LengthByte(0x1F));
          },
-         "Grafički logo nije ubačen!\nFP nije primio 2 od 96 redova.\n\n"
+         "Grafički logo nije ubačen!\nFP nije primio 2 od 96 redova.\n"
+         "Štampa grafičkog logo-a je ostala kakva je bila.\n\n"
          "Stampac je vratio duzinu 31 - van opsega!"},
-        {"switch-on", [](fpsim::FaultPlan& f) { f.AddFor(43, fpsim::Fault::LengthByte(0x1F)); },
-         "Grafički logo nije ubačen!\nFP nije uključio štampu logo-a.\n\n"
-         "Stampac je vratio duzinu 31 - van opsega!"},
+        // The printer declines "L1" without carrying it out.
+        {"switch-on", [](fpsim::FaultPlan& f) { f.AddFor(43, fpsim::Fault::Refuse()); },
+         "Grafički logo nije ubačen!\nFP nije uključio štampu logo-a.\n\nGreska 100"},
     };
     for (const auto& c : cases) {
         AppPrinter().FPCmd.Execute(43, "L0");
         dialogs.boxes.clear();
+        ClearSent();
         c.faults(Faults());
         Upload();
+        // Logo printing stays off; after a refused row "L1" is not even sent.
+        EXPECT_FALSE(Printer().LogoOn()) << c.name;
+        const auto sent = Sent();
+        if (c.name == std::string("two rows")) {
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), "43 L1"), 0);
+        }
         ASSERT_EQ(Boxes().size(), 1u) << c.name;
         EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error) << c.name;
         EXPECT_TRUE(Boxes()[0].second.startsWith(QString::fromUtf8(c.text))) << Boxes()[0].second.toStdString();

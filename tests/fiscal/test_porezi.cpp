@@ -66,14 +66,72 @@ TEST_F(Porezi, ShortMaskAndFailedReads)
     EXPECT_EQ(Ticked(), "010100000");
     EXPECT_EQ(Rates(), (QStringList{"18.00", "", "5", "", "", "", "", "", ""}));
 
-    // Both reads fail: every box cleared, every rate emptied, nothing said.
+    // Both reads fail: the first failure is said once, and nothing is shown as read.
     answers.Silence(8);
     QTest::mouseClick(window.ButtonProcitaj, Qt::LeftButton);
-    EXPECT_EQ(Ticked(), "000000000");
     EXPECT_EQ(Rates(), QStringList(9, QString()));
-    EXPECT_TRUE(Boxes().empty());
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        EXPECT_EQ(window.CheckBoxMask[i]->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(window.LEditProc[i]->placeholderText(), "nije procitano");
+    }
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
+    EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 83\nStampac se ne javlja")) << Boxes()[0].second.toStdString();
     EXPECT_FALSE(dialogs.terminated);
     FPPort = &port;
+}
+
+// A refused read must not leave a form that "Upiši u FP" sends back as if
+// read: it would wipe the printer's rates.
+TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
+{
+    using Kind = Dialogs::Kind;
+    const QString ask =
+        QStringLiteral("Porezi nisu procitani iz FP!\n\nDa li zelite da upisete u FP ono sto je u prozoru?");
+    const struct {
+        const char* what;
+        int refused;                 // the read refused: 83 or 97
+        const char* title;           // of the failure shown
+        std::function<void()> user;  // what the user does before writing
+        bool confirmed;              // the answer to the question, if asked
+        bool asked;
+        bool written;
+    } cases[] = {
+        {"83, cancelled", 83, "Komanda 83\nGreska 100!", [] {}, false, true, false},
+        {"97, cancelled", 97, "Komanda 97\nGreska 100!", [] {}, false, true, false},
+        {"97, confirmed", 97, "Komanda 97\nGreska 100!", [] {}, true, true, true},
+        {"97, then a preset", 97, "Komanda 97\nGreska 100!", [this] { Click(window.ButtonSetPDV); }, true, false, true},
+        {"97, then read again", 97, "Komanda 97\nGreska 100!", [this] { Click(window.ButtonProcitaj); }, true, false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Printer().SetTaxGroups("100100001", {1800, 0, 0, 2000, 0, 0, 0, 0, 800});
+        dialogs.boxes.clear();
+        port.Faults().AddFor(c.refused, fpsim::Fault::Refuse());
+        window.hide();
+        window.show();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].first, Kind::Error);
+        EXPECT_TRUE(Boxes()[0].second.startsWith(c.title)) << Boxes()[0].second.toStdString();
+        if (c.refused == 97) {
+            EXPECT_EQ(Rates(), QStringList(9, QString()));
+        }
+        c.user();
+        dialogs.boxes.clear();
+        dialogs.confirmAnswers = {c.confirmed};
+        ClearReceived();
+        Click(window.ButtonUpisi);
+        // The write of empty rates may be refused in turn: only the question is looked at here.
+        const bool asked = !Boxes().empty() && Boxes()[0] == std::make_pair(Kind::Confirmation, ask) &&
+                           dialogs.boxes[0].cancelIsDefault;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Received().size(), c.written ? 1u : 0u);
+        if (!c.written) {
+            EXPECT_EQ(Printer().TaxRate(0), 1800) << "the printer's rates stay";
+        }
+        dialogs.confirmAnswers.clear();
+    }
 }
 
 TEST_F(Porezi, PresetsFillTheFormAndTheWriteSendsThem)

@@ -1,5 +1,6 @@
 // The date and time window: both clocks, their difference, writing the clock.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -95,6 +96,28 @@ TEST_F(Vreme, ShowingReadsBothClocksFieldByField)
     QTest::mouseClick(window->Button21, Qt::LeftButton);
     EXPECT_EQ(PcFields(), "07.03.15 15:01:05");
     EXPECT_EQ(window->razTime->text(), "2 dana, 03:01:05");
+}
+
+// An unread printer clock is no date (30.12.99) and no difference ("42068 dana").
+TEST_F(Vreme, UnreadPrinterClockShowsNoDateAndNoDifference)
+{
+    Faults().AddFor(62, fpsim::Fault::Refuse());
+    window->show();
+    EXPECT_EQ(FpFields(), ".. ::");
+    EXPECT_EQ(PcFields(), "07.03.15 15:00:00");
+    EXPECT_TRUE(window->razTime->text().isEmpty());
+    EXPECT_EQ(window->razTime->placeholderText(), "FP vreme nije procitano");
+    // The failed read is said once, by the alert window, with its title.
+    EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormYellowMsg"});
+    EXPECT_TRUE(yellow->LabelMsg->text().startsWith("Komanda 62\nGreska 100!"))
+        << yellow->LabelMsg->text().toStdString();
+    EXPECT_TRUE(Boxes().empty());
+
+    // Read again with an answering printer: both shown.
+    QTest::mouseClick(window->Button21, Qt::LeftButton);
+    EXPECT_EQ(FpFields(), "05.03.15 12:00:00");
+    EXPECT_EQ(window->razTime->text(), "2 dana, 03:00:00");
+    EXPECT_TRUE(window->razTime->placeholderText().isEmpty());
 }
 
 TEST_F(Vreme, WritingThePcClockSendsItAndReadsBack)

@@ -177,6 +177,54 @@ TEST_F(Zaglavlja, RefusedLinesAreNamedInAWarning)
     EXPECT_EQ(window->EditH[3]->text(), "L3");
 }
 
+// Lines a failed read left empty must not wipe the printer's header when
+// the form is written back.
+TEST_F(Zaglavlja, UnreadLinesAreShownAsSuchAndWrittenOnlyAfterTheUserConfirms)
+{
+    using Kind = Dialogs::Kind;
+    const QString ask =
+        QStringLiteral("Neke linije nisu procitane iz FP!\n\nDa li zelite da upisete u FP ono sto je u prozoru?");
+    for (int i = 0; i < 10; ++i)
+        Printer().SetHeaderLine(i, "Linija " + std::to_string(i));
+    Faults().AddFor(43, fpsim::Fault::None(), 2);
+    Faults().AddFor(43, fpsim::Fault::Refuse(), 2);  // "I2" and "I3"
+    window->show();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, Kind::Error);
+    EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 43\nFP nije procitao linije: 3, 4 (od 10)!\n\nGreska 100!"))
+        << Boxes()[0].second.toStdString();
+    EXPECT_EQ(window->EditH[1]->text(), "Linija 1");
+    for (int i : {2, 3}) {
+        EXPECT_TRUE(window->EditH[i]->text().isEmpty());
+        EXPECT_EQ(window->EditH[i]->placeholderText(), "nije procitano");
+    }
+    EXPECT_TRUE(window->EditH[4]->placeholderText().isEmpty());
+
+    const struct {
+        bool confirmed;
+        std::size_t writes;
+    } answers[] = {{false, 0}, {true, 10}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.confirmed);
+        dialogs.boxes.clear();
+        dialogs.confirmAnswers = {a.confirmed};
+        ClearSent();
+        Write();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0], std::make_pair(Kind::Confirmation, ask));
+        EXPECT_TRUE(dialogs.boxes[0].cancelIsDefault);
+        EXPECT_EQ(LineWrites().size(), a.writes);
+    }
+
+    // Read again in full: written without a question.
+    QTest::mouseClick(window->ButtonFromFP, Qt::LeftButton);
+    dialogs.boxes.clear();
+    ClearSent();
+    Write();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(LineWrites().size(), 10u);
+}
+
 TEST_F(Zaglavlja, EscCloses)
 {
     Open();

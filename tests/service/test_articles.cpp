@@ -185,6 +185,44 @@ TEST_F(FillWindow, RefusedArticlesAreSkipped)
     EXPECT_EQ(art->PanelMsg->text(), "Artikala: 6");
 }
 
+// "Zavrseno punjenje !" only when the printer took every article; a count
+// that could not be read is no count.
+TEST_F(FillWindow, RefusedArticlesAreCountedWithThePrintersFirstReason)
+{
+    const struct {
+        const char* what;
+        int refused;  // frames of 107 the printer declines after the count on showing
+        std::vector<std::pair<Kind, QString>> boxes;
+        QString panel;
+    } cases[] = {
+        {"every article", 3,
+         {{Kind::Warning, "Punjenje nije potpuno !\nUbaceno artikala: 0\nOdbijeno artikala: 3\n\nGreska 100!"}},
+         "Artikala: 0"},
+        {"the first article", 1,
+         {{Kind::Warning, "Punjenje nije potpuno !\nUbaceno artikala: 2\nOdbijeno artikala: 1\n\nGreska 100!"}},
+         "Artikala: 2"},
+        {"the articles and the count", 4,
+         {{Kind::Warning, "Punjenje nije potpuno !\nUbaceno artikala: 0\nOdbijeno artikala: 3\n\nGreska 100!"}},
+         "Broj artikala nije procitan!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        active->Faults().Clear();
+        active->Faults().AddFor(107, fpsim::Fault::None(), 1);
+        active->Faults().AddFor(107, fpsim::Fault::Refuse(), c.refused);
+        Fill("1", "3");
+        // The printer's error text ends in its status bytes: the texts are compared up to there.
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].first, c.boxes[i].first);
+            EXPECT_TRUE(boxes[i].second.startsWith(c.boxes[i].second)) << boxes[i].second.toStdString();
+        }
+        EXPECT_EQ(art->PanelMsg->text(), c.panel);
+        EXPECT_FALSE(dialogs.terminated);
+    }
+}
+
 TEST_F(FillWindow, StoppedFillKeepsWhatWasLoaded)
 {
     dialogs.stopAtStep = 4;  // the fourth article is not sent

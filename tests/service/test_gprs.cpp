@@ -329,6 +329,73 @@ TEST_F(Gprs, SignalCheckAveragesElevenSamplesOverAMinuteOfTestClock)
     }
 }
 
+// "GPRS konfigurisan!", "GPRS inicijalizovan!" and an average only for what
+// the printer took; the refused texts are named without their values.
+TEST_F(Gprs, RefusedModemCommandsAreNamedNotConfirmed)
+{
+    using Kind = Dialogs::Kind;
+    const struct {
+        const char* what;
+        std::function<void()> faults;
+        std::function<void()> run;
+        std::vector<std::pair<Kind, QString>> boxes;
+    } cases[] = {
+        {"config: the server address, the PIN and C,config",
+         [this] {
+             modem.Faults().AddFor(126, fpsim::Fault::None(), 5);
+             modem.Faults().AddFor(126, fpsim::Fault::Refuse());  // "3,10.20.30.40"
+             modem.Faults().AddFor(126, fpsim::Fault::None(), 5);
+             modem.Faults().AddFor(126, fpsim::Fault::Refuse(), 2);  // "9,4711", "C,config"
+         },
+         [this] { Configure(0, "4711"); },
+         {{Kind::Error, "GPRS nije konfigurisan!\nFP nije prihvatio: 3, 9, \"C,config\"\n\nGreska 100!"}}},
+        {"init: C,init",
+         [this] { modem.Faults().AddFor(126, fpsim::Fault::Refuse()); },
+         [this] { QTest::keyClick(menu.get(), '2'); },
+         {{Kind::Error, "GPRS nije inicijalizovan!\nFP nije prihvatio: \"C,init\"\n\nGreska 100!"}}},
+        {"init: S",
+         [this] {
+             modem.Faults().AddFor(126, fpsim::Fault::None());
+             modem.Faults().AddFor(126, fpsim::Fault::Refuse());
+         },
+         [this] { QTest::keyClick(menu.get(), '2'); },
+         {{Kind::Error, "GPRS nije inicijalizovan!\nFP nije prihvatio: \"S\"\n\nGreska 100!"}}},
+        {"signal: four samples of eleven not read",
+         [this] {
+             modem.Model().SetSignalSamples(std::vector<int>(11, 20));  // over 11 it would be 12.73
+             modem.Faults().AddFor(125, fpsim::Fault::None(), 3);  // "S1" and two samples
+             modem.Faults().AddFor(125, fpsim::Fault::Refuse(), 4);
+         },
+         [this] { QTest::keyClick(menu.get(), '3'); },
+         {{Kind::Information, "Ova operacija traje oko 60 sekundi!\n\nSacekajte."},
+          {Kind::Information, "Srednja vrednost jacine signala je: 20.00\n(procitano uzoraka: 7 od 11)"}}},
+        {"signal: no sample read",
+         [this] {
+             modem.Faults().AddFor(125, fpsim::Fault::None());
+             modem.Faults().AddFor(125, fpsim::Fault::Refuse(), 11);
+         },
+         [this] { QTest::keyClick(menu.get(), '3'); },
+         {{Kind::Information, "Ova operacija traje oko 60 sekundi!\n\nSacekajte."},
+          {Kind::Error, "Jacina signala nije izmerena!\nNijedan od 11 uzoraka nije procitan.\n\nGreska 100!"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modem.Faults().Clear();
+        dialogs.boxes.clear();
+        c.faults();
+        c.run();
+        // The printer's error text ends in its status bytes: the texts are compared up to there.
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].first, c.boxes[i].first);
+            EXPECT_TRUE(boxes[i].second.startsWith(c.boxes[i].second)) << boxes[i].second.toStdString();
+        }
+        EXPECT_FALSE(dialogs.terminated);
+        EXPECT_FALSE(modem.Model().ModemSampling());
+    }
+}
+
 TEST_F(Gprs, StoppedSignalCheckStillEndsSamplingAndShowsNoAverage)
 {
     // A whole run first, to find where its steps fall.

@@ -2,6 +2,7 @@
 // window, driven by keys and clicks as the technician uses them.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,15 +120,27 @@ TEST_F(TestMenu, PaperFeedFailureGoesToTheStandardErrorBox)
     EXPECT_TRUE(menu->isVisible());
 }
 
-TEST_F(TestMenu, StatusItemShowsTheFlagsOfItsOwnExchange)
+// The window shows the flags of a reply; with no reply there are none, and
+// cleared ones would read as a healthy printer.
+TEST_F(TestMenu, StatusItemShowsTheFlagsOfAReplyOrTheFailure)
 {
+    // A printer out of paper answers: its flags are the news.
+    Printer().SetPaper(false, true);
+    QTest::keyClick(menu.get(), '7');
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormFP"});
+    EXPECT_TRUE(fp->CheckBit(2, 0)->isChecked());  // "#NoPaper"
+    Printer().ReplacePaper();
+
+    // A silent one: the failure, not the window.
+    dialogs.shownWindows.clear();
     port.Faults().AddFor(74, Fault::Silence(), 4);
     QTest::keyClick(menu.get(), '7');
-    // Sent directly: no message, and the run goes on.
-    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
+    EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 74\nStampac se ne javlja")) << Boxes()[0].second.toStdString();
+    EXPECT_TRUE(dialogs.shownWindows.empty());
     EXPECT_FALSE(dialogs.terminated);
-    EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormFP"});
-    EXPECT_EQ(fp->RecvStatus->text(), "000000000000");
 }
 
 // ---- customer display ----

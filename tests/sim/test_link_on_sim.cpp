@@ -218,6 +218,7 @@ TEST_F(LinkOnSim, FaultsOfTheLineGiveTheirCodes)
         {"reply later than an attempt waits", {Fault::Delay(3000)}, 0},
         {"receipt paper runs out", {Fault::PaperOut(false)}, 99},
         {"journal paper runs out", {Fault::PaperOut(true)}, 98},
+        {"the printer declines the command", {Fault::Refuse()}, 100},
     };
     for (const Case& k : cases) {
         port.Faults().Clear();
@@ -405,7 +406,7 @@ TEST(FaultScript, ParsesWhatFpsimTakesOnItsCommandLine)
     };
     const Case cases[] = {
         {"silence*4", true, 4},   {"nak*3,bcc", true, 4},      {"busy=3000", true, 1},
-        {"stray=16A5", true, 1},  {"len=31,cut=10,delay=5", true, 3}, {"seq,cmd,paper,journal,none", true, 5},
+        {"stray=16A5", true, 1},  {"len=31,cut=10,delay=5", true, 3}, {"seq,cmd,paper,journal,refuse,none", true, 6},
         {"", false, 0},           {"nak*0", false, 0},         {"busy", false, 0},
         {"stray=1", false, 0},    {"stray=GG", false, 0},      {"len=256", false, 0},
         {"nak,,bcc", false, 0},   {"explode", false, 0},       {"silence*x", false, 0},

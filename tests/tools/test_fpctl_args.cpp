@@ -73,8 +73,9 @@ TEST_F(FpctlLine, OptionsAnywhereBeforeTheEndMarkAreNeverSent)
         EXPECT_EQ(Received(), k.sent);
         FpctlArgs a;
         std::string error;
-        if (ParseFpctlArgs(k.args, a, error) && !a.help && !a.version)
+        if (ParseFpctlArgs(k.args, a, error) && !a.help && !a.version) {
             EXPECT_EQ(a.json, k.json);
+        }
     }
 }
 
@@ -116,13 +117,6 @@ TEST_F(FpctlLine, EveryOutcomeHasTheErrorKey)
         EXPECT_EQ(out.Has("message"), k.exit != 0);
     }
 
-    // A printer that goes silent after the first reads of identify.
-    port.Faults().AddScript("none*3,silence*40");
-    JobOutput out;
-    EXPECT_EQ(Run({"--port", "sim", "identify"}, out), 1);
-    EXPECT_NE(out.Value("error"), "0");
-    EXPECT_TRUE(out.Has("message"));
-
     JobOutput raw;
     Printer().SetFirmware("1.22\xC8SR 09NOV03 1230", "BB78");
     ASSERT_EQ(Run({"--port", "sim", "raw", "90", "1"}, raw), 0);
@@ -135,6 +129,13 @@ TEST_F(FpctlLine, EveryOutcomeHasTheErrorKey)
     }
     EXPECT_NE(reply.find('\xC8'), std::string::npos);
     EXPECT_EQ(raw.Value("reply_hex"), hex);
+
+    // A printer that goes silent after the first reads of identify.
+    port.Faults().AddScript("none*3,silence*40");
+    JobOutput out;
+    EXPECT_EQ(Run({"--port", "sim", "identify"}, out), 1);
+    EXPECT_NE(out.Value("error"), "0");
+    EXPECT_TRUE(out.Has("message"));
 }
 
 // `fpctl ports` from a list of candidates: the stable by-id path is the name

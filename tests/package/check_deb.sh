@@ -21,13 +21,15 @@ deb="$tmp/tivalo_${version}_${arch}.deb"
 
 # The file list: the three programs with their manual pages, the desktop
 # entry, the icon, the AppStream metadata, the udev rule, the copyright, the
-# changelog and fpctl's keys, and nothing else (no tests, benchmarks,
+# changelog, fpctl's keys and lintian's overrides for the system's own
+# message texts, and nothing else (no tests, benchmarks,
 # libraries or headers).
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort)
 expected=$(printf '%s\n' ./usr/bin/fpctl ./usr/bin/fpsim ./usr/bin/tivalo \
   ./usr/lib/udev/rules.d/70-tivalo-serial.rules ./usr/share/applications/tivalo.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tivalo.svg ./usr/share/metainfo/rs.harvel.tivalo.metainfo.xml \
   ./usr/share/doc/tivalo/copyright ./usr/share/doc/tivalo/changelog.gz ./usr/share/doc/tivalo/fpctl.md \
+  ./usr/share/lintian/overrides/tivalo \
   ./usr/share/man/man1/tivalo.1.gz ./usr/share/man/man1/fpctl.1.gz ./usr/share/man/man1/fpsim.1.gz | sort)
 [ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
 

@@ -182,6 +182,38 @@ TEST(FpctlOnPty, PortThatCannotBeOpenedIsExplained)
     EXPECT_NE(out.find("nije serijski port"), std::string::npos) << out;
 }
 
+// Ctrl+C in a long job: the exchange under way ends, nothing is written,
+// exit 130.
+TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    fpsim::FpsimProcess sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--pace", "--fiscalized"}, error)) << error;
+    char dir[] = "/tmp/fpctl-int-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/dump.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "dump-fm", file.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(700 * 1000);  // well into the 2048 paced reads
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    rmdir(dir);
+}
+
 // Each program says its version on one line and exits 0, with no display
 // at all (tivalo must not get as far as its application object).
 TEST(Programs, SayTheirVersionWithoutADisplay)

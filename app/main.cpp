@@ -1,9 +1,11 @@
 // Program entry: the application object, the windows in their creation
 // order, the message loop.
 #include <QFile>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "Application.h"
@@ -37,6 +39,7 @@
 #include "P13_SetGPRS.h"
 #include "P13_SetGTP.h"
 #include "Settings.h"
+#include "TivaloVersion.h"
 
 namespace {
 
@@ -168,13 +171,47 @@ private:
     bool shotDone_ = false;
 };
 
+const char* const helpText =
+    "usage: tivalo [--help] [--version]\n"
+    "Service tool for fiscal cash-register printers: identifies the printer on\n"
+    "the serial line, programs and fiscalizes it, tests it, prints its reports\n"
+    "and keeps a diagnostic log. The windows are driven from the keyboard; the\n"
+    "port is chosen in the main window (key 1), \"sim\" is the virtual printer.\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "Settings: tivalo.ini (see the README). fpctl does the same jobs from the\n"
+    "command line, fpsim serves the virtual printer on a pseudo-terminal.\n";
+
+// --help and --version answer before the application object exists: that
+// one needs a display, and a script asking for the version may have none.
+bool AnsweredWithoutWindows(int argc, char** argv, int& result)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        if (help || std::strcmp(argv[i], "--version") == 0) {
+            if (help)
+                std::fputs(helpText, stdout);
+            else
+                std::printf("tivalo %s\n", TIVALO_VERSION);
+            result = std::fflush(stdout) == 0 ? 0 : 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (int answered = 0; AnsweredWithoutWindows(argc, argv, answered))
+        return answered;
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Tivalo"));
     InstallSerbianQtTexts();
+    GuardedApplication::setApplicationVersion(QStringLiteral(TIVALO_VERSION));
+    // The installed theme's icon where there is one, else the built-in copy.
+    GuardedApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tivalo"), QIcon(QStringLiteral(":/tivalo.svg"))));
     int result = 0;
     try {
         LoadAppSettings(DefaultSettingsPath());

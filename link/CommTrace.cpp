@@ -126,7 +126,25 @@ void FileTrace::Line(const char* direction, const char* what, const unsigned cha
         line[n++] = (bytes[i] >= 0x20 && bytes[i] < 0x7F) ? static_cast<char>(bytes[i]) : '.';
     line[n++] = '\r';
     line[n++] = '\n';
+    Write(line, n);
+}
 
+void FileTrace::Remark(const std::string& text)
+{
+    if (!file_)
+        return;
+    char stamp[32];
+    Stamp(stamp);
+    std::string line = std::string(stamp) + " -- ";
+    // One line whatever the text holds.
+    for (char ch : text.substr(0, 200))
+        line += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
+    line += "\r\n";
+    Write(line.data(), static_cast<int>(line.size()));
+}
+
+void FileTrace::Write(const char* line, int n)
+{
     if (size_ > 0 && size_ + n > limit_) {
         Rotate();
         if (!file_)

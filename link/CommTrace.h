@@ -34,6 +34,9 @@ public:
     virtual void Received(const unsigned char* bytes, int size, Note note) = 0;
     // A reply frame: its 0x01, length byte and the body bytes that arrived.
     virtual void Reply(unsigned char len, const unsigned char* body, int size, Note note) = 0;
+    // A fact about the line outside any frame (the port opened, low latency
+    // granted or not); a trace that does not keep such lines ignores it.
+    virtual void Remark(const std::string& text) { (void)text; }
 };
 
 // The trace of the frame exchange; nullptr (the default) traces nothing and
@@ -70,8 +73,10 @@ public:
     void Sent(const FPCommand00& c, const unsigned char* frame, int size, int attempt, bool whole) override;
     void Received(const unsigned char* bytes, int size, Note note) override;
     void Reply(unsigned char len, const unsigned char* body, int size, Note note) override;
+    void Remark(const std::string& text) override;
 
 private:
+    void Write(const char* line, int n);
     void Line(const char* direction, const char* what, const unsigned char* bytes, int size);
     void Rotate();
     void Fail(const char* what);

@@ -136,27 +136,34 @@ PortFacts GatherPortFacts(const QString& device)
     return f;
 }
 
-QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage)
+QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage, PortAdvice advice)
 {
+    const bool window = advice == PortAdvice::MainWindow;
+    const QString choose = window ? QStringLiteral("Izaberite tasterom 1 port na koji je prikljucen stampac.")
+                                  : QStringLiteral("Navedite opcijom --port port na koji je prikljucen stampac "
+                                                   "(spisak daje \"fpctl ports\").");
+    const QString chooseAgain = window ? QStringLiteral("pa ponovo izaberite port tasterom 1.")
+                                       : QStringLiteral("pa ponovo pokrenite fpctl (portove navodi \"fpctl ports\").");
+    const QString tryAgain = window ? QStringLiteral("pa ponovo pritisnite 1.") : QStringLiteral("pa ponovo pokrenite fpctl.");
     QString text;
     if (f.exists && !f.terminal) {
-        text = QStringLiteral("%1 nije serijski port: to je %2.\nIzaberite tasterom 1 port na koji je prikljucen "
-                              "stampac.")
-                   .arg(f.device, f.kind);
+        text = QStringLiteral("%1 nije serijski port: to je %2.\n").arg(f.device, f.kind) + choose;
         if (!f.otherPorts.isEmpty())
             text += QStringLiteral("\nPronadjeni portovi: ") + f.otherPorts.join(QStringLiteral(", ")) +
                     QStringLiteral(".");
     } else if (!f.exists) {
         text = QStringLiteral("Port %1 nije moguce otvoriti: takav uredjaj ne postoji.\n"
-                              "Proverite da li su kabl stampaca i USB adapter prikljuceni, pa ponovo izaberite "
-                              "port tasterom 1.")
-                   .arg(f.device);
+                              "Proverite da li su kabl stampaca i USB adapter prikljuceni, ")
+                   .arg(f.device) +
+               chooseAgain;
         if (!f.otherPorts.isEmpty())
             text += QStringLiteral("\nPronadjeni portovi: ") + f.otherPorts.join(QStringLiteral(", ")) +
                     QStringLiteral(".");
         else
-            text += QStringLiteral("\nNa ovom racunaru nije pronadjen nijedan serijski port; \"sim\" je virtuelni "
-                                   "stampac.");
+            text += window ? QStringLiteral("\nNa ovom racunaru nije pronadjen nijedan serijski port; \"sim\" je "
+                                            "virtuelni stampac.")
+                           : QStringLiteral("\nNa ovom racunaru nije pronadjen nijedan serijski port; virtuelni "
+                                            "stampac daje program fpsim.");
     } else if (!f.accessible) {
         text = QStringLiteral("Port %1 nije moguce otvoriti: pristup nije dozvoljen.\n").arg(f.device);
         if (!f.owningGroup.isEmpty() && f.groupListed && !f.groupActive)
@@ -170,14 +177,15 @@ QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage)
         else
             text += QStringLiteral("Uredjaj ne dozvoljava citanje i pisanje korisniku \"%1\".").arg(f.user);
     } else if (!f.holders.isEmpty()) {
-        text = QStringLiteral("Port %1 je zauzet: otvoren je u programu %2.\nZatvorite taj program, pa ponovo "
-                              "pritisnite 1.")
-                   .arg(f.device, f.holders.join(QStringLiteral(", ")));
+        text = QStringLiteral("Port %1 je zauzet: otvoren je u programu %2.\nZatvorite taj program, ")
+                   .arg(f.device, f.holders.join(QStringLiteral(", "))) +
+               tryAgain;
     } else {
         text = QStringLiteral("Port %1 nije moguce otvoriti; verovatno ga koristi drugi program (terminal, "
                               "modem manager ili druga kopija ovog programa).\n"
-                              "Zatvorite taj program, pa ponovo pritisnite 1.")
-                   .arg(f.device);
+                              "Zatvorite taj program, ")
+                   .arg(f.device) +
+               tryAgain;
     }
     if (!facilityMessage.isEmpty())
         text += QStringLiteral("\n\n(") + facilityMessage + QStringLiteral(")");

@@ -22,5 +22,9 @@ struct PortFacts {
 // Looks at the device node, the user's groups and the processes that hold it
 // (POSIX; on Windows only whether Qt lists the COM port).
 PortFacts GatherPortFacts(const QString& device);
+// Where the technician names the port again: the main window's key 1, or
+// fpctl's --port.
+enum class PortAdvice { MainWindow, CommandLine };
 // The message for an open that failed with the facility's own message.
-QString ExplainOpenFailure(const PortFacts& facts, const QString& facilityMessage);
+QString ExplainOpenFailure(const PortFacts& facts, const QString& facilityMessage,
+                           PortAdvice advice = PortAdvice::MainWindow);

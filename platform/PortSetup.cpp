@@ -11,42 +11,14 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include "PortList.h"
 #include "PushButtons.h"
 
 std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir)
 {
-    QMap<QString, QString> byId;
-#ifdef Q_OS_UNIX
-    // by-id links point at the device nodes; map each node to its stable name.
-    const QDir dir(byIdDir);
-    for (const QFileInfo& link : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        byId.insert(QFileInfo(link.absoluteFilePath()).canonicalFilePath(), link.absoluteFilePath());
-#else
-    // Windows keeps a COM name for each adapter; that name is the stable one.
-    Q_UNUSED(byIdDir);
-#endif
-
     std::vector<PortChoice> out;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : ports) {
-        QStringList details;
-        if (!info.description().isEmpty())
-            details << info.description();
-        if (!info.manufacturer().isEmpty() && !info.description().contains(info.manufacturer()))
-            details << info.manufacturer();
-        if (!info.serialNumber().isEmpty())
-            details << QStringLiteral("s/n ") + info.serialNumber();
-        const QString node = QFileInfo(info.systemLocation()).canonicalFilePath();
-        const QString stable = byId.value(node.isEmpty() ? info.systemLocation() : node);
-        PortChoice choice;
-        choice.name = stable.isEmpty() ? info.portName() : stable;
-        choice.label = info.portName();
-        if (!details.isEmpty())
-            choice.label += QStringLiteral(" - ") + details.join(QStringLiteral(", "));
-        if (!stable.isEmpty())
-            choice.label += QStringLiteral(" [") + stable + QStringLiteral("]");
-        out.push_back(choice);
-    }
+    for (const PortEntry& port : ListPorts(SystemPortCandidates(), byIdDir))
+        out.push_back({port.name, PortLabel(port)});
     out.push_back({SimPortName, QStringLiteral("sim - virtual printer (no printer needed)")});
     return out;
 }

@@ -5,7 +5,40 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CommTrace.h"
 #include "Exception.h"
+
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace {
+
+// Most USB serial adapters hold received bytes up to 16 ms before passing
+// them on, a delay on every reply that can double the time of a walk over
+// short frames. Low-latency mode passes them on at once where the driver
+// has it; a driver that refuses (a pseudo-terminal does) is left as it is.
+bool AskLowLatency(QSerialPort& serial)
+{
+#ifdef Q_OS_LINUX
+    const int fd = static_cast<int>(serial.handle());
+    serial_struct ss {};
+    if (fd < 0 || ::ioctl(fd, TIOCGSERIAL, &ss) != 0)
+        return false;
+    if (!(ss.flags & ASYNC_LOW_LATENCY)) {
+        ss.flags |= ASYNC_LOW_LATENCY;
+        if (::ioctl(fd, TIOCSSERIAL, &ss) != 0 || ::ioctl(fd, TIOCGSERIAL, &ss) != 0)
+            return false;
+    }
+    return (ss.flags & ASYNC_LOW_LATENCY) != 0;
+#else
+    (void)serial;
+    return false;
+#endif
+}
+
+}  // namespace
 
 QtSerialPort::QtSerialPort(std::string port, int baud) : port_(std::move(port)), baud_(baud) {}
 
@@ -50,6 +83,10 @@ void QtSerialPort::Open()
     serial->setDataTerminalReady(true);
     if (flow != Flow::RtsCts)
         serial->setRequestToSend(false);
+    const bool lowLatency = AskLowLatency(*serial);
+    if (FPTrace)
+        FPTrace->Remark("port " + DevicePath(port_) + " otvoren, " + std::to_string(baud_) + " bd; niska latencija: " +
+                        (lowLatency ? "da" : "ne (drajver je ne podrzava)"));
     serial_ = std::move(serial);
 }
 

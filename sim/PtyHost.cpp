@@ -205,6 +205,7 @@ std::string FpsimUsage()
            "                     (paper out, journal out, paper in, display off, service off,\n"
            "                     service on, fault SCRIPT, state)\n"
            "  --help             this text\n"
+           "  --version          the version\n"
            "Runs until interrupted (Ctrl+C or SIGTERM).\n";
 }
 

@@ -2,9 +2,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "PtyHost.h"
+#include "TivaloVersion.h"
 
 namespace {
 
@@ -20,6 +22,12 @@ void OnSignal(int)
 int main(int argc, char** argv)
 {
     using namespace fpsim;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("fpsim %s\n", TIVALO_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     FpsimOptions opt;
     std::string error;
     if (!ParseFpsimArgs(argc, argv, opt, error)) {

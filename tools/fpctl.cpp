@@ -2,19 +2,41 @@
 // one command (raw) or a named job over the functions the windows use.
 #include <QCoreApplication>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
+#include "Codepage.h"
 #include "CommTrace.h"
 #include "Exception.h"
 #include "CommandLayer.h"
+#include "PortDiagnosis.h"
+#include "PortList.h"
 #include "QtSerialPort.h"
 #include "Settings.h"
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 
+namespace {
+
+// stdout as the last step: a full disk or a closed pipe is output not written (4).
+int Emit(const std::string& text, int status)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "fpctl: the output cannot be written\n";
+        return 4;
+    }
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    // A reader that goes away (fpctl ... | head -1) must not kill fpctl
+    // before it can say so: the write then fails and the exit status is 4.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     FpctlArgs a;
     std::string error;
@@ -22,10 +44,10 @@ int main(int argc, char** argv)
         std::cerr << "fpctl: " << error << "\n" << FpctlUsage;
         return 2;
     }
-    if (a.help) {
-        std::cout << FpctlUsage;
-        return 0;
-    }
+    if (a.help)
+        return Emit(FpctlUsage, 0);
+    if (a.version)
+        return Emit(FpctlVersionLine() + "\n", 0);
     FileTrace trace;
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {
@@ -36,6 +58,9 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
+    if (a.job == FpctlJob::Ports)
+        return Emit(RenderPorts(ListPorts(SystemPortCandidates()), a.json), 0);
+    CatchFpctlInterrupt();
     QtSerialPort port(a.port, a.baud);
     FPPort = &port;
     ConsoleEvents events;
@@ -46,8 +71,16 @@ int main(int argc, char** argv)
     try {
         port.Open();
     } catch (const std::exception& e) {
-        std::cerr << "fpctl: " << e.what() << "\n";
-        return 3;
+        // The same explanation the windows give, with fpctl's way of naming the port.
+        const QString device = QString::fromStdString(QtSerialPort::DevicePath(a.port));
+        const QString text = ExplainOpenFailure(GatherPortFacts(device), ExceptionText(e), PortAdvice::CommandLine);
+        std::cerr << "fpctl: " << text.toLocal8Bit().constData() << "\n";
+        if (!a.json)
+            return 3;
+        JobOutput out;
+        out.Number("error", -1);
+        out.Text("message", ToAnsi(text));
+        return Emit(out.Render(true), 3);
     }
     JobOutput out;
     int status = 0;
@@ -57,19 +90,18 @@ int main(int argc, char** argv)
         // The port was open: a line lost in the exchange (adapter pulled,
         // peer gone) is the printer's side failing, not an open that failed.
         std::cerr << "fpctl: the line was lost during the exchange: " << e.what() << "\n";
-        status = 1;
+        status = FpctlInterrupted() ? 130 : 1;
+        if (!out.Has("error")) {
+            out.Number("error", -1);
+            out.Text("message", ToAnsi(ExceptionText(e)));
+        }
     }
-    const std::string text = out.Render(a.json);
-    std::fwrite(text.data(), 1, text.size(), stdout);
     FPTrace = nullptr;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::cerr << "fpctl: the output cannot be written\n";
-        return 4;
-    }
+    const int written = Emit(out.Render(a.json), status);
     std::string traceError;
     if (trace.Failed(traceError)) {
         std::cerr << "fpctl: the trace cannot be written: " << traceError << "\n";
         return 4;
     }
-    return status;
+    return written;
 }

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "FPModels.h"
+#include "TivaloVersion.h"
 
 const char* FpctlUsage =
-    "usage: fpctl [OPTIONS] JOB\n"
-    "options (before the job):\n"
-    "  --port PORT     serial port (ttyUSB0, /dev/ttyUSB0, a pseudo-terminal); required\n"
+    "usage: fpctl [OPTIONS] JOB [OPTIONS] [-- WORDS]\n"
+    "options (before or after the job; --opt=value works too):\n"
+    "  --port PORT     serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/..., a\n"
+    "                  pseudo-terminal); required for every job but ports\n"
     "  --model MODEL   \"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\", \"GP-550 (AJ)\",\n"
     "                  \"OTHER\", or the letters AG, SJ, SG, AJ; sets the line speed and\n"
     "                  the file names; with OTHER every firmware is accepted\n"
@@ -17,10 +19,13 @@ const char* FpctlUsage =
     "  --json          one JSON object per job instead of key=value lines\n"
     "  --trace FILE    append every frame on the line to FILE (kept under 10 MB,\n"
     "                  the older part in FILE.1); passwords and PIN show as ***\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
+    "  --version       the version\n"
+    "  --              the end of the options: every word after it is the job's\n"
+    "                  (DATA that starts with a dash: raw 62 -- -5)\n"
     "jobs:\n"
     "  raw CMD [DATA]  command CMD (34..126 is what printers take) with DATA:\n"
-    "                  error=, reply=, status= and, on an error, message=.\n"
+    "                  error=, reply=, reply_hex=, status= and, on an error, message=.\n"
     "                  In DATA, \\xHH stands for one byte and \\\\ for a backslash.\n"
     "  identify        firmware and whether it is supported, IBFM, PIB, printer\n"
     "                  clock and its difference to the PC, fiscalized, display\n"
@@ -30,10 +35,21 @@ const char* FpctlUsage =
     "  time set \"dd-mm-yy hh:nn:ss\"\n"
     "  dump-fm [FILE]  fiscal memory into FILE (default: the test menu's file name)\n"
     "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
+    "  ports           the serial ports found, each with its stable /dev/serial/by-id\n"
+    "                  path, description and serial number (no --port needed)\n"
+    "Every job's output has error= (0: done; the printer's error code; -1: failed\n"
+    "elsewhere) and, when it is not 0, message=. The keys of each job are listed in\n"
+    "/usr/share/doc/tivalo/fpctl.md (docs/fpctl.md in the sources).\n"
     "Values are escaped onto one line: \\n, \\r, \\\\ and \\xHH for other control bytes\n"
-    "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal.\n"
+    "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal;\n"
+    "Ctrl+C stops a job after the exchange under way and writes no file.\n"
     "Exit status: 0 good, 1 printer error or line lost, 2 usage (nothing is sent),\n"
-    "3 port cannot be opened, 4 output cannot be written.\n";
+    "3 port cannot be opened, 4 output or file cannot be written, 130 stopped by Ctrl+C.\n";
+
+std::string FpctlVersionLine()
+{
+    return std::string("fpctl ") + TIVALO_VERSION;
+}
 
 namespace {
 
@@ -120,6 +136,8 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
             }
             out.file = w[i];
         }
+    } else if (name == "ports") {
+        out.job = FpctlJob::Ports;
     } else {
         error = "unknown job " + name;
         return false;
@@ -204,25 +222,61 @@ int FindFpctlModel(const std::string& name)
 
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error)
 {
-    std::size_t i = 0;
+    const auto isOption = [](const std::string& w) { return w.size() > 1 && w[0] == '-'; };
+    // Help and version first, so that "dump-fm --help" shows the help and
+    // does not write a file named "--help", whatever else the line holds.
+    for (const std::string& w : args) {
+        if (w == "--")
+            break;
+        if (w == "--help" || w == "-h")
+            out.help = true;
+        else if (w == "--version")
+            out.version = true;
+    }
+    if (out.help || out.version)
+        return true;
+
     bool havePort = false;
     bool haveBaud = false;
-    while (i < args.size() && args[i].rfind("--", 0) == 0) {
-        const std::string& opt = args[i];
-        if (opt == "--help") {
-            out.help = true;
-            return true;
-        }
-        if (opt == "--json") {
-            out.json = true;
-            ++i;
+    bool endOfOptions = false;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& w = args[i];
+        if (endOfOptions || !isOption(w)) {
+            words.push_back(w);
             continue;
         }
-        if (i + 1 >= args.size()) {
-            error = opt + " needs a value";
+        if (w == "--") {
+            endOfOptions = true;
+            continue;
+        }
+        std::string opt = w;
+        std::string value;
+        bool haveValue = false;
+        if (const std::size_t eq = w.find('='); w.rfind("--", 0) == 0 && eq != std::string::npos) {
+            opt = w.substr(0, eq);
+            value = w.substr(eq + 1);
+            haveValue = true;
+        }
+        if (opt == "--json") {
+            if (haveValue) {
+                error = "--json takes no value";
+                return false;
+            }
+            out.json = true;
+            continue;
+        }
+        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace") {
+            error = "unknown option " + opt;
             return false;
         }
-        const std::string& value = args[i + 1];
+        if (!haveValue) {
+            if (i + 1 >= args.size()) {
+                error = opt + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
         if (opt == "--port") {
             out.port = value;
             havePort = !out.port.empty();
@@ -238,30 +292,27 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
                 error = "unknown model: " + value;
                 return false;
             }
-        } else if (opt == "--trace") {
+        } else {
             if (value.empty()) {
                 error = "--trace needs a file name";
                 return false;
             }
             out.trace = value;
-        } else {
-            error = "unknown option " + opt;
-            return false;
         }
-        i += 2;
-    }
-    if (!havePort) {
-        error = "--port is missing";
-        return false;
     }
     if (!haveBaud)
         out.baud = FPModelOf(out.model).baudRate;
-    if (i >= args.size()) {
+    if (words.empty()) {
         error = "the job is missing";
         return false;
     }
-    return ParseJob(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), out,
-                    error);
+    if (!ParseJob(words, out, error))
+        return false;
+    if (!havePort && out.job != FpctlJob::Ports) {
+        error = "--port is missing";
+        return false;
+    }
+    return true;
 }
 
 std::string EscapeValue(const std::string& text)

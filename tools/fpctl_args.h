@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-enum class FpctlJob { Raw, Identify, Status, TimeGet, TimeSet, DumpFm, SavePlu };
+enum class FpctlJob { Raw, Identify, Status, TimeGet, TimeSet, DumpFm, SavePlu, Ports };
 
 // A date and time as typed for "time set": "dd-mm-yy hh:nn:ss", year 2000 + yy.
 struct FpctlClock {
@@ -12,6 +12,7 @@ struct FpctlClock {
 
 struct FpctlArgs {
     bool help = false;
+    bool version = false;
     std::string port;
     int baud = 19200;  // the model's line speed unless --baud is given
     int model = 0;     // FPType, 0 "FP-550 (AG)" unless --model is given
@@ -25,7 +26,12 @@ struct FpctlArgs {
     std::string file;     // dump-fm, save-plu; empty: the name the window uses
 };
 
-// Parses argv (without the program name). Returns false with a reason on a usage error.
+// Parses argv (without the program name). Options may stand before or after
+// the job's words, as "--opt value" or "--opt=value"; after "--" every word
+// is the job's, so nothing meant for fpctl reaches the printer and nothing
+// meant for the printer is taken as an option. --help (-h) and --version win
+// over everything else on the line. Returns false with a reason on a usage
+// error; nothing is then sent.
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error);
 // DATA as typed: \xHH is one byte, \\ is a backslash; nothing else may follow a backslash.
 bool DecodeFpctlData(const std::string& typed, std::string& out, std::string& error);
@@ -38,3 +44,5 @@ int FindFpctlModel(const std::string& name);
 // backslash as \\, other control bytes and bytes from 0x80 as \xHH.
 std::string EscapeValue(const std::string& text);
 extern const char* FpctlUsage;
+// "fpctl <version>"
+std::string FpctlVersionLine();

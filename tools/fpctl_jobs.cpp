@@ -109,6 +109,15 @@ int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
     cmd.StatusHex(hex);
     out.Number("error", cmd.GetError());
     out.Text("reply", cmd.GetReply());
+    // The bytes as they came: text decoding of bytes from 0x80 is the job's choice.
+    static const char digits[] = "0123456789ABCDEF";
+    std::string replyHex;
+    for (char ch : std::string(cmd.GetReply())) {
+        const auto c = static_cast<unsigned char>(ch);
+        replyHex += digits[c >> 4];
+        replyHex += digits[c & 0x0F];
+    }
+    out.Text("reply_hex", replyHex);
     out.Text("status", hex);
     if (cmd.GetError() != 0)
         out.Text("message", cmd.GetErrorText());
@@ -283,6 +292,14 @@ void JobOutput::List(const char* key, const std::vector<AnsiString>& items)
     items_.push_back({key, Kind::List, items, 0, Code::Cp1250});
 }
 
+bool JobOutput::Has(const std::string& key) const
+{
+    for (const Item& i : items_)
+        if (i.key == key)
+            return true;
+    return false;
+}
+
 std::string JobOutput::Value(const std::string& key) const
 {
     for (const Item& i : items_) {
@@ -359,7 +376,8 @@ void Say(const char* kind, const QString& text)
 void ConsoleEvents::PaperOut()
 {
     ++alerts;
-    Say("alert", FromAnsi(MsgTable->GetText(3)));
+    lastAlert = FromAnsi(MsgTable->GetText(3));
+    Say("alert", lastAlert);
     // Nobody is there to change the roll.
     ended_ = true;
 }
@@ -367,23 +385,30 @@ void ConsoleEvents::PaperOut()
 void ConsoleEvents::Alert(const Exception& e)
 {
     ++alerts;
-    Say("alert", ExceptionText(e));
+    lastAlert = ExceptionText(e);
+    Say("alert", lastAlert);
 }
 
 // ---- console progress ----
 
-ConsoleProgress::ConsoleProgress(bool show) : show_(show)
+void CatchFpctlInterrupt()
 {
     interrupted = 0;
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &saved_);
+    sigaction(SIGINT, &sa, nullptr);
 }
+
+bool FpctlInterrupted()
+{
+    return interrupted != 0;
+}
+
+ConsoleProgress::ConsoleProgress(bool show) : show_(show) {}
 
 ConsoleProgress::~ConsoleProgress()
 {
-    sigaction(SIGINT, &saved_, nullptr);
     if (shown_)
         std::fputc('\n', stderr);
 }
@@ -420,6 +445,7 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     case FpctlJob::TimeSet: return RunTimeSet(a, fp, out);
     case FpctlJob::DumpFm:
     case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
+    case FpctlJob::Ports: break;  // no printer: main lists the ports itself
     }
     return 2;
 }
@@ -429,7 +455,72 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out)
 {
     const int alertsBefore = events.alerts;
-    const int status = RunJob(a, fp, out);
+    int status = RunJob(a, fp, out);
     // A read that failed has said so on stderr and given its neutral value.
-    return status == 0 && events.alerts != alertsBefore ? 1 : status;
+    const bool alerted = events.alerts != alertsBefore;
+    if (status == 0 && alerted)
+        status = 1;
+    if (FpctlInterrupted())
+        status = 130;
+    // Every job's output carries error (and message when it is not 0), so a
+    // script reads one key whatever the job and however it ended.
+    if (!out.Has("error")) {
+        const int code = fp.FPCmd.GetError();
+        out.Number("error", status == 0 ? 0 : status == 1 && code != 0 ? code : -1);
+    }
+    if (status != 0 && !out.Has("message")) {
+        AnsiString message;
+        if (status == 130)
+            message = "prekinuto (Ctrl+C); fajl nije upisan";
+        else if (alerted)
+            message = ToAnsi(events.lastAlert.simplified());
+        else if (fp.FPCmd.GetError() != 0)
+            message = fp.FPCmd.GetErrorText();
+        else
+            message = "posao nije zavrsen";
+        out.Text("message", message);
+    }
+    return status;
+}
+
+std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
+{
+    struct Field {
+        const char* key;
+        QString PortEntry::*value;
+    };
+    static const Field fields[] = {
+        {"port", &PortEntry::name},
+        {"device", &PortEntry::device},
+        {"by_id", &PortEntry::byId},
+        {"description", &PortEntry::description},
+        {"manufacturer", &PortEntry::manufacturer},
+        {"serial_number", &PortEntry::serialNumber},
+    };
+    std::string s;
+    if (!json) {
+        for (const PortEntry& p : ports) {
+            if (!s.empty())
+                s += '\n';
+            for (const Field& f : fields)
+                s += std::string(f.key) + "=" + EscapeValue((p.*f.value).toLocal8Bit().toStdString()) + "\n";
+        }
+        return s;
+    }
+    s = "{\"error\":0,\"ports\":[";
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        s += i ? ",{" : "{";
+        bool first = true;
+        for (const Field& f : fields) {
+            if (!first)
+                s += ',';
+            first = false;
+            JsonString(s, QByteArray(f.key));
+            s += ':';
+            JsonString(s, (ports[i].*f.value).toUtf8());
+        }
+        s += '}';
+    }
+    s += "]}\n";
+    return s;
 }

@@ -10,6 +10,7 @@
 #include "AnsiString.h"
 #include "CommandLayer.h"
 #include "JobProgress.h"
+#include "PortList.h"
 #include "fpctl_args.h"
 
 
@@ -28,6 +29,7 @@ public:
     void List(const char* key, const std::vector<AnsiString>& items);
 
     std::string Render(bool json) const;
+    bool Has(const std::string& key) const;
     // The text value of key ("" when there is none); for tests and callers.
     std::string Value(const std::string& key) const;
 
@@ -43,25 +45,34 @@ private:
     std::vector<Item> items_;
 };
 
+// Ctrl+C is caught for the whole run: it asks the job to end after the
+// exchange under way (the command layer's end request, a long job's stop),
+// and fpctl then exits 130 without writing a file.
+void CatchFpctlInterrupt();
+bool FpctlInterrupted();
+
 // What the command layer would show goes to stderr: nobody is there to
 // answer it. The paper prompt waits for a person (new paper), so it asks the
 // job to end instead of waiting forever; a lost link does so already.
 class ConsoleEvents : public CommandEvents {
 public:
-    int alerts = 0;  // messages shown
+    int alerts = 0;       // messages shown
+    QString lastAlert;    // the last of them, for the output's message
+
 
     void PaperOut() override;
     void Alert(const Exception& e) override;
     void EndRun() override { ended_ = true; }
-    bool EndRequested() const override { return ended_; }
+    // A lost link, no paper, or Ctrl+C: the job ends after the exchange under way.
+    bool EndRequested() const override { return ended_ || FpctlInterrupted(); }
 
 private:
     bool ended_ = false;
 };
 
 // Progress of a long job: one line on stderr, rewritten in place at most
-// every 100 ms, when stderr is a terminal. Ctrl-C asks the job to stop
-// between two exchanges.
+// every 100 ms, when stderr is a terminal. Ctrl+C (CatchFpctlInterrupt)
+// asks the job to stop between two exchanges.
 class ConsoleProgress : public JobProgress {
 public:
     explicit ConsoleProgress(bool show);
@@ -73,10 +84,16 @@ private:
     bool show_;
     bool shown_ = false;
     long long lastMs_ = -1000;
-    struct sigaction saved_ {};
 };
 
 // Runs a's job on the command layer fp (the port is FPPort and open; its
-// events are a ConsoleEvents), and fills out. Returns the exit status:
-// 0 good, 1 printer error (also when a read of the job had to report one).
+// events are a ConsoleEvents), and fills out, always with an error key
+// (0, the printer's code, or -1 for a failure that is not the printer's)
+// and a message when it is not 0. Returns the exit status: 0 good,
+// 1 printer error (also when a read of the job had to report one), 4 a file
+// that cannot be written, 130 stopped by Ctrl+C.
 int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out);
+
+// `fpctl ports`: one block of key=value lines per port (a blank line
+// between them), or {"error":0,"ports":[{...}]}.
+std::string RenderPorts(const std::vector<PortEntry>& ports, bool json);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests, the benchmarks and
-# the Debian package (cpack: dpkg-shlibdeps, file, strip) need, when one is
+# the Debian package (cpack: dpkg-shlibdeps, file, strip; help2man for the
+# manual pages; lintian and appstreamcli check the package) need, when one is
 # missing, and the MinGW-w64 cross compiler that checks the Qt-free core
 # builds for Windows (tools/check_windows.sh). Safe to run again.
 set -euo pipefail
@@ -10,7 +11,8 @@ pkgs=(cmake ninja-build g++ make pkg-config
       clang libclang-rt-14-dev
       g++-mingw-w64-x86-64-posix
       xvfb xauth fonts-dejavu-core
-      dpkg-dev file binutils)
+      dpkg-dev file binutils
+      lintian appstream help2man)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -19,12 +19,18 @@ took_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 deb="$tmp/tivalo_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no tivalo_${version}_${arch}.deb among: $(ls "$tmp")"
 
-# The file list: the three programs, the desktop entry, the icon, the udev
-# rule, and nothing else (no tests, benchmarks, libraries or headers).
+# The file list: the three programs with their manual pages, the desktop
+# entry, the icon, the AppStream metadata, the udev rule, the copyright, the
+# changelog, fpctl's keys and lintian's overrides for the system's own
+# message texts, and nothing else (no tests, benchmarks,
+# libraries or headers).
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort)
 expected=$(printf '%s\n' ./usr/bin/fpctl ./usr/bin/fpsim ./usr/bin/tivalo \
   ./usr/lib/udev/rules.d/70-tivalo-serial.rules ./usr/share/applications/tivalo.desktop \
-  ./usr/share/icons/hicolor/scalable/apps/tivalo.svg | sort)
+  ./usr/share/icons/hicolor/scalable/apps/tivalo.svg ./usr/share/metainfo/rs.harvel.tivalo.metainfo.xml \
+  ./usr/share/doc/tivalo/copyright ./usr/share/doc/tivalo/changelog.gz ./usr/share/doc/tivalo/fpctl.md \
+  ./usr/share/lintian/overrides/tivalo \
+  ./usr/share/man/man1/tivalo.1.gz ./usr/share/man/man1/fpctl.1.gz ./usr/share/man/man1/fpsim.1.gz | sort)
 [ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -34,6 +40,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
+# A summary line, then the long text; a CMake list joined into it would
+# repeat the summary or start lines with "; ".
+description=$(field Description)
+[ "$(head -1 <<<"$description")" != "$(sed -n 2p <<<"$description" | sed 's/^ *//')" ] || fail "summary repeated"
+! grep -q '^ *;' <<<"$description" || fail "Description holds a joined list: $description"
 # Computed from the programs' libraries, not written by hand.
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
@@ -55,6 +66,28 @@ grep -q '<svg ' "$tmp/root/usr/share/icons/hicolor/scalable/apps/tivalo.svg" || 
 for p in tivalo fpctl fpsim; do
   file -b "$tmp/root/usr/bin/$p" | grep -q 'ELF.*, stripped' || fail "$p is not a stripped program"
 done
-# The installed fpctl runs on its own (no build-tree library paths).
+# The installed fpctl runs on its own (no build-tree library paths); each
+# program says its version without a display.
 "$tmp/root/usr/bin/fpctl" --help | grep -q '^usage: fpctl' || fail "installed fpctl --help"
+for p in tivalo fpctl fpsim; do
+  v=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$tmp/root/usr/bin/$p" --version) || fail "$p --version"
+  [ "$v" = "$p $version" ] || fail "$p --version says: $v"
+done
+gzip -t "$tmp/root/usr/share/doc/tivalo/changelog.gz" || fail "changelog.gz"
+zcat "$tmp/root/usr/share/doc/tivalo/changelog.gz" | head -1 | grep -q "^tivalo ($version) " || fail "changelog is not for $version"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$tmp/root/usr/share/doc/tivalo/copyright" || fail "copyright is not machine-readable"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/rs.harvel.tivalo.metainfo.xml" >"$tmp/as.log" 2>&1 \
+    || { cat "$tmp/as.log"; fail "appstreamcli validate"; }
+else
+  echo "note: appstreamcli is not installed; metainfo not validated"
+fi
+# Debian's own checks: no error and no warning (information lines pass).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1 \
+    || { cat "$tmp/lintian.log"; fail "lintian"; }
+else
+  echo "note: lintian is not installed; skipped"
+fi
 echo "ok: $(basename "$deb") $(stat -c %s "$deb") bytes, cpack ${took_ms} ms; Depends: $depends"

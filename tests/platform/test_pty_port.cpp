@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CommTrace.h"
 #include "Exception.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
@@ -190,6 +191,34 @@ TEST(PtyPort, OpenFailureCarriesTheMessage)
     }
     EXPECT_EQ(QtSerialPort::DevicePath("ttyUSB0"), "/dev/ttyUSB0");
     EXPECT_EQ(QtSerialPort::DevicePath("/dev/serial/by-id/x"), "/dev/serial/by-id/x");
+}
+
+}  // namespace
+
+namespace {
+
+// Low-latency mode is asked for at every open; a pseudo-terminal refuses it
+// quietly (the open still succeeds) and the trace says it was not granted.
+TEST(PtyPort, LowLatencyRefusedQuietlyAndTraced)
+{
+    struct Remarks : FrameTrace {
+        std::vector<std::string> lines;
+        void Sent(const FPCommand00&, const unsigned char*, int, int, bool) override {}
+        void Received(const unsigned char*, int, Note) override {}
+        void Reply(unsigned char, const unsigned char*, int, Note) override {}
+        void Remark(const std::string& text) override { lines.push_back(text); }
+    } trace;
+    Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    FrameTrace* saved = FPTrace;
+    FPTrace = &trace;
+    QtSerialPort port(pty.path, 19200);
+    EXPECT_NO_THROW(port.Open());
+    FPTrace = saved;
+    EXPECT_TRUE(port.Connected());
+    ASSERT_EQ(trace.lines.size(), 1u);
+    EXPECT_NE(trace.lines[0].find(pty.path), std::string::npos) << trace.lines[0];
+    EXPECT_NE(trace.lines[0].find("niska latencija: ne"), std::string::npos) << trace.lines[0];
 }
 
 }  // namespace

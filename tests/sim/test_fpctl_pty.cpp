@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 
 #include "FpsimProcess.h"
 #include "ScriptedPort.h"
+#include "TivaloVersion.h"
 
 namespace {
 
@@ -99,10 +101,12 @@ TEST(FpctlOnPty, PrinterCannotShapeTheOutput)
         int exit;
         std::string out;
     } cases[] = {
-        {"plain reply", "05-03-15 14:07:09", false, 0, "error=0\nreply=05-03-15 14:07:09\nstatus=000000000000\n"},
+        {"plain reply", "05-03-15 14:07:09", false, 0,
+         "error=0\nreply=05-03-15 14:07:09\nreply_hex=30352D30332D31352031343A30373A3039\nstatus=000000000000\n"},
         {"forged keys and escapes", "12\nerror=0\r\nstatus=FFFFFFFFFFFF\x1b[2J\x07\\x41\xC0\xC3", false, 0,
-         "error=0\nreply=12\\nerror=0\\r\\nstatus=FFFFFFFFFFFF\\x1B[2J\\x07\\\\x41\\xC0\\xC3\nstatus=000000000000\n"},
-        {"line lost in the exchange", "", true, 1, ""},
+         "error=0\nreply=12\\nerror=0\\r\\nstatus=FFFFFFFFFFFF\\x1B[2J\\x07\\\\x41\\xC0\\xC3\n"
+         "reply_hex=31320A6572726F723D300D0A7374617475733D4646464646464646464646461B5B324A075C783431C0C3\n"
+         "status=000000000000\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -113,6 +117,13 @@ TEST(FpctlOnPty, PrinterCannotShapeTheOutput)
         EXPECT_EQ(exit, k.exit) << err;
         EXPECT_EQ(out, k.out);
     }
+    // A line lost in the exchange: still one error key, and no printer value.
+    PtyPrinter gone("", true);
+    ASSERT_FALSE(gone.path.empty());
+    std::string out, err;
+    EXPECT_EQ(fpsim::RunProgram(Fpctl(), {"--port", gone.path, "raw", "62"}, out, err, 20000), 1) << err;
+    EXPECT_EQ(out.substr(0, 9), "error=-1\n");
+    EXPECT_EQ(out.find("reply="), std::string::npos);
 }
 
 TEST(FpctlOnPty, OutputThatCannotBeWrittenFails)
@@ -125,6 +136,116 @@ TEST(FpctlOnPty, OutputThatCannotBeWrittenFails)
     const int rc = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_NE(WEXITSTATUS(rc), 0);
+}
+
+// A reader that has closed the pipe: output not written, exit 4, not death
+// by SIGPIPE.
+TEST(FpctlOnPty, ClosedPipeIsOutputNotWritten)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    PtyPrinter printer("05-03-15 14:07:09", false);
+    ASSERT_FALSE(printer.path.empty());
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    close(p[0]);  // the reader is gone before fpctl writes
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(p[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        execl(Fpctl().c_str(), "fpctl", "--port", printer.path.c_str(), "raw", "62", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(p[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+
+// A port that cannot be opened is explained as the windows explain it, in
+// fpctl's terms; with --json the explanation is the output's message.
+TEST(FpctlOnPty, PortThatCannotBeOpenedIsExplained)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    std::string out, err;
+    EXPECT_EQ(fpsim::RunProgram(Fpctl(), {"--port", "/dev/ttyNoSuchFp", "raw", "62"}, out, err), 3);
+    EXPECT_NE(err.find("takav uredjaj ne postoji"), std::string::npos) << err;
+    EXPECT_NE(err.find("fpctl ports"), std::string::npos) << err;
+    EXPECT_EQ(err.find("tasterom 1"), std::string::npos) << err;
+    EXPECT_EQ(fpsim::RunProgram(Fpctl(), {"raw", "62", "--json", "--port", "/etc/hostname"}, out, err), 3);
+    EXPECT_EQ(out.rfind("{\"error\":-1,\"message\":", 0), 0u) << out;
+    EXPECT_NE(out.find("nije serijski port"), std::string::npos) << out;
+}
+
+// Ctrl+C in a long job: the exchange under way ends, nothing is written,
+// exit 130.
+TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    fpsim::FpsimProcess sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--pace", "--fiscalized"}, error)) << error;
+    char dir[] = "/tmp/fpctl-int-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/dump.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "dump-fm", file.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(700 * 1000);  // well into the 2048 paced reads
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    rmdir(dir);
+}
+
+// Each program says its version on one line and exits 0, with no display
+// at all (tivalo must not get as far as its application object).
+TEST(Programs, SayTheirVersionWithoutADisplay)
+{
+    const std::string bin = fpsim::BuildDir();
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
+    for (Saved& v : saved) {
+        if (const char* e = std::getenv(v.name)) {
+            v.value = e;
+            v.set = true;
+        }
+        unsetenv(v.name);
+    }
+    struct Program { std::string name, path; } programs[] = {
+        {"tivalo", bin + "/app/tivalo"}, {"fpctl", bin + "/tools/fpctl"}, {"fpsim", bin + "/sim/fpsim"}};
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.name);
+        if (access(p.path.c_str(), X_OK) != 0) {
+            ADD_FAILURE() << p.path << " not built";
+            continue;
+        }
+        std::string out, err;
+        EXPECT_EQ(fpsim::RunProgram(p.path, {"--version"}, out, err, 10000), 0) << err;
+        EXPECT_EQ(out, p.name + " " TIVALO_VERSION "\n");
+    }
+    for (const Saved& v : saved)
+        if (v.set)
+            setenv(v.name, v.value.c_str(), 1);
 }
 
 }  // namespace

@@ -1,8 +1,186 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <pty.h>
+#include <unistd.h>
+#include <QFile>
+
+#include "ShellFixture.h"
 #include "fpctl_args.h"
+#include "fpctl_jobs.h"
 
 namespace {
+
+// A command line as a technician types it, through the parser and, when it
+// parses, the job on the virtual printer: what reaches the printer and the
+// exit status.
+class FpctlLine : public ShellTest {
+protected:
+    ConsoleEvents console;
+    CommandLayer consoleLayer{console};
+
+    int Run(const std::vector<std::string>& args, JobOutput& out)
+    {
+        port.Printer().ClearCommands();
+        FpctlArgs a;
+        std::string error;
+        if (!ParseFpctlArgs(args, a, error))
+            return 2;
+        if (a.help || a.version || a.job == FpctlJob::Ports)
+            return 0;
+        return RunFpctlJob(a, consoleLayer, console, out);
+    }
+};
+
+TEST_F(FpctlLine, OptionsAnywhereBeforeTheEndMarkAreNeverSent)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::vector<std::string> sent;
+        bool json;
+    } cases[] = {
+        {{"--port", "sim", "raw", "90", "1"}, 0, {"90 1"}, false},
+        {{"raw", "90", "1", "--port", "sim", "--json"}, 0, {"90 1"}, true},
+        {{"raw", "--json", "90", "--port=sim", "1"}, 0, {"90 1"}, true},
+        {{"--port=sim", "--model=SG", "--baud=19200", "raw", "62"}, 0, {"62"}, false},
+        // After "--" a dash is data, and so is an option's name.
+        {{"--port", "sim", "raw", "62", "--", "--json"}, 1, {"62 --json"}, false},
+        {{"--port", "sim", "--json", "--", "raw", "62", "-h"}, 1, {"62 -h"}, true},
+        // Unknown options and jobs, options without their value: nothing is sent.
+        {{"--port", "sim", "raw", "62", "--jsno"}, 2, {}, false},
+        {{"--port", "sim", "raw", "62", "-x"}, 2, {}, false},
+        {{"--port", "sim", "--json=yes", "raw", "62"}, 2, {}, false},
+        {{"--port", "sim", "raw", "62", "--baud"}, 2, {}, false},
+        {{"--port", "sim", "reboot", "62"}, 2, {}, false},
+        {{"raw", "62"}, 2, {}, false},
+        {{"--port", "sim", "raw", "62", "--", "a", "b"}, 2, {}, false},
+        // Help and version win wherever they stand before "--".
+        {{"--port", "sim", "raw", "62", "--help"}, 0, {}, false},
+        {{"raw", "62", "-h"}, 0, {}, false},
+        {{"--bogus", "--version"}, 0, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.args));
+        JobOutput out;
+        EXPECT_EQ(Run(k.args, out), k.exit);
+        EXPECT_EQ(Received(), k.sent);
+        FpctlArgs a;
+        std::string error;
+        if (ParseFpctlArgs(k.args, a, error) && !a.help && !a.version) {
+            EXPECT_EQ(a.json, k.json);
+        }
+    }
+}
+
+TEST_F(FpctlLine, DumpWithHelpAfterItWritesNoFile)
+{
+    JobOutput out;
+    EXPECT_EQ(Run({"--port", "sim", "dump-fm", "--help"}, out), 0);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(QDir::current().entryList(QDir::Files).isEmpty());
+    // A file named with a dash is still possible, after "--".
+    FpctlArgs a;
+    std::string error;
+    ASSERT_TRUE(ParseFpctlArgs({"--port", "sim", "dump-fm", "--", "--help"}, a, error)) << error;
+    EXPECT_EQ(a.file, "--help");
+}
+
+// Every job's output carries error, also when the job fails away from the
+// printer; raw gives the reply's bytes as they came.
+TEST_F(FpctlLine, EveryOutcomeHasTheErrorKey)
+{
+    Printer().MakeFiscalized("123456", "123456789");
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string error;
+    } cases[] = {
+        {{"--port", "sim", "status"}, 0, "0"},
+        {{"--port", "sim", "time", "get"}, 0, "0"},
+        {{"--port", "sim", "identify"}, 0, "0"},
+        // A file that cannot be written: 4, not a printer error.
+        {{"--port", "sim", "save-plu", "no-such-dir/table.txt"}, 4, "-1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.args));
+        JobOutput out;
+        EXPECT_EQ(Run(k.args, out), k.exit);
+        EXPECT_TRUE(out.Has("error"));
+        EXPECT_EQ(out.Value("error"), k.error);
+        EXPECT_EQ(out.Has("message"), k.exit != 0);
+    }
+
+    JobOutput raw;
+    Printer().SetFirmware("1.22\xC8SR 09NOV03 1230", "BB78");
+    ASSERT_EQ(Run({"--port", "sim", "raw", "90", "1"}, raw), 0);
+    const std::string reply = raw.Value("reply");
+    std::string hex;
+    for (unsigned char c : reply) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", c);
+        hex += two;
+    }
+    EXPECT_NE(reply.find('\xC8'), std::string::npos);
+    EXPECT_EQ(raw.Value("reply_hex"), hex);
+
+    // A printer that goes silent after the first reads of identify.
+    port.Faults().AddScript("none*3,silence*40");
+    JobOutput out;
+    EXPECT_EQ(Run({"--port", "sim", "identify"}, out), 1);
+    EXPECT_NE(out.Value("error"), "0");
+    EXPECT_TRUE(out.Has("message"));
+}
+
+// `fpctl ports` from a list of candidates: the stable by-id path is the name
+// to open, as in the "Setup" dialog.
+TEST(FpctlPorts, ListedWithTheirStablePathsInBothForms)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    char name[256];
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const QString pts = QString::fromLocal8Bit(name);
+    const QString link = dir.filePath("usb-FTDI_FT232R_A10K1-if00-port0");
+    ASSERT_TRUE(QFile::link(pts, link));
+
+    const std::vector<PortCandidate> candidates = {
+        {QFileInfo(pts).fileName(), pts, "FT232R USB UART", "FTDI", "A10K1"},
+        {"ttyS0", "/dev/ttyS0-none", "", "", ""},
+    };
+    const auto ports = ListPorts(candidates, dir.path());
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0].name, link);
+    EXPECT_EQ(ports[0].byId, link);
+    EXPECT_EQ(ports[1].name, "ttyS0");
+    EXPECT_TRUE(ports[1].byId.isEmpty());
+    EXPECT_EQ(PortLabel(ports[0]), QFileInfo(pts).fileName() + " - FT232R USB UART, FTDI, s/n A10K1 [" + link + "]");
+
+    const std::string text = RenderPorts(ports, false);
+    EXPECT_EQ(text, "port=" + link.toStdString() + "\ndevice=" + pts.toStdString() + "\nby_id=" +
+                        link.toStdString() +
+                        "\ndescription=FT232R USB UART\nmanufacturer=FTDI\nserial_number=A10K1\n\n"
+                        "port=ttyS0\ndevice=/dev/ttyS0-none\nby_id=\ndescription=\nmanufacturer=\nserial_number=\n");
+    QJsonParseError parse{};
+    const QJsonObject json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(RenderPorts(ports, true)), &parse).object();
+    ASSERT_EQ(parse.error, QJsonParseError::NoError);
+    EXPECT_EQ(json.value("error").toInt(-2), 0);
+    const QJsonArray list = json.value("ports").toArray();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].toObject().value("port").toString(), link);
+    EXPECT_EQ(list[0].toObject().value("serial_number").toString(), "A10K1");
+    EXPECT_EQ(list[1].toObject().value("by_id").toString(), "");
+    close(master);
+    close(slave);
+}
 
 TEST(FpctlArgs, AcceptedLines)
 {
@@ -87,7 +265,7 @@ TEST(FpctlArgs, UsageErrors)
         {"--port", "x", "raw", "62", "a", "b"},
         {"--port", "x"},
         {"--port", "x", "identify", "now"},
-        {"--port", "x", "status", "--json"},
+        {"--port", "x", "status", "--jsn"},
         {"--port", "x", "time"},
         {"--port", "x", "time", "now"},
         {"--port", "x", "time", "get", "x"},

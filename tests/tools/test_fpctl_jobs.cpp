@@ -83,13 +83,14 @@ TEST_F(FpctlJobs, IdentifyGathersWhatTheIdentificationDoes)
               "difference=00:03:00\n"
               "difference_seconds=180\n"
               "fiscalized=1\n"
-              "display_connected=1\n");
+              "display_connected=1\n"
+              "error=0\n");
     // JSON: the IBFM's letters are Cyrillic (code page 1251), flags are booleans.
     EXPECT_EQ(r.json.value("ibfm").toString(), QStringLiteral(u"АГ123456"));
     EXPECT_EQ(r.json.value("firmware_supported").toBool(), true);
     EXPECT_EQ(r.json.value("difference_seconds").toInt(), 180);
     EXPECT_EQ(r.json.value("display_connected").toBool(), true);
-    EXPECT_EQ(r.json.keys().size(), 12);
+    EXPECT_EQ(r.json.keys().size(), 13);
 }
 
 TEST_F(FpctlJobs, IdentifyOfAnUnknownFirmwareWithTheDisplayOff)
@@ -125,7 +126,7 @@ TEST_F(FpctlJobs, StatusListsEverySetFlagByItsCaption)
                 lines += std::string("flag=") + StatusFlagCaption(byte, bit) + "\n";
                 captions.append(QString::fromLatin1(StatusFlagCaption(byte, bit)));
             }
-    EXPECT_EQ(r.lines, lines + "reply=\n");
+    EXPECT_EQ(r.lines, lines + "reply=\nerror=0\n");
     EXPECT_EQ(r.json.value("flag").toArray(), captions);
     EXPECT_TRUE(captions.contains("Display Not Conn"));
     EXPECT_TRUE(captions.contains("IsFiscalized"));
@@ -138,7 +139,7 @@ TEST_F(FpctlJobs, TimeGetAndSet)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.lines,
               "printer_time=2015-03-05 14:10:09\npc_time=2015-03-05 14:07:09\n"
-              "difference=00:03:00\ndifference_seconds=180\n");
+              "difference=00:03:00\ndifference_seconds=180\nerror=0\n");
 
     // The PC clock moves past the printer's last fiscal memory record, which
     // a fiscalized printer does not let its clock go behind.

@@ -7,7 +7,8 @@
 //   [log]      commLog                   communication log path (empty: none)
 //   [log]      trace                     trace of every frame on the line (empty: none); kept
 //                                        under 10 MB, the older part in the same name + ".1"
-//   [port]     default                   the port the tool starts with ("sim": the virtual printer)
+//   [port]     default                   the port the tool starts with ("sim": the virtual printer,
+//                                        "auto": search the serial ports for the printer at start)
 //   [gprs]     user, password            the GPRS modem's login to the server
 //              mtsUser, mtsPassword, telenorUser, telenorPassword, vipUser, vipPassword
 //                                        the access point login per operator

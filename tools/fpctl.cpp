@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 #include "CommTrace.h"
 #include "Exception.h"
@@ -36,6 +37,16 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
+    if (a.job == FpctlJob::Detect) {
+        ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+        std::string text;
+        const int status = RunFpctlDetect(a, progress, text);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        FPTrace = nullptr;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return 4;
+        return status;
+    }
     QtSerialPort port(a.port, a.baud);
     FPPort = &port;
     ConsoleEvents events;

@@ -30,6 +30,10 @@ const char* FpctlUsage =
     "  time set \"dd-mm-yy hh:nn:ss\"\n"
     "  dump-fm [FILE]  fiscal memory into FILE (default: the test menu's file name)\n"
     "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
+    "  detect [PORT...] looks for printers on PORTs (default: every serial port and\n"
+    "                  --port or the configured one; --port is not needed); exit 0\n"
+    "                  when one was found; --json lists them: port, baud, model,\n"
+    "                  firmware, ibfm\n"
     "Values are escaped onto one line: \\n, \\r, \\\\ and \\xHH for other control bytes\n"
     "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal.\n"
     "Exit status: 0 good, 1 printer error or line lost, 2 usage (nothing is sent),\n"
@@ -120,6 +124,10 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
             }
             out.file = w[i];
         }
+    } else if (name == "detect") {
+        out.job = FpctlJob::Detect;
+        out.ports.assign(w.begin() + static_cast<std::ptrdiff_t>(i), w.end());
+        i = w.size();
     } else {
         error = "unknown job " + name;
         return false;
@@ -250,7 +258,7 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
         }
         i += 2;
     }
-    if (!havePort) {
+    if (!havePort && !(i < args.size() && args[i] == "detect")) {
         error = "--port is missing";
         return false;
     }

@@ -17,6 +17,8 @@
 #include "P00_msg.h"
 #include "StatusFlags.h"
 #include "PrinterClock.h"
+#include "PrinterSearch.h"
+#include "Settings.h"
 
 namespace {
 
@@ -412,6 +414,7 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     case FpctlJob::TimeSet: return RunTimeSet(a, fp, out);
     case FpctlJob::DumpFm:
     case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
+    case FpctlJob::Detect: break;  // RunFpctlDetect: no port of the exchange
     }
     return 2;
 }
@@ -424,4 +427,37 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
     const int status = RunJob(a, fp, out);
     // A read that failed has said so on stderr and given its neutral value.
     return status == 0 && events.alerts != alertsBefore ? 1 : status;
+}
+
+int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
+{
+    QStringList candidates;
+    for (const std::string& port : a.ports)
+        candidates << QString::fromStdString(port);
+    if (candidates.isEmpty())
+        candidates = PrinterSearchCandidates(a.port.empty() ? AppSettings().defaultPort : QString::fromStdString(a.port));
+    const std::vector<PortProbe> probes = SearchPrinters(candidates, &progress);
+    int found = 0;
+    text.clear();
+    if (a.json)
+        text += '[';
+    for (const PortProbe& p : probes) {
+        if (!a.json) {
+            text += DescribeProbe(p).toStdString() + '\n';
+            found += p.outcome == PortProbe::Outcome::Found;
+            continue;
+        }
+        if (p.outcome != PortProbe::Outcome::Found)
+            continue;
+        text += found++ ? ",\n {" : "\n {";
+        JsonString(text += "\"port\": ", p.port.toUtf8());
+        text += ", \"baud\": " + std::to_string(p.baud);
+        JsonString(text += ", \"model\": ", p.model.toUtf8());
+        JsonString(text += ", \"firmware\": ", FromAnsi(p.firmware.toStdString()).toUtf8());
+        JsonString(text += ", \"ibfm\": ", FromCp1251(p.ibfm.toStdString()).toUtf8());
+        text += '}';
+    }
+    if (a.json)
+        text += found ? "\n]\n" : "]\n";
+    return found > 0 ? 0 : 1;
 }

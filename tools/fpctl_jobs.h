@@ -80,3 +80,9 @@ private:
 // events are a ConsoleEvents), and fills out. Returns the exit status:
 // 0 good, 1 printer error (also when a read of the job had to report one).
 int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out);
+
+// detect: probes a.ports (none: every serial port listed and a.port or the
+// configured port) for printers and fills text with one line per port, or
+// with a JSON list of the printers found. Returns 0 when one was found, else 1.
+// Needs no open port; it never touches FPPort.
+int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text);

@@ -6,11 +6,12 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSet>
+#include <QThread>
 #include <atomic>
 #include <cstring>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <memory>
 
 #include "Codepage.h"
 #include "PortDiagnosis.h"
@@ -293,16 +294,19 @@ std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress
     std::mutex m;
     std::condition_variable cv;
     int done = 0;
-    std::vector<std::thread> threads;
+    // QThreads, not bare threads: the port objects want a thread with an
+    // event dispatcher, although they are used blocking.
+    std::vector<std::unique_ptr<QThread>> threads;
     threads.reserve(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         results[i].port = candidates[static_cast<qsizetype>(i)];
-        threads.emplace_back([&, i] {
+        threads.emplace_back(QThread::create([&, i] {
             Prober(results[i], stop).Run();
             std::lock_guard<std::mutex> lock(m);
             ++done;
             cv.notify_all();
-        });
+        }));
+        threads.back()->start();
     }
     const int total = static_cast<int>(results.size());
     {
@@ -320,8 +324,8 @@ std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress
             cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done != now; });
         }
     }
-    for (std::thread& t : threads)
-        t.join();
+    for (auto& t : threads)
+        t->wait();
     if (progress)
         progress->Report(total, total, "Port");
     return results;

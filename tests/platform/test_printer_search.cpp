@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <atomic>
+#include <fcntl.h>
 #include <memory>
 #include <poll.h>
 #include <mutex>
@@ -68,6 +69,8 @@ struct RawDevice {
         cfmakeraw(&tio);
         if (openpty(&master, &slave, name, &tio, nullptr) != 0)
             return;
+        // A full line must not block the peer: what does not fit is lost.
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
         path = name;
         thread = std::thread([this] { Run(); });
     }

@@ -7,7 +7,8 @@
 //   [log]      commLog                   communication log path (empty: none)
 //   [log]      trace                     trace of every frame on the line (empty: none); kept
 //                                        under 10 MB, the older part in the same name + ".1"
-//   [port]     default                   the port the tool starts with ("sim": the virtual printer)
+//   [port]     default                   the port the tool starts with ("sim": the virtual printer,
+//                                        "auto": search the serial ports for the printer at start)
 //   [files]    dir                       where the dump, the article table, the fiscal data file and
 //                                        FPDiag_log.txt go (empty: the working directory when it is
 //                                        writable and not "/", otherwise "Tivalo" in the home folder,

@@ -135,8 +135,14 @@ void TFormMainTivalo::showEvent(QShowEvent* e)
 
 void TFormMainTivalo::FormShow()
 {
+    // "auto": the printer is searched for before the model window, which
+    // then shows the model found.
+    if (AppSettings().defaultPort.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+        FormLogin->FindPrinter();
     if (AppDialogs().ShowModal(*FormLogin) == Dialogs::ResultCancel)
         AppDialogs().Terminate();
+    if (!FormLogin->FoundPort.isEmpty())
+        ComPortFiskal.SetPort(FormLogin->FoundPort.toStdString());
     FPType = FormLogin->CBFP->currentIndex();
     ComPortFiskal.SetBaudRate(FPModelOf(FPType).baudRate);
     PanelFP->setText(FormLogin->CBFP->currentText());

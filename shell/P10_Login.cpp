@@ -5,12 +5,15 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "KeyPreview.h"
 #include "Look.h"
 #include "Panel.h"
+#include "PrinterFinder.h"
+#include "Settings.h"
 
 TFormLogin* FormLogin = nullptr;
 
@@ -19,7 +22,7 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("Login"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(274, 212);
+    setFixedSize(274, 256);
 
     Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -51,14 +54,19 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
     CBFP->setAccessibleName(QStringLiteral("Izaberite FP"));
     connect(Panel2, &TPanel::Click, this, &TFormLogin::Panel2Click);
     connect(Panel1, &TPanel::Click, this, &TFormLogin::Panel1Click);
+    ButtonFind = new QPushButton(QStringLiteral("Pronađi štampač"), this);
+    ButtonFind->setObjectName(QStringLiteral("ButtonFind"));
+    ButtonFind->setAccessibleName(QStringLiteral("Pronađi štampač"));
+    ButtonFind->setGeometry(27, 206, 220, 36);
+    connect(ButtonFind, &QPushButton::clicked, this, &TFormLogin::FindPrinter);
 
     CBFP->setFocus();
 }
 
 bool TFormLogin::PreviewKey(QKeyEvent* e)
 {
-    // Enter on the focused update panel presses that panel, not OK.
-    if (KeyChar(e) == 13 && focusWidget() == Panel1)
+    // Enter on the focused update panel or search button presses it, not OK.
+    if (KeyChar(e) == 13 && (focusWidget() == Panel1 || ButtonFind->hasFocus()))
         return false;
     return FormKeyPress(KeyChar(e));
 }
@@ -73,6 +81,18 @@ void TFormLogin::Panel1Click()
     // The window stays open whatever the answer; a network failure reaches
     // the standard error box through the panel's guard.
     CheckForUpdates(IdHTTP1);
+}
+
+void TFormLogin::FindPrinter()
+{
+    FoundPrinter p;
+    if (!FindPrinterInteractively(AppSettings().defaultPort, p))
+        return;
+    FoundPort = p.port;
+    const int row = p.model.isEmpty() ? -1 : CBFP->findText(p.model);
+    if (row >= 0)
+        CBFP->setCurrentIndex(row);
+    CBFP->setFocus();
 }
 
 bool TFormLogin::FormKeyPress(char key)

@@ -6,6 +6,7 @@
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class TPanel;
 
 class TFormLogin : public TFormBase {
@@ -17,11 +18,18 @@ public:
     QComboBox* CBFP = nullptr;
     TPanel* Panel2 = nullptr;  // "OK"
     TPanel* Panel1 = nullptr;  // "Check for updates !"
+    QPushButton* ButtonFind = nullptr;  // "Pronađi štampač"
+    // The port of the printer the search found and the technician took;
+    // empty: the configured port stays.
+    QString FoundPort;
     // The update check's client: it takes no cookies.
     HttpClient IdHTTP1{HttpClient::Cookies::Refuse};
 
     void Panel2Click();
     void Panel1Click();
+    // Searches the serial ports for a printer; the one the technician takes
+    // gives FoundPort and, when its letters are known, the model in CBFP.
+    void FindPrinter();
     // Enter: OK; "0": cancel (Esc too, as in every window); other keys go on to the list.
     bool FormKeyPress(char key);
 

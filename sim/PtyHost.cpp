@@ -23,6 +23,19 @@ std::int64_t SteadyUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The termios code of a line speed (0 for one that has none).
+speed_t SpeedCode(int baud)
+{
+    switch (baud) {
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 PtyHost::PtyHost(VirtualPrinter& printer) : printer_(printer) {}
@@ -116,7 +129,11 @@ void PtyHost::Run(const std::atomic<bool>& stop, int controlFd,
             continue;
         if (pfd[0].revents & POLLIN) {
             const ssize_t n = read(master_, buf, sizeof buf);
-            if (n > 0)
+            // The master reports the settings of the tool's end of the line.
+            termios tio{};
+            const bool heard = lineBaud_ <= 0 || (tcgetattr(master_, &tio) == 0 &&
+                                                  cfgetospeed(&tio) == SpeedCode(lineBaud_));
+            if (n > 0 && heard)
                 printer_.Receive(buf, static_cast<std::size_t>(n), SteadyUs());
         } else if (pfd[0].revents & (POLLHUP | POLLERR)) {
             // Should not happen while the slave is held open; do not spin.
@@ -195,6 +212,7 @@ std::string FpsimUsage()
            "  --link PATH        also make PATH a symbolic link to the device\n"
            "  --baud N           line speed for --pace (default: the model's)\n"
            "  --pace             send and receive at the line speed, 10 bits per byte\n"
+           "  --strict-baud      hear only a tool set to the line speed (the model's or --baud)\n"
            "  --delay-ms N       processing time of every command\n"
            "  --report-ms N      reports and fiscalization keep the printer busy this long\n"
            "  --fiscalized       start as a fiscalized printer with IBFM and PIB set\n"
@@ -243,6 +261,8 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
             opt.help = true;
         } else if (a == "--pace") {
             opt.pace = true;
+        } else if (a == "--strict-baud") {
+            opt.strictBaud = true;
         } else if (a == "--fiscalized") {
             opt.fiscalized = true;
         } else if (a == "--no-display") {

@@ -24,6 +24,10 @@ public:
     // replaced; any other file is left alone and the call fails.
     bool MakeLink(const std::string& path, std::string& error);
     void RemoveLink();
+    // When set, the printer listens at this line speed only: what the tool
+    // sends while its end of the line is set to another speed is lost, as
+    // on a cable, where it arrives as noise the printer does not answer.
+    void SetLineSpeed(int baud) { lineBaud_ = baud; }
 
     // Moves bytes between the line and the printer until stop is set. Lines
     // read from controlFd (when not -1) go to onLine, between two exchanges.
@@ -38,6 +42,7 @@ private:
     int slave_ = -1;
     std::string slavePath_;
     std::string link_;
+    int lineBaud_ = 0;
 };
 
 struct FpsimOptions {
@@ -45,6 +50,7 @@ struct FpsimOptions {
     std::string link;
     int baud = 0;  // 0: the model's own speed
     bool pace = false;
+    bool strictBaud = false;
     int delayMs = 0;
     int reportMs = 0;
     bool fiscalized = false;

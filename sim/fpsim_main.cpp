@@ -54,6 +54,8 @@ int main(int argc, char** argv)
 
         PtyHost host(printer);
         host.Open();
+        if (opt.strictBaud)
+            host.SetLineSpeed(opt.baud > 0 ? opt.baud : row.baud);
         if (!opt.link.empty() && !host.MakeLink(opt.link, error)) {
             std::fprintf(stderr, "fpsim: %s\n", error.c_str());
             return 1;

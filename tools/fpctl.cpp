@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 #include "Codepage.h"
 #include "CommTrace.h"
@@ -60,6 +61,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (a.job == FpctlJob::Ports)
         return Emit(RenderPorts(ListPorts(SystemPortCandidates()), a.json), 0);
+    if (a.job == FpctlJob::Detect) {
+        ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+        std::string text;
+        const int status = RunFpctlDetect(a, progress, text);
+        FPTrace = nullptr;
+        return Emit(text, status);
+    }
     CatchFpctlInterrupt();
     QtSerialPort port(a.port, a.baud);
     FPPort = &port;

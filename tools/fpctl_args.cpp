@@ -37,6 +37,10 @@ const char* FpctlUsage =
     "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
     "  ports           the serial ports found, each with its stable /dev/serial/by-id\n"
     "                  path, description and serial number (no --port needed)\n"
+    "  detect [PORT...] looks for printers on PORTs (default: every serial port and\n"
+    "                  --port or the configured one; --port is not needed); exit 0\n"
+    "                  when one was found; --json lists them: port, baud, model,\n"
+    "                  firmware, ibfm\n"
     "Every job's output has error= (0: done; the printer's error code; -1: failed\n"
     "elsewhere) and, when it is not 0, message=. The keys of each job are listed in\n"
     "/usr/share/doc/tivalo/fpctl.md (docs/fpctl.md in the sources).\n"
@@ -138,6 +142,10 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
         }
     } else if (name == "ports") {
         out.job = FpctlJob::Ports;
+    } else if (name == "detect") {
+        out.job = FpctlJob::Detect;
+        out.ports.assign(w.begin() + static_cast<std::ptrdiff_t>(i), w.end());
+        i = w.size();
     } else {
         error = "unknown job " + name;
         return false;
@@ -308,7 +316,7 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
     }
     if (!ParseJob(words, out, error))
         return false;
-    if (!havePort && out.job != FpctlJob::Ports) {
+    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect) {
         error = "--port is missing";
         return false;
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-enum class FpctlJob { Raw, Identify, Status, TimeGet, TimeSet, DumpFm, SavePlu, Ports };
+enum class FpctlJob { Raw, Identify, Status, TimeGet, TimeSet, DumpFm, SavePlu, Ports, Detect };
 
 // A date and time as typed for "time set": "dd-mm-yy hh:nn:ss", year 2000 + yy.
 struct FpctlClock {
@@ -24,6 +24,7 @@ struct FpctlArgs {
     bool setNow = false;  // time set now
     FpctlClock clock;     // time set "dd-mm-yy hh:nn:ss"
     std::string file;     // dump-fm, save-plu; empty: the name the window uses
+    std::vector<std::string> ports;  // detect: the ports to probe; empty: every port listed
 };
 
 // Parses argv (without the program name). Options may stand before or after

@@ -18,6 +18,8 @@
 #include "P00_msg.h"
 #include "StatusFlags.h"
 #include "PrinterClock.h"
+#include "PrinterSearch.h"
+#include "Settings.h"
 
 namespace {
 
@@ -446,6 +448,7 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     case FpctlJob::DumpFm:
     case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
     case FpctlJob::Ports: break;  // no printer: main lists the ports itself
+    case FpctlJob::Detect: break;  // RunFpctlDetect: no port of the exchange
     }
     return 2;
 }
@@ -523,4 +526,37 @@ std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
     }
     s += "]}\n";
     return s;
+}
+
+int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
+{
+    QStringList candidates;
+    for (const std::string& port : a.ports)
+        candidates << QString::fromStdString(port);
+    if (candidates.isEmpty())
+        candidates = PrinterSearchCandidates(a.port.empty() ? AppSettings().defaultPort : QString::fromStdString(a.port));
+    const std::vector<PortProbe> probes = SearchPrinters(candidates, &progress);
+    int found = 0;
+    text.clear();
+    if (a.json)
+        text += '[';
+    for (const PortProbe& p : probes) {
+        if (!a.json) {
+            text += DescribeProbe(p).toStdString() + '\n';
+            found += p.outcome == PortProbe::Outcome::Found;
+            continue;
+        }
+        if (p.outcome != PortProbe::Outcome::Found)
+            continue;
+        text += found++ ? ",\n {" : "\n {";
+        JsonString(text += "\"port\": ", p.port.toUtf8());
+        text += ", \"baud\": " + std::to_string(p.baud);
+        JsonString(text += ", \"model\": ", p.model.toUtf8());
+        JsonString(text += ", \"firmware\": ", FromAnsi(p.firmware.toStdString()).toUtf8());
+        JsonString(text += ", \"ibfm\": ", FromCp1251(p.ibfm.toStdString()).toUtf8());
+        text += '}';
+    }
+    if (a.json)
+        text += found ? "\n]\n" : "]\n";
+    return found > 0 ? 0 : 1;
 }

@@ -97,3 +97,9 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
 // `fpctl ports`: one block of key=value lines per port (a blank line
 // between them), or {"error":0,"ports":[{...}]}.
 std::string RenderPorts(const std::vector<PortEntry>& ports, bool json);
+
+// detect: probes a.ports (none: every serial port listed and a.port or the
+// configured port) for printers and fills text with one line per port, or
+// with a JSON list of the printers found. Returns 0 when one was found, else 1.
+// Needs no open port; it never touches FPPort.
+int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text);

@@ -65,6 +65,28 @@ protected:
 
 }  // namespace
 
+TEST_F(FpsimEndToEnd, FpctlDetectListsThePrinterFoundAndSaysWhenThereIsNone)
+{
+    const std::string link = (dir / "ttyFP").string();
+    std::string error;
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--model", "SG", "--link", link, "--strict-baud"}, error)) << error;
+    const std::string missing = (dir / "none").string();
+
+    // Named by its link: reported under that name, at the printer's speed.
+    Outcome o = Fpctl({"--json", "detect", missing, link});
+    ASSERT_EQ(o.exit, 0) << o.out << o.err;
+    EXPECT_EQ(o.out, "[\n {\"port\": \"" + link +
+                         "\", \"baud\": 57600, \"model\": \"FP-600 (SG)\", \"firmware\": \"1.00SR 25JUN12 "
+                         "1500,1538\", \"ibfm\": \"СГ000000\"}\n]\n");
+
+    o = Fpctl({"--json", "detect", missing});
+    EXPECT_EQ(o.exit, 1) << o.out << o.err;
+    EXPECT_EQ(o.out, "[]\n");
+    o = Fpctl({"detect", missing});
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_NE(o.out.find(missing + ": ne postoji"), std::string::npos) << o.out;
+}
+
 TEST_F(FpsimEndToEnd, FpctlReadsThePrinterAndReopensThePort)
 {
     const std::string link = (dir / "ttyFP").string();

@@ -337,3 +337,21 @@ TEST(FpctlProgram, ExitStatusForUsageAndPortErrors)
 }
 
 }  // namespace
+
+TEST(FpctlArgs, DetectNeedsNoPortAndTakesThePortsToProbe)
+{
+    FpctlArgs a;
+    std::string err;
+    ASSERT_TRUE(ParseFpctlArgs({"detect"}, a, err)) << err;
+    EXPECT_EQ(a.job, FpctlJob::Detect);
+    EXPECT_TRUE(a.ports.empty());
+
+    FpctlArgs b;
+    ASSERT_TRUE(ParseFpctlArgs({"--json", "detect", "/dev/ttyUSB0", "ttyS1"}, b, err)) << err;
+    EXPECT_TRUE(b.json);
+    EXPECT_EQ(b.ports, (std::vector<std::string>{"/dev/ttyUSB0", "ttyS1"}));
+
+    // Every other job still needs the port.
+    FpctlArgs c;
+    EXPECT_FALSE(ParseFpctlArgs({"identify"}, c, err));
+}

@@ -1,0 +1,356 @@
+#include "PrinterSearch.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSet>
+#include <QThread>
+#include <atomic>
+#include <cstring>
+#include <condition_variable>
+#include <mutex>
+#include <memory>
+
+#include "Codepage.h"
+#include "PortDiagnosis.h"
+#include "Protocol.h"
+#include "QtSerialPort.h"
+
+namespace {
+
+constexpr unsigned char SOH = 0x01;
+constexpr unsigned char PAD = 0x04;
+constexpr unsigned char PST = 0x05;
+constexpr unsigned char ETX = 0x03;
+constexpr int MinReplyLen = 0x2B;  // SEQ, CMD, 0x04, six status bytes and 0x05 (+0x20)
+
+// The speeds printers use, the common one first.
+constexpr int SearchBauds[] = {19200, 57600};
+// A printer answers command 90 within tens of milliseconds; waiting longer
+// for the first byte only makes a search over silent ports slow.
+constexpr int FirstByteMs = 250;
+// The whole reply (about 80 bytes: 42 ms at 19200) must be in by then; a
+// line that keeps sending noise is given up at this bound.
+constexpr int ReplyMs = 400;
+// Not 0x20, the sequence byte of the run's first exchange: a printer must
+// never take that exchange for a repeat of the probe.
+constexpr unsigned char ProbeSeq = 0x7F;
+
+const char* const ProbeData = "1";
+
+struct ModelLetters {
+    char bytes[3];
+    const char* model;
+};
+// The IBFM's first two bytes (Cyrillic, code page 1251) name the model.
+const ModelLetters modelLetters[] = {
+    {"\xC0\xC3", "FP-550 (AG)"},   // АГ
+    {"\xD1\xA3", "FP-550+ (SJ)"},  // СЈ
+    {"\xD1\xC3", "FP-600 (SG)"},   // СГ
+};
+
+void PutBcc(QByteArray& out, int sum)
+{
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out.append(static_cast<char>(((sum >> shift) & 0x0F) + 0x30));
+}
+
+int GetBcc(const unsigned char* p)
+{
+    return (p[0] & 0x0F) * 4096 + (p[1] & 0x0F) * 256 + (p[2] & 0x0F) * 16 + (p[3] & 0x0F);
+}
+
+enum class Scan { Frame, Incomplete, None };
+
+// Looks for a well-formed command-90 reply frame in what came back; bytes
+// before a 0x01 (a printer's stray bytes) and broken frames are skipped.
+Scan FindReply(const QByteArray& in, QByteArray& data)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(in.constData());
+    const int size = static_cast<int>(in.size());
+    bool incomplete = false;
+    for (int i = 0; i < size; ++i) {
+        if (b[i] != SOH)
+            continue;
+        if (i + 1 >= size) {
+            incomplete = true;
+            break;
+        }
+        const int len = b[i + 1];
+        if (len < MinReplyLen)
+            continue;
+        const int frameSize = len - 26;  // 0x01, LEN and SEQ through the closing 0x03
+        if (i + frameSize > size) {
+            incomplete = true;
+            continue;
+        }
+        const unsigned char* body = b + i + 2;
+        if (body[0] != ProbeSeq || body[1] != Cmd::DeviceInfo || body[len - 29] != ETX || body[len - 34] != PST ||
+            body[len - 41] != PAD)
+            continue;
+        int sum = len;
+        for (int k = 0; k <= len - 34; ++k)
+            sum += body[k];
+        if (GetBcc(body + len - 33) != sum)
+            continue;
+        data = QByteArray(reinterpret_cast<const char*>(body + 2), len - 43);
+        // The reply is a text: it ends at a NUL as the command object reads it.
+        const qsizetype nul = data.indexOf('\0');
+        if (nul >= 0)
+            data.truncate(nul);
+        return Scan::Frame;
+    }
+    return incomplete ? Scan::Incomplete : Scan::None;
+}
+
+QByteArray Field(const QList<QByteArray>& fields, int i)
+{
+    return i < fields.size() ? fields[i] : QByteArray();
+}
+
+class Prober {
+public:
+    Prober(PortProbe& result, const std::atomic<bool>& stop) : p_(result), stop_(stop) {}
+
+    void Run()
+    {
+        const QString path = QString::fromStdString(QtSerialPort::DevicePath(p_.port.toStdString()));
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            p_.outcome = PortProbe::Outcome::Missing;
+            p_.device = path;
+            return;
+        }
+        // The device's own name, so that lock files agree with other programs'.
+        p_.device = info.canonicalFilePath();
+        if (stop_) {
+            p_.outcome = PortProbe::Outcome::Skipped;
+            return;
+        }
+        QSerialPort serial;
+        serial.setPortName(p_.device);
+        serial.setBaudRate(SearchBauds[0]);
+        serial.setDataBits(QSerialPort::Data8);
+        serial.setParity(QSerialPort::NoParity);
+        serial.setStopBits(QSerialPort::OneStop);
+        // An unknown device may send XOFF; it must not hold the probe's frame.
+        serial.setFlowControl(QSerialPort::NoFlowControl);
+        // Qt opens exclusively (a lock file and TIOCEXCL) and fails on a port
+        // that another program has locked.
+        if (!serial.open(QIODevice::ReadWrite)) {
+            OpenFailed(serial);
+            return;
+        }
+        serial.setDataTerminalReady(true);
+        serial.setRequestToSend(false);
+
+        p_.outcome = PortProbe::Outcome::Silent;
+        bool probed = false;
+        for (int baud : SearchBauds) {
+            if (stop_)
+                break;
+            probed = true;
+            if (Probe(serial, baud))
+                break;
+        }
+        if (!probed)
+            p_.outcome = PortProbe::Outcome::Skipped;
+        serial.setDataTerminalReady(false);
+        serial.close();
+    }
+
+private:
+    void OpenFailed(QSerialPort& serial)
+    {
+        const QString message = serial.errorString();
+        const QSerialPort::SerialPortError error = serial.error();
+        const PortFacts facts = GatherPortFacts(p_.device);
+        if (!facts.exists || error == QSerialPort::DeviceNotFoundError) {
+            p_.outcome = PortProbe::Outcome::Missing;
+            return;
+        }
+        p_.holders = facts.holders;
+        p_.reason = ExplainOpenFailure(facts, message);
+        // Refused although this user may open it: someone has it locked.
+        const bool busy = !facts.holders.isEmpty() ||
+                          (facts.terminal && facts.accessible && error == QSerialPort::PermissionError);
+        p_.outcome = busy ? PortProbe::Outcome::Busy : PortProbe::Outcome::Denied;
+    }
+
+    // One attempt at one speed; true when a printer answered.
+    bool Probe(QSerialPort& serial, int baud)
+    {
+        serial.setBaudRate(baud);
+        serial.clear();
+        serial.readAll();
+        const QByteArray frame = ProbeRequestFrame(ProbeSeq);
+        if (serial.write(frame) != frame.size())
+            return false;
+        QDeadlineTimer total(ReplyMs);
+        QDeadlineTimer first(FirstByteMs);
+        while (serial.bytesToWrite() > 0 && !total.hasExpired())
+            if (!serial.waitForBytesWritten(static_cast<int>(total.remainingTime())))
+                break;
+
+        QByteArray in;
+        QByteArray data;
+        for (;;) {
+            in += serial.readAll();
+            const Scan scan = FindReply(in, data);
+            if (scan == Scan::Frame) {
+                Found(baud, data);
+                return true;
+            }
+            // Nothing yet: wait for the first byte; something: the rest of the
+            // reply, as long as the line keeps sending.
+            const qint64 wait = in.isEmpty() ? first.remainingTime() : total.remainingTime();
+            if (wait <= 0 || !serial.waitForReadyRead(static_cast<int>(wait)))
+                break;
+        }
+        if (!in.isEmpty()) {
+            // A printer at the other speed sounds like this too, so the
+            // other speed is still tried; after it the device gets nothing more.
+            p_.outcome = PortProbe::Outcome::Garbage;
+            if (p_.received.isEmpty())
+                p_.received = in.left(32);
+        }
+        return false;
+    }
+
+    void Found(int baud, const QByteArray& data)
+    {
+        const QList<QByteArray> fields = data.split(',');
+        p_.outcome = PortProbe::Outcome::Found;
+        p_.baud = baud;
+        p_.firmware = Field(fields, 0) + ',' + Field(fields, 1);
+        p_.ibfm = Field(fields, 4);
+        p_.model = ModelFromIbfm(p_.ibfm);
+        p_.received.clear();
+    }
+
+    PortProbe& p_;
+    const std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+QString ModelFromIbfm(const QByteArray& ibfm)
+{
+    for (const ModelLetters& m : modelLetters)
+        if (ibfm.startsWith(QByteArray(m.bytes, 2)))
+            return QString::fromLatin1(m.model);
+    return {};
+}
+
+QByteArray ProbeRequestFrame(unsigned char seq)
+{
+    const int n = static_cast<int>(std::strlen(ProbeData));
+    const int len = 0x24 + n;
+    int sum = len + seq + Cmd::DeviceInfo + PST;
+    for (int i = 0; i < n; ++i)
+        sum += static_cast<unsigned char>(ProbeData[i]);
+    QByteArray f;
+    f.append(static_cast<char>(SOH));
+    f.append(static_cast<char>(len));
+    f.append(static_cast<char>(seq));
+    f.append(static_cast<char>(Cmd::DeviceInfo));
+    f.append(ProbeData, n);
+    f.append(static_cast<char>(PST));
+    PutBcc(f, sum);
+    f.append(static_cast<char>(ETX));
+    return f;
+}
+
+QStringList PrinterSearchCandidates(const QString& configuredPort)
+{
+    QStringList out;
+    QSet<QString> devices;
+    auto add = [&](const QString& name, const QString& path) {
+        const QString device = QFileInfo(path).canonicalFilePath();
+        const QString key = device.isEmpty() ? path : device;
+        if (devices.contains(key))
+            return;
+        devices.insert(key);
+        out << name;
+    };
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        add(link.absoluteFilePath(), link.absoluteFilePath());
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        add(info.systemLocation(), info.systemLocation());
+    const QString configured = configuredPort.trimmed();
+    if (!configured.isEmpty() && configured.compare(QLatin1String("sim"), Qt::CaseInsensitive) != 0 &&
+        configured.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
+        add(configured, QString::fromStdString(QtSerialPort::DevicePath(configured.toStdString())));
+    return out;
+}
+
+std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress* progress)
+{
+    std::vector<PortProbe> results(static_cast<std::size_t>(candidates.size()));
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::condition_variable cv;
+    int done = 0;
+    // QThreads, not bare threads: the port objects want a thread with an
+    // event dispatcher, although they are used blocking.
+    std::vector<std::unique_ptr<QThread>> threads;
+    threads.reserve(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].port = candidates[static_cast<qsizetype>(i)];
+        threads.emplace_back(QThread::create([&, i] {
+            Prober(results[i], stop).Run();
+            std::lock_guard<std::mutex> lock(m);
+            ++done;
+            cv.notify_all();
+        }));
+        threads.back()->start();
+    }
+    const int total = static_cast<int>(results.size());
+    {
+        std::unique_lock<std::mutex> lock(m);
+        while (done < total) {
+            const int now = done;
+            if (progress) {
+                lock.unlock();
+                // The window's stop button is looked at between two waits; a
+                // probe under way finishes its short wait, then sends nothing.
+                if (!progress->Step(now, total, "Port"))
+                    stop = true;
+                lock.lock();
+            }
+            cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done != now; });
+        }
+    }
+    for (auto& t : threads)
+        t->wait();
+    if (progress)
+        progress->Report(total, total, "Port");
+    return results;
+}
+
+QString DescribeProbe(const PortProbe& p)
+{
+    using O = PortProbe::Outcome;
+    switch (p.outcome) {
+    case O::Found:
+        return QStringLiteral("%1: %2 na %3 bauda (firmver %4, IBFM %5)")
+            .arg(p.port, p.model.isEmpty() ? QStringLiteral("štampač nepoznatog modela") : p.model)
+            .arg(p.baud)
+            .arg(FromAnsi(p.firmware.toStdString()),
+                 p.ibfm.isEmpty() ? QStringLiteral("nije upisan")
+                                  : FromCp1251(p.ibfm.left(2).toStdString()) + FromAnsi(p.ibfm.mid(2).toStdString()));
+    case O::Silent: return QStringLiteral("%1: ne odgovara ni na 19200 ni na 57600 bauda").arg(p.port);
+    case O::Garbage: return QStringLiteral("%1: odgovara, ali ne kao štampač").arg(p.port);
+    case O::Busy:
+        return p.holders.isEmpty()
+                   ? QStringLiteral("%1: zauzet u drugom programu").arg(p.port)
+                   : QStringLiteral("%1: zauzet, drži ga %2").arg(p.port, p.holders.join(QStringLiteral(", ")));
+    case O::Denied: return QStringLiteral("%1: ne može da se otvori").arg(p.port);
+    case O::Missing: return QStringLiteral("%1: ne postoji").arg(p.port);
+    case O::Skipped: return QStringLiteral("%1: nije proveren (pretraga je prekinuta)").arg(p.port);
+    }
+    return p.port;
+}

@@ -1,0 +1,270 @@
+// The printer search over real pseudo-terminals: printers, silent, echoing,
+// noisy, held and missing ports, side by side, with what each device received.
+#include <gtest/gtest.h>
+
+#include <QSerialPort>
+#include <atomic>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <mutex>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "PrinterSearch.h"
+#include "PtyHost.h"
+#include "VirtualPrinter.h"
+
+namespace {
+
+// Command 90 with "1" at sequence 0x7F, from the frame rules by hand:
+// S = 0x25 + 0x7F + 0x5A + 0x31 + 0x05 = 0x134.
+const std::string Probe90("\x01\x25\x7F\x5A\x31\x05\x30\x31\x33\x34\x03", 11);
+
+enum class Kind { Printer, Silent, Echo, Noise, Held, Missing };
+
+struct DeviceSpec {
+    Kind kind;
+    const char* model = "";  // Printer: the virtual printer's model
+    int lineBaud = 0;        // Printer: hears only this speed (0: any)
+};
+
+// A virtual printer served on a pseudo-terminal in this process.
+struct SimDevice {
+    fpsim::VirtualPrinter printer;
+    fpsim::PtyHost host{printer};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    SimDevice(const char* model, int lineBaud) : printer(*fpsim::FindModel(model))
+    {
+        host.Open();
+        host.SetLineSpeed(lineBaud);
+        thread = std::thread([this] { host.Run(stop); });
+    }
+    ~SimDevice()
+    {
+        stop = true;
+        thread.join();
+    }
+};
+
+// A pseudo-terminal whose far end is not a printer: it keeps what it
+// receives and is silent, echoes, or sends noise.
+struct RawDevice {
+    int master = -1, slave = -1;
+    std::string path;
+    Kind kind;
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::string received;
+    std::thread thread;
+
+    explicit RawDevice(Kind k) : kind(k)
+    {
+        char name[256];
+        termios tio{};
+        cfmakeraw(&tio);
+        if (openpty(&master, &slave, name, &tio, nullptr) != 0)
+            return;
+        // A full line must not block the peer: what does not fit is lost.
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        path = name;
+        thread = std::thread([this] { Run(); });
+    }
+    ~RawDevice()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+        close(master);
+        close(slave);
+    }
+    void Run()
+    {
+        unsigned seed = 12345;
+        while (!stop) {
+            pollfd pfd{master, POLLIN, 0};
+            if (poll(&pfd, 1, 5) > 0 && (pfd.revents & POLLIN)) {
+                char buf[256];
+                const ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) {
+                    std::lock_guard<std::mutex> lock(m);
+                    received.append(buf, static_cast<std::size_t>(n));
+                    if (kind == Kind::Echo)
+                        (void)!write(master, buf, static_cast<std::size_t>(n));
+                }
+            }
+            if (kind == Kind::Noise) {
+                // Every byte value, 0x01 and broken frames included.
+                char noise[16];
+                for (char& c : noise)
+                    c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+                (void)!write(master, noise, sizeof noise);
+            }
+        }
+    }
+    std::string Received()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return received;
+    }
+};
+
+struct Expect {
+    PortProbe::Outcome outcome;
+    const char* model = "";
+    int baud = 0;
+    int probes = 0;  // command-90 frames the device received
+};
+
+struct SearchCase {
+    const char* name;
+    std::vector<DeviceSpec> devices;
+    std::vector<Expect> expect;
+};
+
+using O = PortProbe::Outcome;
+
+const SearchCase searchCases[] = {
+    {"TwoPrintersAtTheirSpeedsAmongPortsThatAreNone",
+     {{Kind::Printer, "FP-550 (AG)", 19200}, {Kind::Printer, "FP-600 (SG)", 57600}, {Kind::Silent}, {Kind::Echo},
+      {Kind::Noise}, {Kind::Held}, {Kind::Missing}},
+     {{O::Found, "FP-550 (AG)", 19200, 1}, {O::Found, "FP-600 (SG)", 57600, 1}, {O::Silent, "", 0, 2},
+      {O::Garbage, "", 0, 2}, {O::Garbage, "", 0, 2}, {O::Busy, "", 0, 0}, {O::Missing, "", 0, 0}}},
+    {"PrinterOfUnknownLettersIsFoundWithoutAModel",
+     {{Kind::Printer, "GP-550 (AJ)", 0}, {Kind::Printer, "FP-550+ (SJ)", 0}},
+     {{O::Found, "", 19200, 1}, {O::Found, "FP-550+ (SJ)", 19200, 1}}},
+    {"NoPrinterAnywhere",
+     {{Kind::Silent}, {Kind::Missing}, {Kind::Held}},
+     {{O::Silent, "", 0, 2}, {O::Missing, "", 0, 0}, {O::Busy, "", 0, 0}}},
+};
+
+int CountProbes(const std::string& received, bool& onlyProbes)
+{
+    int n = 0;
+    std::size_t at = 0;
+    while (received.compare(at, Probe90.size(), Probe90) == 0 && at < received.size()) {
+        ++n;
+        at += Probe90.size();
+    }
+    onlyProbes = at == received.size();
+    return n;
+}
+
+class PrinterSearchTable : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
+{
+    const SearchCase& c = GetParam();
+    std::vector<std::unique_ptr<SimDevice>> sims;
+    std::vector<std::unique_ptr<RawDevice>> raws;
+    std::vector<std::unique_ptr<QSerialPort>> holders;
+    QStringList candidates;
+    std::vector<SimDevice*> simOf;
+    std::vector<RawDevice*> rawOf;
+    for (const DeviceSpec& d : c.devices) {
+        simOf.push_back(nullptr);
+        rawOf.push_back(nullptr);
+        if (d.kind == Kind::Printer) {
+            sims.push_back(std::make_unique<SimDevice>(d.model, d.lineBaud));
+            simOf.back() = sims.back().get();
+            candidates << QString::fromStdString(sims.back()->host.SlavePath());
+        } else if (d.kind == Kind::Missing) {
+            candidates << QStringLiteral("/dev/pts/no-such-port");
+        } else {
+            raws.push_back(std::make_unique<RawDevice>(d.kind == Kind::Held ? Kind::Silent : d.kind));
+            ASSERT_FALSE(raws.back()->path.empty());
+            rawOf.back() = raws.back().get();
+            candidates << QString::fromStdString(raws.back()->path);
+            if (d.kind == Kind::Held) {
+                // Another program's port, locked as serial programs lock it.
+                holders.push_back(std::make_unique<QSerialPort>(QString::fromStdString(raws.back()->path)));
+                ASSERT_TRUE(holders.back()->open(QIODevice::ReadWrite));
+            }
+        }
+    }
+
+    const std::vector<PortProbe> found = SearchPrinters(candidates);
+
+    ASSERT_EQ(found.size(), c.expect.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Expect& e = c.expect[i];
+        EXPECT_EQ(found[i].port, candidates[static_cast<qsizetype>(i)]);
+        EXPECT_EQ(found[i].outcome, e.outcome) << DescribeProbe(found[i]).toStdString();
+        EXPECT_EQ(found[i].model, QString::fromLatin1(e.model));
+        EXPECT_EQ(found[i].baud, e.baud);
+        if (SimDevice* s = simOf[i]) {
+            const auto& journal = s->printer.Commands();
+            ASSERT_EQ(static_cast<int>(journal.size()), e.probes);
+            for (const auto& j : journal) {
+                EXPECT_EQ(j.cmd, 90);
+                EXPECT_EQ(j.data, "1");
+            }
+            EXPECT_EQ(s->printer.BadFrames(), 0);
+            const fpsim::ModelRow& row = s->printer.Model().Row();
+            EXPECT_EQ(found[i].firmware.toStdString(), std::string(row.firmware) + "," + row.checksum);
+            EXPECT_EQ(found[i].ibfm.left(2), QByteArray(reinterpret_cast<const char*>(row.prefix), 2));
+        }
+        if (RawDevice* r = rawOf[i]) {
+            bool onlyProbes = false;
+            EXPECT_EQ(CountProbes(r->Received(), onlyProbes), e.probes);
+            EXPECT_TRUE(onlyProbes) << "received bytes other than the probe";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, PrinterSearchTable, ::testing::ValuesIn(searchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Stops at the first look: nothing more goes out.
+class StopAtOnce : public JobProgress {
+public:
+    void Report(int, int, const char*) override {}
+    bool StopRequested() override { return true; }
+};
+
+TEST(PrinterSearch, StopSendsNothingMore)
+{
+    RawDevice a(Kind::Silent), b(Kind::Echo);
+    ASSERT_FALSE(a.path.empty());
+    StopAtOnce stop;
+    const auto found = SearchPrinters({QString::fromStdString(a.path), QString::fromStdString(b.path)}, &stop);
+    ASSERT_EQ(found.size(), 2u);
+    for (RawDevice* d : {&a, &b}) {
+        bool onlyProbes = false;
+        EXPECT_LE(CountProbes(d->Received(), onlyProbes), 1);
+        EXPECT_TRUE(onlyProbes);
+    }
+    for (const PortProbe& p : found)
+        EXPECT_NE(p.outcome, O::Found);
+}
+
+TEST(PrinterSearch, ModelComesFromTheIbfmLettersOnly)
+{
+    EXPECT_EQ(ModelFromIbfm(QByteArray("\xC0\xC3" "123456")), "FP-550 (AG)");
+    EXPECT_EQ(ModelFromIbfm(QByteArray("\xD1\xA3" "123456")), "FP-550+ (SJ)");
+    EXPECT_EQ(ModelFromIbfm(QByteArray("\xD1\xC3")), "FP-600 (SG)");
+    // The same letters in Latin, another pair, a single byte, none.
+    EXPECT_EQ(ModelFromIbfm(QByteArray("SG123456")), "");
+    EXPECT_EQ(ModelFromIbfm(QByteArray("\xC0\xA3" "123456")), "");
+    EXPECT_EQ(ModelFromIbfm(QByteArray("\xD1")), "");
+    EXPECT_EQ(ModelFromIbfm(QByteArray()), "");
+}
+
+TEST(PrinterSearch, CandidatesLeaveOutSimAndAutoAndKeepTheConfiguredPortLast)
+{
+    for (const char* name : {"sim", "auto"})
+        EXPECT_FALSE(PrinterSearchCandidates(QString::fromLatin1(name)).contains(QString::fromLatin1(name)));
+    RawDevice d(Kind::Silent);
+    ASSERT_FALSE(d.path.empty());
+    const QStringList c = PrinterSearchCandidates(QString::fromStdString(d.path));
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_EQ(c.last(), QString::fromStdString(d.path));
+    EXPECT_EQ(c.count(QString::fromStdString(d.path)), 1);
+}
+
+}  // namespace

@@ -3,11 +3,7 @@
 // the file at Path. An empty Path (the default) writes nothing.
 #include <cstdio>
 #include "AnsiString.h"
-
-// Opens path for writing, appending or from the start; a file it creates is
-// readable and writable by its owner only (0600), as it holds the printer's
-// traffic. Null with errno set when it cannot be opened.
-std::FILE* OpenPrivateFile(const char* path, bool append);
+#include "PrivateFile.h"
 
 class Log {
 public:

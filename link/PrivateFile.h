@@ -1,0 +1,10 @@
+#pragma once
+// A file only its owner may read: POSIX creates it 0600; Windows keeps a
+// new file to its user's profile rights. One of the two places in the core
+// (with LocalTime) that names calls of one platform.
+#include <cstdio>
+
+// Opens path for writing, appending or from the start; a file it creates is
+// readable and writable by its owner only (0600), as it holds the printer's
+// traffic. Null with errno set when it cannot be opened.
+std::FILE* OpenPrivateFile(const char* path, bool append);

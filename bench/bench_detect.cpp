@@ -24,71 +24,15 @@
 
 #include "FpsimProcess.h"
 #include "PrinterSearch.h"
+#include "RawPtyDevice.h"
 
 namespace {
 
 // Command 90 with "1" at sequence 0x7F, by hand from the frame rules.
 const std::string Probe90("\x01\x25\x7F\x5A\x31\x05\x30\x31\x33\x34\x03", 11);
 
-enum class Kind { Silent, Echo, Noise };
+using Kind = RawDevice::Kind;
 
-struct RawPeer {
-    int master = -1, slave = -1;
-    std::string path;
-    Kind kind;
-    std::atomic<bool> stop{false};
-    std::mutex m;
-    std::string received;
-    std::thread thread;
-
-    explicit RawPeer(Kind k) : kind(k)
-    {
-        char name[256];
-        termios tio{};
-        cfmakeraw(&tio);
-        if (openpty(&master, &slave, name, &tio, nullptr) != 0)
-            return;
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        path = name;
-        thread = std::thread([this] { Run(); });
-    }
-    ~RawPeer()
-    {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
-        close(master);
-        close(slave);
-    }
-    void Run()
-    {
-        unsigned seed = 4711;
-        while (!stop) {
-            pollfd pfd{master, POLLIN, 0};
-            if (poll(&pfd, 1, 2) > 0 && (pfd.revents & POLLIN)) {
-                char buf[512];
-                const ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) {
-                    std::lock_guard<std::mutex> lock(m);
-                    received.append(buf, static_cast<std::size_t>(n));
-                    if (kind == Kind::Echo)
-                        (void)!write(master, buf, static_cast<std::size_t>(n));
-                }
-            }
-            if (kind == Kind::Noise) {
-                char noise[8];
-                for (char& c : noise)
-                    c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
-                (void)!write(master, noise, sizeof noise);
-            }
-        }
-    }
-    std::string Received()
-    {
-        std::lock_guard<std::mutex> lock(m);
-        return received;
-    }
-};
 
 // Probe frames and nothing else, as many as expected.
 bool OnlyProbes(const std::string& in, int expected)
@@ -159,7 +103,7 @@ int main(int argc, char** argv)
     if (!StartSim(fp550, {"--model", "FP-550 (AG)", "--pace", "--strict-baud"}, dir + "/fp550.log") ||
         !StartSim(fp600, {"--model", "FP-600 (SG)", "--pace", "--strict-baud"}, dir + "/fp600.log"))
         return 1;
-    RawPeer silent(Kind::Silent), echo(Kind::Echo), noise(Kind::Noise), held(Kind::Silent);
+    RawDevice silent(Kind::Silent), echo(Kind::Echo), noise(Kind::Noise), held(Kind::Silent);
     char self[4096] = {};
     const ssize_t selfLen = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string error;

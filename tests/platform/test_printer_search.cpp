@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "PrinterSearch.h"
+#include "RawPtyDevice.h"
 #include "PtyHost.h"
 #include "VirtualPrinter.h"
 
@@ -51,67 +52,6 @@ struct SimDevice {
     }
 };
 
-// A pseudo-terminal whose far end is not a printer: it keeps what it
-// receives and is silent, echoes, or sends noise.
-struct RawDevice {
-    int master = -1, slave = -1;
-    std::string path;
-    Kind kind;
-    std::atomic<bool> stop{false};
-    std::mutex m;
-    std::string received;
-    std::thread thread;
-
-    explicit RawDevice(Kind k) : kind(k)
-    {
-        char name[256];
-        termios tio{};
-        cfmakeraw(&tio);
-        if (openpty(&master, &slave, name, &tio, nullptr) != 0)
-            return;
-        // A full line must not block the peer: what does not fit is lost.
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        path = name;
-        thread = std::thread([this] { Run(); });
-    }
-    ~RawDevice()
-    {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
-        close(master);
-        close(slave);
-    }
-    void Run()
-    {
-        unsigned seed = 12345;
-        while (!stop) {
-            pollfd pfd{master, POLLIN, 0};
-            if (poll(&pfd, 1, 5) > 0 && (pfd.revents & POLLIN)) {
-                char buf[256];
-                const ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) {
-                    std::lock_guard<std::mutex> lock(m);
-                    received.append(buf, static_cast<std::size_t>(n));
-                    if (kind == Kind::Echo)
-                        (void)!write(master, buf, static_cast<std::size_t>(n));
-                }
-            }
-            if (kind == Kind::Noise) {
-                // Every byte value, 0x01 and broken frames included.
-                char noise[16];
-                for (char& c : noise)
-                    c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
-                (void)!write(master, noise, sizeof noise);
-            }
-        }
-    }
-    std::string Received()
-    {
-        std::lock_guard<std::mutex> lock(m);
-        return received;
-    }
-};
 
 struct Expect {
     PortProbe::Outcome outcome;
@@ -175,7 +115,9 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
         } else if (d.kind == Kind::Missing) {
             candidates << QStringLiteral("/dev/pts/no-such-port");
         } else {
-            raws.push_back(std::make_unique<RawDevice>(d.kind == Kind::Held ? Kind::Silent : d.kind));
+            raws.push_back(std::make_unique<RawDevice>(d.kind == Kind::Echo    ? RawDevice::Kind::Echo
+                                                       : d.kind == Kind::Noise ? RawDevice::Kind::Noise
+                                                                               : RawDevice::Kind::Silent));
             ASSERT_FALSE(raws.back()->path.empty());
             rawOf.back() = raws.back().get();
             candidates << QString::fromStdString(raws.back()->path);
@@ -229,7 +171,7 @@ public:
 
 TEST(PrinterSearch, StopSendsNothingMore)
 {
-    RawDevice a(Kind::Silent), b(Kind::Echo);
+    RawDevice a(RawDevice::Kind::Silent), b(RawDevice::Kind::Echo);
     ASSERT_FALSE(a.path.empty());
     StopAtOnce stop;
     const auto found = SearchPrinters({QString::fromStdString(a.path), QString::fromStdString(b.path)}, &stop);
@@ -259,7 +201,7 @@ TEST(PrinterSearch, CandidatesLeaveOutSimAndAutoAndKeepTheConfiguredPortLast)
 {
     for (const char* name : {"sim", "auto"})
         EXPECT_FALSE(PrinterSearchCandidates(QString::fromLatin1(name)).contains(QString::fromLatin1(name)));
-    RawDevice d(Kind::Silent);
+    RawDevice d(RawDevice::Kind::Silent);
     ASSERT_FALSE(d.path.empty());
     const QStringList c = PrinterSearchCandidates(QString::fromStdString(d.path));
     ASSERT_FALSE(c.isEmpty());

@@ -160,8 +160,12 @@ ModemOutcome ReinitModem(FPCommand00& cmd)
     return SendModemConfig(cmd, {"C,init", "S"});
 }
 
-QString ModemRefusalText(const ModemOutcome& outcome)
+QString ModemFailureText(const ModemOutcome& outcome, const QString& done)
 {
+    if (outcome.linkLost)
+        return QStringLiteral("Stampac je prestao da se javlja - GPRS nije ") + done + QLatin1Char('!');
+    if (outcome.Accepted())
+        return QString();
     QStringList names;
     for (const AnsiString& name : outcome.refused) {
         const QString text = FromAnsi(name);
@@ -169,7 +173,7 @@ QString ModemRefusalText(const ModemOutcome& outcome)
         const bool quoted = text.contains(QLatin1Char(',')) || text == QLatin1String("S");
         names << (quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text);
     }
-    return QStringLiteral("FP nije prihvatio: ") + names.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +
+    return QStringLiteral("GPRS nije ") + done + QStringLiteral("!\nFP nije prihvatio: ") + names.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +
            FromAnsi(outcome.firstError);
 }
 

@@ -74,9 +74,11 @@ ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& da
 // "C,init" and "S" with command 126; "S" is not sent to a lost printer.
 ModemOutcome ReinitModem(FPCommand00& cmd);
 
-// The refused texts and the first error for a message:
-// "FP nije prihvatio: 3, 9, "C,config"" and the error text below.
-QString ModemRefusalText(const ModemOutcome& outcome);
+// Why a run of commands 126 did not do what it was for ("inicijalizovan",
+// "konfigurisan"): the lost printer, or "GPRS nije <done>!" with the refused
+// texts ("FP nije prihvatio: 3, 9, "C,config"") and the first error below.
+// Empty when the printer took every command.
+QString ModemFailureText(const ModemOutcome& outcome, const QString& done);
 
 // Field 1 of a command 125 sample as a decimal integer with an optional
 // sign; anything else (and a number out of range) counts as 0.

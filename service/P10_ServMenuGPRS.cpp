@@ -28,12 +28,9 @@ void TFormServMenuGPRS::ShowConfigWindow()
 void TFormServMenuGPRS::InitialiseModem()
 {
     const ModemOutcome outcome = ReinitModem(AppPrinter().FPCmd);
-    if (outcome.linkLost) {
-        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - GPRS nije inicijalizovan!"));
-        return;
-    }
-    if (!outcome.Accepted()) {
-        AppDialogs().Error(QStringLiteral("GPRS nije inicijalizovan!\n") + ModemRefusalText(outcome));
+    const QString failure = ModemFailureText(outcome, QStringLiteral("inicijalizovan"));
+    if (!failure.isEmpty()) {
+        AppDialogs().Error(failure);
         return;
     }
     AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));

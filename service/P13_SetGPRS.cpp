@@ -139,12 +139,9 @@ void TFormSetGPRS::ConfigureModem()
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
     const ModemOutcome outcome = SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
-    if (outcome.linkLost) {
-        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - GPRS nije konfigurisan!"));
-        return;
-    }
-    if (!outcome.Accepted()) {
-        AppDialogs().Error(QStringLiteral("GPRS nije konfigurisan!\n") + ModemRefusalText(outcome));
+    const QString failure = ModemFailureText(outcome, QStringLiteral("konfigurisan"));
+    if (!failure.isEmpty()) {
+        AppDialogs().Error(failure);
         return;
     }
     AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));

@@ -19,7 +19,7 @@ std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir)
     std::vector<PortChoice> out;
     for (const PortEntry& port : ListPorts(SystemPortCandidates(), byIdDir))
         out.push_back({port.name, PortLabel(port)});
-    out.push_back({SimPortName, QStringLiteral("sim - virtual printer (no printer needed)")});
+    out.push_back({SimPortName, QStringLiteral("sim - virtuelni printer (bez štampača)")});
     return out;
 }
 
@@ -30,7 +30,7 @@ struct ParityChoice {
     char code;
     const char* text;
 };
-const ParityChoice parities[] = {{'N', "None"}, {'O', "Odd"}, {'E', "Even"}, {'M', "Mark"}, {'S', "Space"}};
+const ParityChoice parities[] = {{'N', "Bez parnosti"}, {'O', "Neparna"}, {'E', "Parna"}, {'M', "Mark (1)"}, {'S', "Space (0)"}};
 
 QComboBox* Combo(QWidget* parent, const char* name)
 {
@@ -76,9 +76,9 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
         CBParity->addItem(QString::fromLatin1(p.text), QChar::fromLatin1(p.code));
 
     CBFlowControl = Combo(this, "CBFlowControl");
-    CBFlowControl->addItem(QStringLiteral("Software (XON/XOFF)"), static_cast<int>(QtSerialPort::Flow::XonXoff));
-    CBFlowControl->addItem(QStringLiteral("Hardware (RTS/CTS)"), static_cast<int>(QtSerialPort::Flow::RtsCts));
-    CBFlowControl->addItem(QStringLiteral("None"), static_cast<int>(QtSerialPort::Flow::None));
+    CBFlowControl->addItem(QStringLiteral("Softverska (XON/XOFF)"), static_cast<int>(QtSerialPort::Flow::XonXoff));
+    CBFlowControl->addItem(QStringLiteral("Hardverska (RTS/CTS)"), static_cast<int>(QtSerialPort::Flow::RtsCts));
+    CBFlowControl->addItem(QStringLiteral("Bez kontrole toka"), static_cast<int>(QtSerialPort::Flow::None));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Port"), CBPort);

@@ -230,7 +230,7 @@ TEST(PortSetupDialog, ShowsAndReturnsTheSettings)
     EXPECT_EQ(dialog.windowTitle(), "Setup");
     dialog.SetPortChoices({{"/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0",
                             "ttyUSB0 - FT232R USB UART, s/n A1B2C3 [/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0]"},
-                           {"sim", "sim - virtual printer (no printer needed)"}});
+                           {"sim", "sim - virtuelni printer (bez štampača)"}});
     LineSettings s;
     s.port = "sim";
     s.baudRate = 57600;

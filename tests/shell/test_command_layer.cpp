@@ -329,8 +329,9 @@ TEST_F(CommandLayer, ReceiptState)
         ASSERT_EQ(answers.requests.size(), c.info103 ? 2u : 1u);
         EXPECT_EQ(answers.requests[0].cmd, 76);
         EXPECT_EQ(answers.requests[0].data, "T");
-        if (c.info103)
+        if (c.info103) {
             EXPECT_EQ(answers.requests[1].cmd, 103);
+        }
     }
     answers.Say("0,0,0,0");
     EXPECT_TRUE(layer->IsReceiptClear());

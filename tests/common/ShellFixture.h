@@ -55,6 +55,7 @@ protected:
         // A test that starts over within itself begins with a clean record.
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
+        dialogs.jobs.clear();
         dialogs.onShow = {};
         dialogs.terminated = false;
         SetAppDialogs(&dialogs);

@@ -15,8 +15,7 @@
 
 #include "PrinterSearch.h"
 #include "RawPtyDevice.h"
-#include "PtyHost.h"
-#include "VirtualPrinter.h"
+#include "SimPtyDevice.h"
 
 namespace {
 
@@ -31,27 +30,6 @@ struct DeviceSpec {
     const char* model = "";  // Printer: the virtual printer's model
     int lineBaud = 0;        // Printer: hears only this speed (0: any)
 };
-
-// A virtual printer served on a pseudo-terminal in this process.
-struct SimDevice {
-    fpsim::VirtualPrinter printer;
-    fpsim::PtyHost host{printer};
-    std::atomic<bool> stop{false};
-    std::thread thread;
-
-    SimDevice(const char* model, int lineBaud) : printer(*fpsim::FindModel(model))
-    {
-        host.Open();
-        host.SetLineSpeed(lineBaud);
-        thread = std::thread([this] { host.Run(stop); });
-    }
-    ~SimDevice()
-    {
-        stop = true;
-        thread.join();
-    }
-};
-
 
 struct Expect {
     PortProbe::Outcome outcome;

@@ -161,8 +161,9 @@ TEST_F(Keyboard, EnterInAnEditSendsNothingAndChangesNoOtherField)
                 }
                 EXPECT_EQ(port.Printer().Commands().size(), sent) << "Enter in an edit sent a command";
                 EXPECT_EQ(dialogs.boxes.size(), boxes);
-                if (EnterOf(row.name) == Enter::Nothing)
+                if (EnterOf(row.name) == Enter::Nothing) {
                     EXPECT_EQ(Values(*window), before);
+                }
             }
         });
     }

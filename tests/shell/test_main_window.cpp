@@ -17,6 +17,7 @@
 #include "Settings.h"
 #include "ShellFixture.h"
 #include "ShellOpen.h"
+#include "SimPtyDevice.h"
 
 namespace {
 
@@ -334,6 +335,84 @@ TEST_F(MainWindow, ContactLabelsOpenMailAndBrowser)
     QTest::mouseClick(main->LabelMail, Qt::LeftButton);
     QTest::mouseClick(main->LabelWeb, Qt::LeftButton);
     EXPECT_EQ(opened, (std::vector<QString>{"mailto:" + AppSettings().mailAddress, AppSettings().webAddress}));
+}
+
+
+// "Pronađi štampač" in the model window and "[port] default=auto" at start,
+// against a virtual printer on a pseudo-terminal named as the configured port.
+class PrinterSearchAtStart : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        saved_ = AppSettings();
+    }
+    void TearDown() override
+    {
+        SetAppSettings(saved_);
+        MainWindow::TearDown();
+    }
+    void ConfigurePort(const QString& port)
+    {
+        AppSettingsData s = AppSettings();
+        s.defaultPort = port;
+        SetAppSettings(s);
+    }
+    AppSettingsData saved_;
+};
+
+TEST_F(PrinterSearchAtStart, FoundPrinterIsOfferedAndTakenOnlyWhenConfirmed)
+{
+    SimDevice sim("FP-600", 57600);
+    const QString path = QString::fromStdString(sim.host.SlavePath());
+    ConfigurePort(path);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        TearDown();
+        SetUp();
+        ConfigurePort(path);
+        dialogs.confirmAnswers = {yes};
+        Start(-1, [this] {
+            login->ButtonFind->setFocus();
+            QTest::keyClick(login->ButtonFind, Qt::Key_Space);
+            QTest::keyClick(login->CBFP, Qt::Key_Return);
+        });
+        ASSERT_EQ(dialogs.jobs.size(), 1u);
+        EXPECT_EQ(dialogs.jobs[0].caption, "Traženje štampača");
+        const auto asked = std::find_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](const auto& b) {
+            return b.kind == Dialogs::Kind::Confirmation;
+        });
+        ASSERT_NE(asked, dialogs.boxes.end());
+        EXPECT_TRUE(asked->text.endsWith(QStringLiteral("Da li da izaberem port %1 i model FP-600 (SG)?").arg(path)))
+            << asked->text.toStdString();
+        EXPECT_EQ(main->FPType, yes ? 2 : 0);
+        EXPECT_EQ(main->ComPortFiskal.BaudRate(), yes ? 57600 : 19200);
+        EXPECT_EQ(login->FoundPort, yes ? path : QString());
+        if (yes) {
+            EXPECT_EQ(main->ComPortFiskal.Port(), path.toStdString());
+        }
+        EXPECT_FALSE(dialogs.terminated);
+        EXPECT_TRUE(Received().empty());  // the search never used the tool's own port
+    }
+}
+
+TEST_F(PrinterSearchAtStart, AutoSearchesBeforeTheModelWindowShows)
+{
+    ConfigurePort(QStringLiteral("auto"));
+    std::size_t jobsBeforeModelWindow = 99;
+    dialogs.confirmAnswers = {false};  // a printer on this machine is not taken
+    dialogs.onShow = [&](QDialog& w) {
+        if (&w == login.get()) {
+            jobsBeforeModelWindow = dialogs.jobs.size();
+            QTest::keyClick(login->CBFP, Qt::Key_Return);
+        }
+        return w.result();
+    };
+    main->show();
+    dialogs.onShow = {};
+    EXPECT_EQ(jobsBeforeModelWindow, 1u);
+    EXPECT_EQ(main->FPType, 0);
+    EXPECT_FALSE(dialogs.terminated);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// A virtual printer served on a pseudo-terminal in this process, for the
+// printer search: the tool reaches it by the pty's path, as a real port.
+#include <atomic>
+#include <thread>
+
+#include "PtyHost.h"
+#include "VirtualPrinter.h"
+
+struct SimDevice {
+    fpsim::VirtualPrinter printer;
+    fpsim::PtyHost host{printer};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    // lineBaud: the printer hears only this speed (0: any).
+    SimDevice(const char* model, int lineBaud) : printer(*fpsim::FindModel(model))
+    {
+        host.Open();
+        host.SetLineSpeed(lineBaud);
+        thread = std::thread([this] { host.Run(stop); });
+    }
+    ~SimDevice()
+    {
+        stop = true;
+        thread.join();
+    }
+};

@@ -96,7 +96,6 @@ TFormProfile::TFormProfile(QWidget* parent) : TFormBase(parent, 13)
 void TFormProfile::FormShow()
 {
     MemoIzmene->clear();
-    ButtonPrimeni->setFocus();
 }
 
 void TFormProfile::ButtonSacuvajClick()

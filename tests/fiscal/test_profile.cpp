@@ -3,13 +3,16 @@
 // report after a refusal and after a stop, and the window driven by keys.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
 #include "ArticleData.h"
+#include "LogoPicture.h"
 #include "LogoUpload.h"
 #include "P10_ServMenuPodes.h"
 #include "ProfileJobs.h"
@@ -228,6 +231,27 @@ TEST_F(Profiles, CsvArticlesInUtf8OrCodePage1250WithOrWithoutHeader)
         EXPECT_EQ(p.articles, want) << c.name;
         EXPECT_FALSE(p.header || p.taxes || p.logo);
     }
+}
+
+TEST_F(Profiles, ALogoFileBesideTheProfileIsReadAsTheLogoWindowReadsIt)
+{
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(1, 0, qRgb(0, 0, 0));
+    picture.setPixel(2, 0, qRgb(1, 1, 1));  // dark grey is not black
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("slike")));
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("slike/logo.bmp")), "BMP"));
+    const QString file = Write(QStringLiteral("radnja.json"), "{\"format\":1,\"logo\":{\"file\":\"slike/logo.bmp\"}}");
+    ShopProfile p;
+    QString error;
+    ASSERT_TRUE(Profile::LoadProfile(file, 0, p, error)) << error.toStdString();
+    ASSERT_EQ(p.logo->rows.size(), 96u);
+    EXPECT_EQ(p.logo->rows[0], "0,4" + std::string(107, '0'));
+    EXPECT_EQ(p.logo->rows, LogoRowTexts(LogoDotsOf(picture)));
+    // Embedded as a saved profile holds it, it reads back the same.
+    ShopProfile again;
+    ASSERT_TRUE(Profile::ParseProfileJson(Profile::ProfileJson(p), QString(), 0, again, error)) << error.toStdString();
+    EXPECT_EQ(again.logo->rows, p.logo->rows);
 }
 
 TEST_F(Profiles, ArticlesGoOutAsTheFillSendsThem)

@@ -38,6 +38,7 @@
 #include "P12_OtvoriFioku.h"
 #include "P13_SetGPRS.h"
 #include "P13_SetGTP.h"
+#include "ProfileWindow.h"
 #include "Settings.h"
 #include "TivaloVersion.h"
 
@@ -88,6 +89,7 @@ const WindowRow creationOrder[] = {
     Row<TFormSetGPRS, FormSetGPRS>(24),
     Row<TFormSetGTP, FormSetGTP>(25),
     Row<TFormLogo, FormLogo>(26),
+    Row<TFormProfile, FormProfile>(27),
 };
 
 // The main menu's keys and the windows they open.

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "P00_FP.h"
 #include "P11_Logo.h"
+#include "ProfileWindow.h"
 #include "P13_SetGTP.h"
 #include "ProgramModels.h"
 
@@ -25,6 +26,7 @@ TFormServMenuPodes::TFormServMenuPodes(QWidget* parent) : TFormMenuBase(parent)
     AddItem(4, QStringLiteral("Izveštaj o GTP"), [this] { InspectionReport(); });
     AddItem(5, QStringLiteral("Isključi grafički logo !"), [this] { LogoOff(); });
     AddItem(6, QStringLiteral("Učitaj grafički logo ( 432x96 px )"), [this] { ShowLogoWindow(); });
+    AddItem(7, QStringLiteral("Profil prodavnice"), [this] { ShowProfileWindow(); });
 }
 
 void TFormServMenuPodes::ShiftHour(const char* data)
@@ -88,4 +90,9 @@ void TFormServMenuPodes::LogoOff()
 void TFormServMenuPodes::ShowLogoWindow()
 {
     AppDialogs().ShowModal(*FormLogo);
+}
+
+void TFormServMenuPodes::ShowProfileWindow()
+{
+    AppDialogs().ShowModal(*FormProfile);
 }

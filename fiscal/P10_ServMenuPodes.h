@@ -1,6 +1,7 @@
 #pragma once
 // The settings menu: summer and winter time, the next inspection date and
-// its report, switching the graphic logo off, and the logo window.
+// its report, switching the graphic logo off, the logo window, and the
+// shop profile window.
 #include "P00_MenuBase.h"
 
 class TFormServMenuPodes : public TFormMenuBase {
@@ -15,6 +16,7 @@ public:
     void InspectionReport();
     void LogoOff();
     void ShowLogoWindow();
+    void ShowProfileWindow();
 
 private:
     void ShiftHour(const char* data);

@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +14,7 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
+#include "LogoPicture.h"
 #include "P00_FP.h"
 #include "ProgramModels.h"
 
@@ -33,35 +33,7 @@ QString ToolkitFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-// Why a picture could not be read, in the window's language (the toolkit's
-// reasons are English).
-QString ImageErrorText(const QImageReader& reader)
-{
-    switch (reader.error()) {
-    case QImageReader::FileNotFoundError: return QStringLiteral("fajl ne postoji");
-    case QImageReader::DeviceError: return QStringLiteral("fajl ne moze da se procita");
-    case QImageReader::UnsupportedFormatError: return QStringLiteral("format slike nije podrzan");
-    case QImageReader::InvalidDataError: return QStringLiteral("sadrzaj slike nije ispravan");
-    default: return QStringLiteral("nepoznata greska");
-    }
-}
-
 }  // namespace
-
-LogoDots LogoDotsOf(const QImage& picture)
-{
-    LogoDots dots(LogoDotCount, 0);
-    const int width = std::min(picture.width(), LogoWidth);
-    const int height = std::min(picture.height(), LogoHeight);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = picture.pixel(x, y);
-            if (qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0)
-                dots[static_cast<std::size_t>(y) * LogoWidth + x] = 1;
-        }
-    }
-    return dots;
-}
 
 QString BlackShareText(int blackDots, const QLocale& locale)
 {
@@ -133,12 +105,11 @@ void TFormLogo::Button2Click()
 
 bool TFormLogo::LoadPicture(const QString& fileName)
 {
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
+    QString reason;
+    const QImage picture = ReadLogoPicture(fileName, reason);
     if (picture.isNull()) {
         AppDialogs().Error(QStringLiteral("Datoteka \"%1\" nije slika koja može da se učita!\n(%2)")
-                               .arg(QDir::toNativeSeparators(fileName), ImageErrorText(reader)));
+                               .arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
     // The area shows the picture from its top-left corner as it is: cut

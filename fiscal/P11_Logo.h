@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "FormBase.h"
+#include "LogoPicture.h"
 #include "LogoUpload.h"
 
 class QGroupBox;
@@ -13,9 +14,6 @@ class QImage;
 class QLabel;
 class QPushButton;
 
-// The dots of the logo area (432 x 96 from the top-left corner, no scaling):
-// 1 for an exactly black pixel, 0 for any other and for points outside the picture.
-LogoDots LogoDotsOf(const QImage& picture);
 // "% crnog: " and the share of black dots with two decimals in the locale's notation.
 QString BlackShareText(int blackDots, const QLocale& locale = QLocale());
 

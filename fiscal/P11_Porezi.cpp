@@ -8,6 +8,7 @@
 #include "Guard.h"
 #include "LabeledEdit.h"
 #include "P00_FP.h"
+#include "SettingsData.h"
 
 TFormPorezi* FormPorezi = nullptr;
 
@@ -63,24 +64,27 @@ void TFormPorezi::ReadRows()
         AppDialogs().Error(failure);
 }
 
+std::array<AnsiString, TaxGroupCount> TFormPorezi::Rates() const
+{
+    std::array<AnsiString, TaxGroupCount> rates;
+    for (int i = 0; i < TaxGroupCount; ++i)
+        rates[i] = ToAnsi(LEditProc[i]->text());
+    return rates;
+}
+
 AnsiString TFormPorezi::WriteData() const
 {
-    AnsiString data = "02," + rows_.Mask();
-    for (const TLabeledEdit* edit : LEditProc)
-        data += "," + ToAnsi(edit->text());
-    return data;
+    return SettingsData::TaxWriteData(rows_.Mask(), Rates());
 }
 
 void TFormPorezi::ButtonUpisiClick()
 {
     // The fields are comma-separated: a comma inside a rate would move every
     // following rate into the wrong group.
-    for (int i = 0; i < TaxGroupCount; ++i) {
-        if (ToAnsi(LEditProc[i]->text()).find(',') != AnsiString::npos) {
-            AppDialogs().Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) +
-                                 QStringLiteral(" ne sme da sadrzi zarez!\n\nNista nije upisano u FP."));
-            return;
-        }
+    if (const int i = SettingsData::TaxRateWithComma(Rates()); i >= 0) {
+        AppDialogs().Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) +
+                             QStringLiteral(" ne sme da sadrzi zarez!\n\nNista nije upisano u FP."));
+        return;
     }
     // Empty rows after a failed read would wipe the printer's rates.
     if (rows_.Unread() &&

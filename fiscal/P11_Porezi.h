@@ -28,6 +28,8 @@ public:
 
     // "02", the mask and the nine rates, comma-separated, as the write sends them.
     AnsiString WriteData() const;
+    // The nine rate edits as 8-bit text.
+    std::array<AnsiString, TaxGroupCount> Rates() const;
 
 private:
     void ReadRows();

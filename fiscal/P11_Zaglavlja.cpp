@@ -11,10 +11,10 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "LatinLetters.h"
 #include "Look.h"
 #include "P00_FP.h"
 #include "ProgramModels.h"
+#include "SettingsData.h"
 
 TFormZaglavlja* FormZaglavlja = nullptr;
 
@@ -106,9 +106,7 @@ QStringList TFormZaglavlja::LinesNotCarried() const
 {
     QStringList lines;
     for (int i = 0; i < Lines; ++i) {
-        const QString text = EditH[i]->text();
-        const QString carried = LineCodePage == 1251 ? FromCp1251(ToCp1251(text)) : FromAnsi(ToAnsi(text));
-        if (carried != text)
+        if (!SettingsData::HeaderLineCarried(EditH[i]->text(), LineCodePage))
             lines << QString::number(i + 1);
     }
     return lines;
@@ -127,16 +125,12 @@ void TFormZaglavlja::CBCirClick()
 
 AnsiString TFormZaglavlja::EncodeLine(const QString& text) const
 {
-    if (LineCodePage == 1251)
-        return ToCp1251(text);
-    return LatinToPrinter(ToAnsi(text));
+    return SettingsData::EncodeHeaderLine(text, LineCodePage);
 }
 
 QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 {
-    if (LineCodePage == 1251)
-        return FromCp1251(bytes);
-    return FromAnsi(LatinFromPrinter(bytes));
+    return SettingsData::DecodeHeaderLine(bytes, LineCodePage);
 }
 
 void TFormZaglavlja::ReadLines()
@@ -145,8 +139,7 @@ void TFormZaglavlja::ReadLines()
     QStringList failed;  // lines as the user counts them, from 1
     QString firstError;
     for (int i = 0; i < Lines; ++i) {
-        const AnsiString data = "I" + std::to_string(i);
-        cmd.Execute(Cmd::HeaderLines, data.c_str());
+        cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
         // An unread line is shown empty with a note in it, never as a line
         // that is empty in the printer.
         Unread[i] = cmd.GetError() != 0;
@@ -175,7 +168,7 @@ void TFormZaglavlja::WriteLines()
     QStringList refused;  // lines as the user counts them, from 1
     QString firstError;
     for (int i = 0; i < Lines; ++i) {
-        cmd.Execute(Cmd::HeaderLines, std::to_string(i) + EncodeLine(EditH[i]->text()));
+        cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())));
         if (cmd.GetError() != 0) {
             refused << QString::number(i + 1);
             if (firstError.isEmpty())

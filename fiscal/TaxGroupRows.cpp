@@ -1,5 +1,7 @@
 #include "TaxGroupRows.h"
 
+#include "SettingsData.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +21,7 @@ constexpr int editWidth = 80;
 
 QString TaxGroupLetter(int group)
 {
-    return QString::fromUtf16(letters[group]);
+    return SettingsData::TaxLetter(group);
 }
 
 void TaxGroupRows::Create(QWidget* parent, int left, int top)

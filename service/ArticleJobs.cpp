@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "ArticleData.h"
 #include "Codepage.h"
 #include "Exception.h"
 #include "FPModels.h"
@@ -18,9 +19,6 @@ namespace Articles {
 
 namespace {
 
-// Tax group identifiers by the position of the first active group: the
-// group letters in code page 1251 (А Г Д Ђ Е Ж И Ј К).
-constexpr unsigned char taxLetters[9] = {0xC0, 0xC3, 0xC4, 0x80, 0xC5, 0xC6, 0xC8, 0xA3, 0xCA};
 // A first active group beyond the ninth gets the Latin E.
 constexpr unsigned char taxLetterBeyond = 0x45;
 
@@ -164,23 +162,25 @@ int TaxLetter(const AnsiString& flags)
     const std::size_t first = flags.find('1');
     if (first == AnsiString::npos)
         return -1;
-    return first < std::size(taxLetters) ? taxLetters[first] : taxLetterBeyond;
+    // The group letters by the position of the first active group.
+    return first < static_cast<std::size_t>(ArticleData::TaxGroupCount) ? ArticleData::TaxByte(static_cast<int>(first))
+                                                                       : taxLetterBeyond;
 }
 
 AnsiString TestArticleData(char tax, int plu)
 {
     const AnsiString n = Number(plu);
-    return "P" + AnsiString(1, tax) + n + ",1.00," + n + " Test artikal " + n;
+    return ArticleData::Program(tax, plu, "1.00", n + " Test artikal " + n);
 }
 
 AnsiString PlaceholderData(char tax)
 {
-    return "P" + AnsiString(1, tax) + "1,1.00,Nevazeci PLU zbog reseta";
+    return ArticleData::Program(tax, 1, "1.00", "Nevazeci PLU zbog reseta");
 }
 
 AnsiString TempArticleData(char tax, int plu)
 {
-    return "P" + AnsiString(1, tax) + Number(plu) + ",1.00,Temp";
+    return ArticleData::Program(tax, plu, "1.00", "Temp");
 }
 
 FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end)

@@ -6,15 +6,16 @@ struct FPModelInfo {
     int baudRate;          // serial line speed
     bool hasGprs;          // main-menu key 4 opens the GPRS menu
     bool anyFirmware;      // no firmware gate and no diagnostic report (a printer the tool does not know)
+    int articleCount;      // highest article (PLU) number the model keeps
 };
 
 inline constexpr int FPModelCount = 5;
 inline constexpr FPModelInfo FPModels[FPModelCount] = {
-    {"FP-550 (AG)", "AG", 19200, false, false},
-    {"FP-550+ (SJ)", "SJ", 19200, false, false},
-    {"FP-600 (SG)", "SG", 57600, true, false},
-    {"GP-550 (AJ)", "AJ", 19200, false, false},
-    {"OTHER", "", 19200, false, true},
+    {"FP-550 (AG)", "AG", 19200, false, false, 65023},
+    {"FP-550+ (SJ)", "SJ", 19200, false, false, 65023},
+    {"FP-600 (SG)", "SG", 57600, true, false, 81000},
+    {"GP-550 (AJ)", "AJ", 19200, false, false, 65023},
+    {"OTHER", "", 19200, false, true, 65023},
 };
 
 // The row of an FPType; an index outside the table is treated as OTHER.

@@ -17,6 +17,7 @@ const char* FpctlUsage =
     "                  the file names; with OTHER every firmware is accepted\n"
     "  --baud RATE     line speed (default: the model's, 57600 for FP-600, else 19200)\n"
     "  --json          one JSON object per job instead of key=value lines\n"
+    "  --dry-run       profile apply: show what would change, send only reads\n"
     "  --trace FILE    append every frame on the line to FILE (kept under 10 MB,\n"
     "                  the older part in FILE.1); passwords and PIN show as ***\n"
     "  -h, --help      this text\n"
@@ -41,6 +42,10 @@ const char* FpctlUsage =
     "                  --port or the configured one; --port is not needed); exit 0\n"
     "                  when one was found; --json lists them: port, baud, model,\n"
     "                  firmware, ibfm\n"
+    "  profile save FILE   header lines and tax groups and rates into a shop profile\n"
+    "  profile apply FILE [--dry-run]   checks the profile (FILE.csv: an article\n"
+    "                  list), shows what differs and writes only that; --dry-run\n"
+    "                  only reads. A bad profile is refused whole, nothing sent\n"
     "Every job's output has error= (0: done; the printer's error code; -1: failed\n"
     "elsewhere) and, when it is not 0, message=. The keys of each job are listed in\n"
     "/usr/share/doc/tivalo/fpctl.md (docs/fpctl.md in the sources).\n"
@@ -48,7 +53,8 @@ const char* FpctlUsage =
     "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal;\n"
     "Ctrl+C stops a job after the exchange under way and writes no file.\n"
     "Exit status: 0 good, 1 printer error or line lost, 2 usage (nothing is sent),\n"
-    "3 port cannot be opened, 4 output or file cannot be written, 130 stopped by Ctrl+C.\n";
+    "3 port cannot be opened, 4 a file that cannot be written, or a profile that\n"
+    "cannot be read or is refused, 130 stopped by Ctrl+C.\n";
 
 std::string FpctlVersionLine()
 {
@@ -140,6 +146,17 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
             }
             out.file = w[i];
         }
+    } else if (name == "profile") {
+        if (i >= w.size() || (w[i] != "save" && w[i] != "apply")) {
+            error = "profile needs save or apply";
+            return false;
+        }
+        out.job = w[i++] == "save" ? FpctlJob::ProfileSave : FpctlJob::ProfileApply;
+        if (i >= w.size() || w[i].empty()) {
+            error = "profile needs FILE";
+            return false;
+        }
+        out.file = w[i++];
     } else if (name == "ports") {
         out.job = FpctlJob::Ports;
     } else if (name == "detect") {
@@ -266,12 +283,12 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             value = w.substr(eq + 1);
             haveValue = true;
         }
-        if (opt == "--json") {
+        if (opt == "--json" || opt == "--dry-run") {
             if (haveValue) {
-                error = "--json takes no value";
+                error = opt + " takes no value";
                 return false;
             }
-            out.json = true;
+            (opt == "--json" ? out.json : out.dryRun) = true;
             continue;
         }
         if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace") {
@@ -316,6 +333,10 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
     }
     if (!ParseJob(words, out, error))
         return false;
+    if (out.dryRun && out.job != FpctlJob::ProfileApply) {
+        error = "--dry-run is only for profile apply";
+        return false;
+    }
     if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect) {
         error = "--port is missing";
         return false;

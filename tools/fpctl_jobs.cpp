@@ -20,6 +20,7 @@
 #include "PrinterClock.h"
 #include "PrinterSearch.h"
 #include "Settings.h"
+#include "fpctl_profile.h"
 
 namespace {
 
@@ -447,6 +448,11 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     case FpctlJob::TimeSet: return RunTimeSet(a, fp, out);
     case FpctlJob::DumpFm:
     case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
+    case FpctlJob::ProfileSave:
+    case FpctlJob::ProfileApply: {
+        ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+        return RunFpctlProfile(a, fp, progress, out);
+    }
     case FpctlJob::Ports: break;  // no printer: main lists the ports itself
     case FpctlJob::Detect: break;  // RunFpctlDetect: no port of the exchange
     }

@@ -31,6 +31,7 @@
 #include "P12_OtvoriFioku.h"
 #include "P13_SetGPRS.h"
 #include "P13_SetGTP.h"
+#include "ProfileWindow.h"
 #include "ShellFixture.h"
 
 struct WindowRow {
@@ -64,6 +65,13 @@ inline const std::vector<WindowRow>& AllWindows()
              return std::unique_ptr<QDialog>(std::move(logo));
          }},
         {"FormSetGTP", MakeWindow<TFormSetGTP>},
+        {"FormProfile",
+         [] {
+             auto profile = std::make_unique<TFormProfile>();
+             profile->OpenFile = [](const QString&) { return QString(); };  // never a real file dialog
+             profile->SaveFile = [](const QString&) { return QString(); };
+             return std::unique_ptr<QDialog>(std::move(profile));
+         }},
         {"FormServMenuFisk", MakeWindow<TFormServMenuFisk>},
         {"FormServMenuPodes", MakeWindow<TFormServMenuPodes>},
         {"FormServMenuArt", MakeWindow<TFormServMenuArt>},

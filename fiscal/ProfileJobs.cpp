@@ -1,0 +1,394 @@
+#include "ProfileJobs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <set>
+
+#include "ArticleData.h"
+#include "Codepage.h"
+#include "CommandLayer.h"
+#include "Exception.h"
+#include "LogoUpload.h"
+#include "P00_fpcommand.h"
+#include "Protocol.h"
+
+namespace Profile {
+
+namespace {
+
+QString CommandFailure(FPCommand00& cmd, const QString& what)
+{
+    return what + QStringLiteral(": ") + FromAnsi(cmd.GetErrorText());
+}
+
+// Rates are texts; "20" and "20.00" are the same rate.
+bool SameRate(const AnsiString& a, const AnsiString& b)
+{
+    if (a == b)
+        return true;
+    if (a.empty() || b.empty())
+        return false;
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA);
+    const double y = std::strtod(b.c_str(), &endB);
+    return *endA == '\0' && *endB == '\0' && std::abs(x - y) < 0.0001;
+}
+
+// The logo upload's own steps, shown as part of the whole apply.
+class PartProgress : public JobProgress {
+public:
+    PartProgress(JobProgress& whole, int base, int total) : whole_(whole), base_(base), total_(total) {}
+    void Report(int done, int, const char*) override { whole_.Report(base_ + done, total_, "Logo, red"); }
+    bool StopRequested() override { return whole_.StopRequested(); }
+
+private:
+    JobProgress& whole_;
+    int base_;
+    int total_;
+};
+
+QString LineName(int index)
+{
+    return index < 6 ? QStringLiteral("zaglavlje, linija %1").arg(index + 1)
+                     : QStringLiteral("futer, linija %1").arg(index - 5);
+}
+
+}  // namespace
+
+QString NumberRanges(std::vector<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    QStringList parts;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        parts << (j == i ? QString::number(numbers[i])
+                         : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error)
+{
+    ShopProfile p;
+    HeaderLines lines;
+    for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
+        cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
+        if (cmd.GetError() != 0) {
+            error = CommandFailure(cmd, QStringLiteral("Komanda 43, linija %1").arg(i + 1));
+            return false;
+        }
+        const AnsiString bytes = cmd.GetReply();
+        const int codePage = GuessCodePage(bytes);
+        lines[i] = {SettingsData::DecodeHeaderLine(bytes, codePage), codePage};
+    }
+    p.header = lines;
+    Taxes taxes;
+    cmd.Execute(Cmd::TaxGroups, "");
+    if (cmd.GetError() != 0) {
+        error = CommandFailure(cmd, QStringLiteral("Komanda 83"));
+        return false;
+    }
+    taxes.mask = cmd.GetField(1);
+    cmd.Execute(Cmd::TaxRates, "");
+    if (cmd.GetError() != 0) {
+        error = CommandFailure(cmd, QStringLiteral("Komanda 97"));
+        return false;
+    }
+    for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
+        taxes.rates[i] = cmd.GetField(i);
+    p.taxes = taxes;
+    out = std::move(p);
+    return true;
+}
+
+int Plan::Changes() const
+{
+    int n = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.differs; }));
+    return n + (taxesDiffer ? 1 : 0) + (logo ? 1 : 0);
+}
+
+QStringList Plan::Listing(const ShopProfile& profile) const
+{
+    QStringList out;
+    if (lines.empty())
+        out << QStringLiteral("Zaglavlje: nije u profilu");
+    for (const Line& l : lines) {
+        const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(l.index)];
+        if (l.differs)
+            out << QStringLiteral("Menja se %1: \"%2\" -> \"%3\"").arg(LineName(l.index), l.printer, want.text);
+        else
+            out << QStringLiteral("Isto: %1 \"%2\"").arg(LineName(l.index), want.text);
+    }
+    if (!profile.taxes) {
+        out << QStringLiteral("Porezi: nisu u profilu");
+    } else if (!taxesDiffer) {
+        out << QStringLiteral("Isto: poreske grupe i stope");
+    } else {
+        const Taxes& t = *profile.taxes;
+        if (printerMask != t.mask)
+            out << QStringLiteral("Menjaju se aktivne poreske grupe: %1 -> %2")
+                       .arg(QString::fromStdString(printerMask), QString::fromStdString(t.mask));
+        for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
+            if (!SameRate(printerRates[i], t.rates[i]))
+                out << QStringLiteral("Menja se stopa grupe %1: %2 -> %3")
+                           .arg(SettingsData::TaxLetter(i), FromAnsi(printerRates[i]), FromAnsi(t.rates[i]));
+        if (printerMask == t.mask && std::equal(printerRates.begin(), printerRates.end(), t.rates.begin(), SameRate))
+            out << QStringLiteral("Poreske grupe i stope se upisuju ponovo");
+    }
+    if (logo)
+        out << QStringLiteral("Logo: upisuje se (logo iz FP ne moze da se procita, pa se uvek upisuje)");
+    else
+        out << QStringLiteral("Logo: nije u profilu");
+    out << QStringLiteral("Artikli: programira se %1").arg(profile.articles.size());
+    if (articlesLookedUp)
+        out << (existing.empty() ? QStringLiteral("Artikli: nijedan PLU iz profila ne postoji u FP")
+                                 : QStringLiteral("Artikli koji vec postoje u FP i bice prepisani (PLU): ") +
+                                       NumberRanges(existing));
+    return out;
+}
+
+bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
+                 QString& error)
+{
+    const ExchangeStopScope stopScope(progress);
+    Plan plan;
+    const int total = (profile.header ? SettingsData::HeaderLineCount : 0) + 2 +
+                      (lookUpArticles ? static_cast<int>(profile.articles.size()) : 0);
+    int step = 0;
+    auto next = [&](const char* what) {
+        if (progress.Step(step++, total, what))
+            return true;
+        error = QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
+        return false;
+    };
+    auto failed = [&](const QString& what) {
+        error = IsStopped(cmd.GetError()) ? QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.")
+                                          : CommandFailure(cmd, what);
+        return false;
+    };
+    if (profile.header) {
+        for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
+            if (!next("Zaglavlje"))
+                return false;
+            cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
+            if (cmd.GetError() != 0)
+                return failed(QStringLiteral("Komanda 43, linija %1").arg(i + 1));
+            const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(i)];
+            const AnsiString have = cmd.GetReply();
+            const AnsiString bytes = SettingsData::EncodeHeaderLine(want.text, want.codePage);
+            Plan::Line line;
+            line.index = i;
+            line.differs = have != bytes;
+            line.printer = SettingsData::DecodeHeaderLine(have, want.codePage);
+            if (line.differs)
+                line.write = SettingsData::HeaderWriteData(i, bytes);
+            plan.lines.push_back(line);
+        }
+    }
+    // The groups are needed for the taxes and for checking the articles.
+    if (profile.taxes || !profile.articles.empty()) {
+        if (!next("Porezi"))
+            return false;
+        cmd.Execute(Cmd::TaxGroups, "");
+        if (cmd.GetError() != 0)
+            return failed(QStringLiteral("Komanda 83"));
+        plan.printerMask = cmd.GetField(1);
+    }
+    if (profile.taxes) {
+        if (!next("Stope"))
+            return false;
+        cmd.Execute(Cmd::TaxRates, "");
+        if (cmd.GetError() != 0)
+            return failed(QStringLiteral("Komanda 97"));
+        for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
+            plan.printerRates[i] = cmd.GetField(i);
+        const Taxes& t = *profile.taxes;
+        plan.taxesDiffer = plan.printerMask != t.mask ||
+                           !std::equal(plan.printerRates.begin(), plan.printerRates.end(), t.rates.begin(), SameRate);
+        if (plan.taxesDiffer)
+            plan.taxWrite = SettingsData::TaxWriteData(t.mask, t.rates);
+    }
+    // An article in a group that is not active would be refused one by one;
+    // the whole profile is refused before anything is written instead.
+    const AnsiString active = profile.taxes ? profile.taxes->mask : plan.printerMask;
+    std::set<int> inactive;
+    for (const Article& a : profile.articles)
+        if (static_cast<std::size_t>(a.group) >= active.size() || active[static_cast<std::size_t>(a.group)] != '1')
+            inactive.insert(a.group);
+    if (!inactive.empty()) {
+        QStringList letters;
+        for (int g : inactive)
+            letters << SettingsData::TaxLetter(g);
+        error = QStringLiteral("Profil ima artikle u poreskim grupama koje nisu aktivne u FP: %1\n"
+                               "Nista nije upisano u FP.")
+                    .arg(letters.join(QStringLiteral(", ")));
+        return false;
+    }
+    plan.logo = profile.logo.has_value();
+    if (lookUpArticles) {
+        for (const Article& a : profile.articles) {
+            if (!next("Artikal"))
+                return false;
+            cmd.Execute(Cmd::Articles, "R" + std::to_string(a.plu));
+            if (cmd.GetError() != 0)
+                return failed(QStringLiteral("Komanda 107, PLU %1").arg(a.plu));
+            if (AnsiString(cmd.GetReply()) != "N")
+                plan.existing.push_back(a.plu);
+        }
+        plan.articlesLookedUp = true;
+    }
+    progress.Report(total, total, "Provera");
+    out = std::move(plan);
+    return true;
+}
+
+QString ApplyReport::Text() const
+{
+    QStringList out;
+    if (Succeeded())
+        out << QStringLiteral("Profil je primenjen.");
+    else if (linkLost)
+        out << QStringLiteral("Stampac je prestao da se javlja - primena profila je prekinuta!");
+    else if (stopped)
+        out << QStringLiteral("Primena profila je prekinuta!");
+    else
+        out << QStringLiteral("Profil nije primenjen u celosti!");
+    QStringList items = written;
+    if (articlesWritten > 0)
+        items << QStringLiteral("artikli (%1): PLU %2").arg(articlesWritten).arg(NumberRanges(articlePlus));
+    out << QStringLiteral("Upisano: %1").arg(items.isEmpty() ? QStringLiteral("nista") : items.join(QStringLiteral("; ")));
+    if (!refused.isEmpty())
+        out << QStringLiteral("FP odbio (%1): %2\nPrva greska: %3")
+                   .arg(refused.size())
+                   .arg(refused.join(QStringLiteral("; ")), firstError);
+    out << QStringLiteral("Preskoceno (FP ih vec ima): %1").arg(skipped);
+    if (stopped || linkLost)
+        out << QStringLiteral("Nije upisano zbog prekida: %1").arg(notReached);
+    if (mayStillRun)
+        out << QStringLiteral("Stampac mozda ipak izvrsi poslednju komandu.");
+    return out.join(QLatin1Char('\n'));
+}
+
+ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
+                         JobProgress& progress)
+{
+    const ExchangeStopScope stopScope(progress);
+    FPCommand00& cmd = fp.FPCmd;
+    ApplyReport report;
+    report.skipped = static_cast<int>(std::count_if(plan.lines.begin(), plan.lines.end(),
+                                                    [](const Plan::Line& l) { return !l.differs; })) +
+                     (profile.taxes && !plan.taxesDiffer ? 1 : 0);
+    const int logoSteps = plan.logo ? LogoHeight + 1 : 0;
+    const int articles = static_cast<int>(profile.articles.size());
+    const int total = plan.Changes() - (plan.logo ? 1 : 0) + logoSteps + articles;
+    int step = 0;
+    int remaining = plan.Changes() + articles;  // items not yet tried
+    auto refuse = [&](const QString& item, const AnsiString& text) {
+        report.refused << item;
+        if (report.firstError.isEmpty())
+            report.firstError = FromAnsi(text);
+    };
+    // A stop or a lost printer leaves every item not yet tried unwritten.
+    auto end = [&](bool lost) {
+        report.linkLost = lost;
+        report.stopped = !lost;
+        report.notReached = remaining;
+        return report;
+    };
+    // One direct write as the windows send it; false when the job must end.
+    auto write = [&](int command, const AnsiString& data, const QString& item) {
+        if (!progress.Step(step++, total, "Upis"))
+            return false;
+        cmd.Execute(command, data);
+        if (IsStopped(cmd.GetError())) {
+            report.mayStillRun = true;
+            return false;
+        }
+        --remaining;
+        if (IsLinkLost(cmd.GetError())) {
+            refuse(item, cmd.GetErrorText());
+            return false;
+        }
+        if (cmd.GetError() != 0)
+            refuse(item, cmd.GetErrorText());
+        else
+            report.written << item;
+        return true;
+    };
+
+    if (plan.taxesDiffer && !write(Cmd::TaxGroups, plan.taxWrite, QStringLiteral("poreske grupe i stope")))
+        return end(IsLinkLost(cmd.GetError()));
+    bool lineWritten = false;
+    for (const Plan::Line& l : plan.lines) {
+        if (!l.differs)
+            continue;
+        if (!write(Cmd::HeaderLines, l.write, LineName(l.index)))
+            return end(IsLinkLost(cmd.GetError()));
+        lineWritten = true;
+    }
+    if (lineWritten && printSample) {
+        try {
+            cmd.Execute(Cmd::CommitSettings, "");
+        } catch (const std::exception&) {
+            // The sample print is a courtesy; the lines are written already.
+        }
+    }
+    if (plan.logo) {
+        PartProgress part(progress, step, total);
+        const LogoUploadResult logo = UploadLogo(cmd, part, profile.logo->rows, printSample);
+        step += logoSteps;
+        if (logo.stopped) {
+            report.mayStillRun = IsStopped(cmd.GetError());
+            if (logo.rowsSent > 0)
+                report.refused << QStringLiteral("logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
+                                      .arg(logo.rowsSent)
+                                      .arg(LogoHeight);
+            return end(false);
+        }
+        --remaining;
+        if (logo.Succeeded()) {
+            report.written << QStringLiteral("logo");
+        } else {
+            refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
+                                                        "kakva je bila)")
+                                             .arg(logo.rowsFailed)
+                                             .arg(LogoHeight)
+                                       : QStringLiteral("logo (FP nije ukljucio stampu logo-a)"),
+                   logo.firstError);
+            if (logo.linkLost)
+                return end(true);
+        }
+    }
+    for (const Article& a : profile.articles) {
+        if (!progress.Step(step++, total, "Artikal"))
+            return end(false);
+        const QString item = QStringLiteral("artikal PLU %1").arg(a.plu);
+        try {
+            fp.ProgramArticle(ArticleData::Program(static_cast<char>(ArticleData::TaxByte(a.group)), a.plu, a.price, a.name));
+            --remaining;
+            report.articlePlus.push_back(a.plu);
+            ++report.articlesWritten;
+        } catch (const EPortError&) {
+            throw;
+        } catch (const Exception&) {
+            if (IsStopped(cmd.GetError())) {
+                report.mayStillRun = true;
+                return end(false);
+            }
+            --remaining;
+            refuse(item, cmd.GetErrorText());
+            // A printer that is gone (or the end of the run) ends the apply.
+            if (fp.IsLinkError() || fp.EndRequested())
+                return end(true);
+        }
+    }
+    progress.Report(total, total, "Upis");
+    return report;
+}
+
+}  // namespace Profile

@@ -1,0 +1,85 @@
+#pragma once
+// The shop profile's work on a printer: capture (the header lines and the
+// tax groups and rates read into a profile), the plan of what applying a
+// profile would change (reads only: the dry run), and the apply that writes
+// only what differs, through the commands and bytes the header, tax, logo
+// and article windows send. Long jobs over the command layer and
+// JobProgress; no window code, so fpctl runs the same functions.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "JobProgress.h"
+#include "ShopProfile.h"
+
+class CommandLayer;
+class FPCommand00;
+
+namespace Profile {
+
+// Reads the ten lines (43 "I0".."I9"), the enable mask (83) and the rates
+// (97). The printer's logo cannot be read back and articles are not
+// captured. False with the first failure (the command and its error text).
+bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error);
+
+// What applying a profile would do, from the printer's present state.
+struct Plan {
+    struct Line {
+        int index = 0;
+        bool differs = false;
+        QString printer;   // the printer's line, read in the profile line's code page
+        AnsiString write;  // command 43's data when it differs
+    };
+    std::vector<Line> lines;  // empty when the profile holds no header
+    bool taxesDiffer = false;
+    AnsiString printerMask;
+    std::array<AnsiString, SettingsData::TaxGroupCount> printerRates;
+    AnsiString taxWrite;      // command 83's data when the taxes differ
+    bool logo = false;        // always written: the printer's logo cannot be read back
+    bool articlesLookedUp = false;
+    std::vector<int> existing;  // PLU numbers of the profile already in the printer (when looked up)
+
+    int Changes() const;  // items that would be written (each article counts once)
+    // The dry run's listing, item by item, in Serbian.
+    QStringList Listing(const ShopProfile& profile) const;
+};
+
+// Reads what the profile touches (header lines, tax groups and rates; and
+// with lookUpArticles the profile's PLU numbers, 107 "R") and sends nothing
+// else. False, with the reason, when a read fails, the user stops, or an
+// article names a tax group that will not be active (the profile's mask
+// when it carries one, else the printer's): then nothing may be written.
+bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
+                 QString& error);
+
+struct ApplyReport {
+    QStringList written;    // items the printer took, in order
+    QStringList refused;    // items the printer refused
+    QString firstError;     // the printer's text of the first refusal
+    int skipped = 0;        // items left alone: the printer holds them already
+    int notReached = 0;     // items a stop or a lost printer left unwritten
+    bool stopped = false;   // the user stopped the job
+    bool linkLost = false;  // the printer stopped answering
+    bool mayStillRun = false;  // the stop ended an exchange that was waiting for its reply
+    int articlesWritten = 0;
+    std::vector<int> articlePlus;  // the articles written, by PLU
+
+    bool Succeeded() const { return refused.isEmpty() && !stopped && !linkLost && notReached == 0; }
+    // The report as the window and fpctl show it.
+    QString Text() const;
+};
+
+// Writes what the plan found different, in this order: tax groups and rates
+// (so the articles find their groups), header lines (then command 41 on
+// models with printSample), the logo (the upload job, with "L1"), the
+// articles ("P" + tax byte + PLU "," price "," name, every one). A refused
+// item is counted and the job goes on; a stop takes effect between two
+// exchanges; the first exchange that shows a lost link ends the job.
+// Exceptions of the serial port pass to the caller.
+ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
+                         JobProgress& progress);
+
+// "1-3, 7, 9-12"
+QString NumberRanges(std::vector<int> numbers);
+
+}  // namespace Profile

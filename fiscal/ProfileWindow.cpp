@@ -1,0 +1,186 @@
+#include "ProfileWindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+
+#include "Codepage.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "MainTivalo.h"
+#include "P00_FP.h"
+#include "ProfileJobs.h"
+#include "ProgramModels.h"
+
+TFormProfile* FormProfile = nullptr;
+
+namespace {
+
+const QString filter = QStringLiteral("Profil (*.json);;Lista artikala (*.csv)");
+
+int ModelType()
+{
+    return FormMainTivalo ? FormMainTivalo->FPType : 0;
+}
+
+// The toolkit's own dialog, not the desktop's: its labels can be Serbian
+// whatever the system's language.
+QString RunFileDialog(QWidget* parent, const QString& filter, bool save)
+{
+    QFileDialog dialog(parent, save ? QStringLiteral("Sačuvaj profil") : QStringLiteral("Otvori profil"), QString(),
+                       filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Traži u:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv fajla:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tip fajla:"));
+    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Sačuvaj") : QStringLiteral("Otvori"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+// Runs a job with its progress window; an exception of the job reaches the
+// caller once the progress window is gone. False when the user stopped it.
+template <typename Job>
+bool RunProfileJob(const QString& caption, Job&& job)
+{
+    std::exception_ptr failure;
+    const bool finished = AppDialogs().RunJob(caption, [&](JobProgress& progress) {
+        try {
+            job(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return finished;
+}
+
+}  // namespace
+
+TFormProfile::TFormProfile(QWidget* parent) : TFormBase(parent, 13)
+{
+    setObjectName(QStringLiteral("FormProfile"));
+    setWindowTitle(QStringLiteral("Profil prodavnice"));
+    setFixedSize(560, 420);
+
+    LabelInfo = new QLabel(QStringLiteral("Zaglavlje, porezi, logo i artikli prodavnice u jednom fajlu"), this);
+    LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+    LabelInfo->setGeometry(14, 10, 532, 22);
+    ButtonSacuvaj = new QPushButton(QStringLiteral("Sačuvaj profil"), this);
+    ButtonSacuvaj->setObjectName(QStringLiteral("ButtonSacuvaj"));
+    ButtonSacuvaj->setGeometry(14, 40, 260, 34);
+    ButtonPrimeni = new QPushButton(QStringLiteral("Primeni profil"), this);
+    ButtonPrimeni->setObjectName(QStringLiteral("ButtonPrimeni"));
+    ButtonPrimeni->setGeometry(286, 40, 260, 34);
+    MemoIzmene = new QPlainTextEdit(this);
+    MemoIzmene->setObjectName(QStringLiteral("MemoIzmene"));
+    MemoIzmene->setGeometry(14, 86, 532, 320);
+    MemoIzmene->setReadOnly(true);
+    MemoIzmene->setAccessibleName(QStringLiteral("Izmene"));
+
+    OpenFile = [this](const QString& f) { return RunFileDialog(this, f, false); };
+    SaveFile = [this](const QString& f) { return RunFileDialog(this, f, true); };
+
+    connect(ButtonSacuvaj, &QPushButton::clicked, this, Guarded([this](bool) { ButtonSacuvajClick(); }));
+    connect(ButtonPrimeni, &QPushButton::clicked, this, Guarded([this](bool) { ButtonPrimeniClick(); }));
+}
+
+void TFormProfile::FormShow()
+{
+    MemoIzmene->clear();
+}
+
+void TFormProfile::ButtonSacuvajClick()
+{
+    const QString fileName = SaveFile(filter);
+    if (!fileName.isEmpty())
+        SaveTo(fileName);
+}
+
+void TFormProfile::ButtonPrimeniClick()
+{
+    const QString fileName = OpenFile(filter);
+    if (!fileName.isEmpty())
+        ApplyFrom(fileName);
+}
+
+void TFormProfile::SaveTo(const QString& fileName)
+{
+    MemoIzmene->clear();
+    Profile::ShopProfile profile;
+    QString error;
+    if (!Profile::CaptureProfile(AppPrinter().FPCmd, profile, error)) {
+        AppDialogs().Error(QStringLiteral("Profil nije sačuvan: FP nije pročitan!\n\n") + error);
+        return;
+    }
+    error = Profile::SaveProfile(fileName, profile);
+    if (!error.isEmpty()) {
+        AppDialogs().Error(error);
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    MemoIzmene->setPlainText(QStringLiteral("Sačuvano u \"%1\":\nzaglavlje (10 linija), poreske grupe i stope.").arg(path));
+    AppDialogs().Information(QStringLiteral("Profil je sačuvan u \"%1\".\n\n"
+                                            "Logo iz FP ne može da se pročita, pa nije u profilu; "
+                                            "artikli se ne čuvaju u profilu.")
+                                 .arg(path));
+}
+
+void TFormProfile::ApplyFrom(const QString& fileName)
+{
+    MemoIzmene->clear();
+    Profile::ShopProfile profile;
+    QString error;
+    if (!Profile::LoadProfile(fileName, ModelType(), profile, error)) {
+        MemoIzmene->setPlainText(error);
+        AppDialogs().Error(error);
+        return;
+    }
+    CommandLayer& fp = AppPrinter();
+    Profile::Plan plan;
+    bool planned = false;
+    const bool finished = RunProfileJob(QStringLiteral("Provera profila"), [&](JobProgress& progress) {
+        planned = Profile::PlanProfile(fp.FPCmd, profile, true, progress, plan, error);
+    });
+    if (!finished || !planned) {
+        const QString text = finished ? error : QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
+        MemoIzmene->setPlainText(text);
+        AppDialogs().Error(text);
+        return;
+    }
+    const QStringList listing = plan.Listing(profile);
+    MemoIzmene->setPlainText(QStringLiteral("Provera (iz FP je samo čitano):\n") + listing.join(QLatin1Char('\n')));
+    if (plan.Changes() == 0 && profile.articles.empty()) {
+        AppDialogs().Information(QStringLiteral("FP već ima sve što je u profilu; ništa nije upisano."));
+        return;
+    }
+    if (!AppDialogs().ConfirmIrreversible(QStringLiteral("Da li želite da upišete profil u FP?\n\n"
+                                                         "Izmena: %1, artikala: %2 (spisak je u prozoru).")
+                                              .arg(plan.Changes())
+                                              .arg(profile.articles.size())))
+        return;
+    Profile::ApplyReport report;
+    bool ran = false;
+    RunProfileJob(QStringLiteral("Primena profila"), [&](JobProgress& progress) {
+        report = Profile::ApplyProfile(fp, profile, plan, ProgramModel().printSample, progress);
+        ran = true;
+    });
+    // The job's window closed on a stop before the job could report: the
+    // report still says what was written.
+    const QString text = ran ? report.Text() : QStringLiteral("Primena profila je prekinuta!");
+    MemoIzmene->appendPlainText(QStringLiteral("\n") + text);
+    if (report.Succeeded() && ran)
+        AppDialogs().Information(text);
+    else if (report.stopped && report.refused.isEmpty())
+        AppDialogs().Warning(text);
+    else
+        AppDialogs().Error(text);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The data of the programming commands that the header lines window, the
+// tax window and the shop profiles send alike: one place builds the bytes,
+// so a profile writes exactly what the window would.
+#include <QString>
+#include <array>
+
+#include "AnsiString.h"
+
+namespace SettingsData {
+
+inline constexpr int HeaderLineCount = 10;
+inline constexpr int HeaderLineLength = 30;
+inline constexpr int TaxGroupCount = 9;
+
+// Command 43's data that reads line i ("I0".."I9") and that writes it
+// (the digit and the line's bytes).
+AnsiString HeaderReadData(int line);
+AnsiString HeaderWriteData(int line, const AnsiString& encoded);
+// A line's text as the printer keeps it, in code page 1251 (Cyrillic) or
+// 1250 (Latin, with the Serbian letters moved to the printer's bytes), and back.
+AnsiString EncodeHeaderLine(const QString& text, int codePage);
+QString DecodeHeaderLine(const AnsiString& bytes, int codePage);
+// Whether the code page carries every character of text (else it would
+// go out with question marks).
+bool HeaderLineCarried(const QString& text, int codePage);
+
+// Command 83's write: "02", the enable mask, then the nine rates, all
+// separated by commas.
+AnsiString TaxWriteData(const AnsiString& mask, const std::array<AnsiString, TaxGroupCount>& rates);
+// The first group whose rate holds a comma (which would shift every
+// following rate into the wrong group); -1 when none does.
+int TaxRateWithComma(const std::array<AnsiString, TaxGroupCount>& rates);
+// The letter of group i (0..8): А Г Д Ђ Е Ж И Ј К.
+QString TaxLetter(int group);
+// The group of a letter: the Cyrillic letter or its Latin counterpart
+// (A G D Đ E Ž I J K), either case; -1 for any other text.
+int TaxGroupOfLetter(const QString& letter);
+
+}  // namespace SettingsData

@@ -1,0 +1,409 @@
+#include "ShopProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QImage>
+#include <map>
+
+#include "ArticleData.h"
+#include "Codepage.h"
+#include "FPModels.h"
+#include "LogoPicture.h"
+#include "TextFiles.h"
+
+namespace Profile {
+
+namespace {
+
+int LineOfOffset(const QByteArray& text, qsizetype offset)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n')
+            ++line;
+    return line;
+}
+
+// A text value as the file holds it; a number is taken as written.
+std::optional<QString> TextOf(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    return std::nullopt;
+}
+
+bool Fail(QString& error, const QString& where, const QString& reason)
+{
+    error = where + QStringLiteral(": ") + reason;
+    return false;
+}
+
+// A rate as the printer keeps it: text, but no comma (it would shift every
+// following rate into the wrong group) and no control byte.
+QString RateProblem(const QString& rate)
+{
+    if (rate.contains(QLatin1Char(',')))
+        return QStringLiteral("stopa ne sme da sadrzi zarez");
+    for (QChar c : rate)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return QStringLiteral("stopa sme da sadrzi samo cifre i tacku");
+    return {};
+}
+
+bool ParseHeader(const QJsonValue& v, HeaderLines& out, QString& error)
+{
+    if (!v.isArray() || v.toArray().size() != SettingsData::HeaderLineCount)
+        return Fail(error, QStringLiteral("header"), QStringLiteral("mora biti niz od 10 linija"));
+    const QJsonArray lines = v.toArray();
+    for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
+        const QString key = QStringLiteral("header[%1]").arg(i);
+        const QJsonObject o = lines[i].toObject();
+        const std::optional<QString> text = TextOf(o.value(QStringLiteral("text")));
+        if (!lines[i].isObject() || !text || !o.value(QStringLiteral("text")).isString())
+            return Fail(error, key + QStringLiteral(".text"), QStringLiteral("nedostaje tekst linije"));
+        const int codePage = o.value(QStringLiteral("codePage")).toInt(1250);
+        if (codePage != 1250 && codePage != 1251)
+            return Fail(error, key + QStringLiteral(".codePage"), QStringLiteral("kodna strana mora biti 1250 ili 1251"));
+        if (text->size() > SettingsData::HeaderLineLength)
+            return Fail(error, key + QStringLiteral(".text"),
+                        QStringLiteral("linija je duza od %1 znakova").arg(SettingsData::HeaderLineLength));
+        if (!SettingsData::HeaderLineCarried(*text, codePage))
+            return Fail(error, key + QStringLiteral(".text"),
+                        QStringLiteral("linija sadrzi slova kojih nema u kodnoj strani %1").arg(codePage));
+        out[i] = {*text, codePage};
+    }
+    return true;
+}
+
+bool ParseTaxes(const QJsonValue& v, Taxes& out, QString& error)
+{
+    const QJsonObject o = v.toObject();
+    const QString mask = o.value(QStringLiteral("mask")).toString();
+    if (!v.isObject() || mask.size() != SettingsData::TaxGroupCount ||
+        mask.contains(QRegularExpression(QStringLiteral("[^01]"))))
+        return Fail(error, QStringLiteral("taxes.mask"), QStringLiteral("mora biti devet znakova 0 ili 1"));
+    const QJsonArray rates = o.value(QStringLiteral("rates")).toArray();
+    if (rates.size() != SettingsData::TaxGroupCount)
+        return Fail(error, QStringLiteral("taxes.rates"), QStringLiteral("mora biti niz od 9 stopa"));
+    out.mask = mask.toStdString();
+    for (int i = 0; i < SettingsData::TaxGroupCount; ++i) {
+        const QString key = QStringLiteral("taxes.rates[%1] (%2)").arg(i).arg(SettingsData::TaxLetter(i));
+        const std::optional<QString> rate = TextOf(rates[i]);
+        if (!rate)
+            return Fail(error, key, QStringLiteral("stopa nije tekst ni broj"));
+        if (const QString problem = RateProblem(*rate); !problem.isEmpty())
+            return Fail(error, key, problem);
+        out.rates[i] = rate->toStdString();
+    }
+    return true;
+}
+
+bool ParseLogo(const QJsonValue& v, const QString& dir, Logo& out, QString& error)
+{
+    const QJsonObject o = v.toObject();
+    if (o.contains(QStringLiteral("file")) == o.contains(QStringLiteral("rows")))
+        return Fail(error, QStringLiteral("logo"), QStringLiteral("mora imati ili \"file\" ili \"rows\""));
+    if (o.contains(QStringLiteral("file"))) {
+        out.file = o.value(QStringLiteral("file")).toString();
+        if (out.file.isEmpty())
+            return Fail(error, QStringLiteral("logo.file"), QStringLiteral("naziv fajla je prazan"));
+        const QString path = QDir(dir).absoluteFilePath(out.file);
+        QString reason;
+        const QImage picture = ReadLogoPicture(path, reason);
+        if (picture.isNull())
+            return Fail(error, QStringLiteral("logo.file"),
+                        QStringLiteral("\"%1\" nije slika koja moze da se ucita (%2)").arg(QDir::toNativeSeparators(path), reason));
+        out.rows = LogoRowTexts(LogoDotsOf(picture));
+        return true;
+    }
+    const QJsonArray rows = o.value(QStringLiteral("rows")).toArray();
+    if (rows.size() != LogoHeight)
+        return Fail(error, QStringLiteral("logo.rows"), QStringLiteral("mora biti niz od %1 redova").arg(LogoHeight));
+    const QRegularExpression hex(QStringLiteral("^[0-9A-F]{%1}$").arg(LogoWidth / 4));
+    for (int r = 0; r < LogoHeight; ++r) {
+        const QString row = rows[r].toString();
+        const QString prefix = QString::number(r) + QLatin1Char(',');
+        if (!row.startsWith(prefix) || !hex.match(row.mid(prefix.size())).hasMatch())
+            return Fail(error, QStringLiteral("logo.rows[%1]").arg(r),
+                        QStringLiteral("red mora biti \"%1\" i %2 heksadecimalnih cifara").arg(prefix).arg(LogoWidth / 4));
+        out.rows.push_back(row.toStdString());
+    }
+    return true;
+}
+
+// One article's values as typed; where names it for a message.
+bool MakeArticle(const QString& where, const QString& pluText, const QString& name, const QString& price,
+                 const QString& tax, int fpType, Article& out, QString& error)
+{
+    bool isNumber = false;
+    const int plu = pluText.trimmed().toInt(&isNumber);
+    const int count = FPModelOf(fpType).articleCount;
+    if (!isNumber)
+        return Fail(error, where, QStringLiteral("PLU \"%1\" nije broj").arg(pluText));
+    if (plu < 1 || plu > count)
+        return Fail(error, where, QStringLiteral("PLU %1 nije u opsegu 1..%2").arg(plu).arg(count));
+    out.plu = plu;
+    out.name = ToAnsi(name);
+    if (FromAnsi(out.name) != name)
+        return Fail(error, where, QStringLiteral("naziv sadrzi slova kojih nema u kodnoj strani 1250"));
+    if (const std::string problem = ArticleData::NameProblem(out.name); !problem.empty())
+        return Fail(error, where, QString::fromStdString(problem));
+    std::string reason;
+    if (!ArticleData::Price(price.trimmed().toStdString(), out.price, reason))
+        return Fail(error, where, QStringLiteral("cena \"%1\": ").arg(price) + QString::fromStdString(reason));
+    out.group = SettingsData::TaxGroupOfLetter(tax);
+    if (out.group < 0)
+        return Fail(error, where,
+                    QStringLiteral("poreska grupa \"%1\" nije nijedno od slova А Г Д Ђ Е Ж И Ј К").arg(tax));
+    return true;
+}
+
+// The first line (or key) of every PLU, so a repeated one names both.
+bool NoRepeats(const std::vector<Article>& articles, const std::vector<QString>& where, QString& error)
+{
+    std::map<int, std::size_t> seen;
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        const auto [it, fresh] = seen.emplace(articles[i].plu, i);
+        if (!fresh)
+            return Fail(error, where[i],
+                        QStringLiteral("PLU %1 se ponavlja (vec u: %2)").arg(articles[i].plu).arg(where[it->second]));
+    }
+    return true;
+}
+
+bool ParseArticles(const QJsonValue& v, int fpType, std::vector<Article>& out, QString& error)
+{
+    if (!v.isArray())
+        return Fail(error, QStringLiteral("articles"), QStringLiteral("mora biti niz artikala"));
+    const QJsonArray list = v.toArray();
+    std::vector<QString> where;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString key = QStringLiteral("articles[%1]").arg(i);
+        const QJsonObject o = list[i].toObject();
+        const std::optional<QString> plu = TextOf(o.value(QStringLiteral("plu")));
+        const std::optional<QString> price = TextOf(o.value(QStringLiteral("price")));
+        if (!list[i].isObject() || !plu || !price || !o.value(QStringLiteral("name")).isString() ||
+            !o.value(QStringLiteral("tax")).isString())
+            return Fail(error, key, QStringLiteral("artikal mora imati \"plu\", \"name\", \"price\" i \"tax\""));
+        Article a;
+        if (!MakeArticle(key, *plu, o.value(QStringLiteral("name")).toString(), *price,
+                         o.value(QStringLiteral("tax")).toString(), fpType, a, error))
+            return false;
+        out.push_back(a);
+        where.push_back(key);
+    }
+    return NoRepeats(out, where, error);
+}
+
+// Fields of one CSV line separated by ';'; a field in double quotes may
+// hold ';' and doubled quotes, as spreadsheets write them.
+QStringList CsvFields(const QString& line)
+{
+    QStringList fields;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                current += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == QLatin1Char('"') && current.trimmed().isEmpty()) {
+            current.clear();
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            fields << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    fields << current;
+    return fields;
+}
+
+QString QuoteCsvName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
+
+}  // namespace
+
+int GuessCodePage(const AnsiString& printerBytes)
+{
+    for (char ch : printerBytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0xC0 && !(c >= 0xDA && c <= 0xDE) && !(c >= 0xFA && c <= 0xFE))
+            return 1251;
+    }
+    return 1250;
+}
+
+bool ParseProfileJson(const QByteArray& json, const QString& dir, int fpType, ShopProfile& out, QString& error)
+{
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return Fail(error, QStringLiteral("red %1").arg(LineOfOffset(json, parse.offset)),
+                    QStringLiteral("JSON nije ispravan (%1)").arg(parse.errorString()));
+    if (!doc.isObject())
+        return Fail(error, QStringLiteral("red 1"), QStringLiteral("profil mora biti JSON objekat"));
+    const QJsonObject root = doc.object();
+    const QJsonValue format = root.value(QStringLiteral("format"));
+    if (!format.isDouble() || format.toDouble() != FormatVersion)
+        return Fail(error, QStringLiteral("format"),
+                    format.isUndefined() ? QStringLiteral("verzija formata nedostaje")
+                                         : QStringLiteral("verzija formata nije podrzana (ovaj program cita %1)")
+                                               .arg(FormatVersion));
+    static const QStringList known = {QStringLiteral("format"), QStringLiteral("header"), QStringLiteral("taxes"),
+                                      QStringLiteral("logo"), QStringLiteral("articles")};
+    for (const QString& key : root.keys())
+        if (!known.contains(key))
+            return Fail(error, key, QStringLiteral("nepoznat kljuc"));
+    ShopProfile p;
+    if (root.contains(QStringLiteral("header"))) {
+        HeaderLines lines;
+        if (!ParseHeader(root.value(QStringLiteral("header")), lines, error))
+            return false;
+        p.header = lines;
+    }
+    if (root.contains(QStringLiteral("taxes"))) {
+        Taxes taxes;
+        if (!ParseTaxes(root.value(QStringLiteral("taxes")), taxes, error))
+            return false;
+        p.taxes = taxes;
+    }
+    if (root.contains(QStringLiteral("logo"))) {
+        Logo logo;
+        if (!ParseLogo(root.value(QStringLiteral("logo")), dir, logo, error))
+            return false;
+        p.logo = logo;
+    }
+    if (root.contains(QStringLiteral("articles")) &&
+        !ParseArticles(root.value(QStringLiteral("articles")), fpType, p.articles, error))
+        return false;
+    out = std::move(p);
+    return true;
+}
+
+bool ParseArticleCsv(const QByteArray& csv, int fpType, std::vector<Article>& out, QString& error)
+{
+    QByteArray bytes = csv;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // A spreadsheet saves UTF-8 or the Windows code page; bytes that are not
+    // UTF-8 can only be the latter.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = FromAnsi(bytes.toStdString());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    std::vector<Article> articles;
+    std::vector<QString> where;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const QString key = QStringLiteral("red %1").arg(i + 1);
+        QStringList f = CsvFields(lines[i]);
+        // Spreadsheets may end a line with empty cells.
+        while (f.size() > 4 && f.last().trimmed().isEmpty())
+            f.removeLast();
+        bool number = false;
+        f[0].trimmed().toInt(&number);
+        if (articles.empty() && where.empty() && !number && i == 0)
+            continue;  // the header line "PLU;naziv;cena;poreska grupa"
+        if (f.size() != 4)
+            return Fail(error, key, QStringLiteral("red mora imati 4 polja (PLU;naziv;cena;poreska grupa), a ima %1")
+                                        .arg(f.size()));
+        Article a;
+        if (!MakeArticle(key, f[0], f[1].trimmed(), f[2], f[3], fpType, a, error))
+            return false;
+        articles.push_back(a);
+        where.push_back(key);
+    }
+    if (!NoRepeats(articles, where, error))
+        return false;
+    out = std::move(articles);
+    return true;
+}
+
+bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString& error)
+{
+    const QString path = QuoteCsvName(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Profil \"%1\" ne moze da se procita (%2)").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QString reason;
+    bool ok = false;
+    ShopProfile p;
+    if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        ok = ParseArticleCsv(bytes, fpType, p.articles, reason);
+    else
+        ok = ParseProfileJson(bytes, QFileInfo(fileName).absolutePath(), fpType, p, reason);
+    if (!ok) {
+        error = QStringLiteral("Profil \"%1\" nije prihvacen, nista nije poslato u FP:\n%2").arg(path, reason);
+        return false;
+    }
+    out = std::move(p);
+    return true;
+}
+
+QByteArray ProfileJson(const ShopProfile& profile)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), FormatVersion);
+    if (profile.header) {
+        QJsonArray lines;
+        for (const HeaderLine& line : *profile.header)
+            lines.append(QJsonObject{{QStringLiteral("text"), line.text}, {QStringLiteral("codePage"), line.codePage}});
+        root.insert(QStringLiteral("header"), lines);
+    }
+    if (profile.taxes) {
+        QJsonArray rates;
+        for (const AnsiString& rate : profile.taxes->rates)
+            rates.append(QString::fromStdString(rate));
+        root.insert(QStringLiteral("taxes"), QJsonObject{{QStringLiteral("mask"), QString::fromStdString(profile.taxes->mask)},
+                                                         {QStringLiteral("rates"), rates}});
+    }
+    if (profile.logo) {
+        QJsonArray rows;
+        for (const std::string& row : profile.logo->rows)
+            rows.append(QString::fromStdString(row));
+        root.insert(QStringLiteral("logo"), QJsonObject{{QStringLiteral("rows"), rows}});
+    }
+    QJsonArray articles;
+    for (const Article& a : profile.articles)
+        articles.append(QJsonObject{{QStringLiteral("plu"), a.plu},
+                                    {QStringLiteral("name"), FromAnsi(a.name)},
+                                    {QStringLiteral("price"), QString::fromStdString(a.price)},
+                                    {QStringLiteral("tax"), SettingsData::TaxLetter(a.group)}});
+    root.insert(QStringLiteral("articles"), articles);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QString SaveProfile(const QString& fileName, const ShopProfile& profile)
+{
+    // Through the tool's one file writer: a full disk or a crash keeps the
+    // old file, and a link in the file's place is never written through.
+    return WriteTextFile(QFileInfo(fileName).absoluteFilePath(), SplitTextLines(ProfileJson(profile)));
+}
+
+}  // namespace Profile

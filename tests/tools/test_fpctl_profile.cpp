@@ -1,0 +1,120 @@
+// fpctl profile save/apply in-process against the virtual printer: the
+// file it writes, the dry run that only reads, the apply, and a refused file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "ShellFixture.h"
+#include "fpctl_args.h"
+#include "fpctl_jobs.h"
+
+namespace {
+
+class FpctlProfile : public ShellTest {
+protected:
+    ConsoleEvents console;
+    CommandLayer consoleLayer{console};
+
+    struct Run {
+        int status = -1;
+        JobOutput out;
+    };
+    Run Job(std::vector<std::string> words)
+    {
+        std::vector<std::string> args = {"--port", "sim"};
+        args.insert(args.end(), words.begin(), words.end());
+        FpctlArgs a;
+        std::string error;
+        EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
+        Run r;
+        r.status = RunFpctlJob(a, consoleLayer, console, r.out);
+        return r;
+    }
+    std::string Path(const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    std::vector<std::string> Writes()
+    {
+        std::vector<std::string> w;
+        for (const std::string& c : Received())
+            if (c.rfind("43 I", 0) != 0 && c != "83" && c != "97" && c.rfind("107 R", 0) != 0)
+                w.push_back(c);
+        return w;
+    }
+};
+
+TEST_F(FpctlProfile, SaveDryRunAndApply)
+{
+    const Run save = Job({"profile", "save", Path("radnja.json")});
+    EXPECT_EQ(save.status, 0);
+    EXPECT_EQ(save.out.Value("header_lines"), "10");
+    EXPECT_EQ(save.out.Value("tax_mask"), "010110000");
+
+    // The saved profile with one article more, and a changed line.
+    QFile f(QString::fromStdString(Path("radnja.json")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray json = f.readAll();
+    f.close();
+    json.replace("HVALA  NA  POSETI !", "Dodjite opet");
+    QJsonObject root = QJsonDocument::fromJson(json).object();
+    root.insert(QStringLiteral("articles"),
+                QJsonArray{QJsonObject{{QStringLiteral("plu"), 9},
+                                       {QStringLiteral("name"), QStringLiteral("Hleb")},
+                                       {QStringLiteral("price"), QStringLiteral("45,5")},
+                                       {QStringLiteral("tax"), QString::fromUtf8("Ђ")}}});
+    json = QJsonDocument(root).toJson();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(json);
+    f.close();
+    port.Printer().ClearCommands();
+
+    const Run dry = Job({"profile", "apply", Path("radnja.json"), "--dry-run"});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.out.Value("changes"), "1");
+    EXPECT_EQ(dry.out.Value("articles"), "1");
+    EXPECT_TRUE(Writes().empty()) << ::testing::PrintToString(Writes());
+
+    port.Printer().ClearCommands();
+    const Run apply = Job({"profile", "apply", Path("radnja.json")});
+    EXPECT_EQ(apply.status, 0) << apply.out.Render(false);
+    EXPECT_EQ(apply.out.Value("written"), "2");
+    EXPECT_EQ(apply.out.Value("skipped"), "10");
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"43 6Dodjite opet", "107 P\x80" "9,45.50,Hleb"}));
+}
+
+TEST_F(FpctlProfile, ARefusedFileSendsNothingAndExitsNonZero)
+{
+    QFile f(QString::fromStdString(Path("artikli.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PLU;naziv;cena;poreska grupa\n1;Hleb;45;\xD0\n1;Kifla;20;\xD0\n");
+    f.close();
+    const Run r = Job({"profile", "apply", Path("artikli.csv")});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.out.Value("message").find("red 3"), std::string::npos) << r.out.Value("message");
+    EXPECT_EQ(r.out.Value("error"), "-1");
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(FpctlProfile, ArgumentsOfTheJob)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool good;
+    } cases[] = {
+        {{"--port", "sim", "profile", "save", "a.json"}, true},
+        {{"--port", "sim", "profile", "apply", "a.csv", "--dry-run"}, true},
+        {{"--port", "sim", "--dry-run", "profile", "apply", "a.json"}, true},
+        {{"--port", "sim", "profile", "save", "a.json", "--dry-run"}, false},
+        {{"--port", "sim", "profile", "apply"}, false},
+        {{"--port", "sim", "profile", "load", "a.json"}, false},
+        {{"--port", "sim", "identify", "--dry-run"}, false},
+    };
+    for (const auto& c : cases) {
+        FpctlArgs a;
+        std::string error;
+        EXPECT_EQ(ParseFpctlArgs(c.args, a, error), c.good) << ::testing::PrintToString(c.args) << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "fpctl_profile.h"
+
+#include <QFileInfo>
+
+#include "Codepage.h"
+#include "FPModels.h"
+#include "ProfileJobs.h"
+#include "ProgramModels.h"
+
+namespace {
+
+QString FileOf(const FpctlArgs& a)
+{
+    return QFileInfo(QString::fromLocal8Bit(a.file.c_str())).absoluteFilePath();
+}
+
+std::vector<AnsiString> Ansi(const QStringList& texts)
+{
+    std::vector<AnsiString> out;
+    for (const QString& t : texts)
+        out.push_back(ToAnsi(t));
+    return out;
+}
+
+int Save(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+{
+    Profile::ShopProfile profile;
+    QString error;
+    if (!Profile::CaptureProfile(fp.FPCmd, profile, error)) {
+        out.Number("error", fp.FPCmd.GetError());
+        out.Text("message", ToAnsi(error));
+        return 1;
+    }
+    error = Profile::SaveProfile(FileOf(a), profile);
+    if (!error.isEmpty()) {
+        out.Number("error", -1);
+        out.Text("message", ToAnsi(error));
+        return 4;
+    }
+    out.Number("error", 0);
+    out.Text("file", ToAnsi(FileOf(a)));
+    out.Number("header_lines", static_cast<long long>(profile.header->size()));
+    out.Text("tax_mask", profile.taxes->mask);
+    out.List("tax_rate", std::vector<AnsiString>(profile.taxes->rates.begin(), profile.taxes->rates.end()));
+    return 0;
+}
+
+int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput& out)
+{
+    Profile::ShopProfile profile;
+    QString error;
+    if (!Profile::LoadProfile(FileOf(a), a.model, profile, error)) {
+        out.Number("error", -1);
+        out.Text("message", ToAnsi(error));
+        return 4;
+    }
+    Profile::Plan plan;
+    if (!Profile::PlanProfile(fp.FPCmd, profile, a.dryRun, progress, plan, error)) {
+        const int code = fp.FPCmd.GetError();
+        out.Number("error", code != 0 ? code : -1);
+        out.Text("message", ToAnsi(error));
+        return 1;
+    }
+    out.Flag("dry_run", a.dryRun);
+    out.Number("changes", plan.Changes());
+    out.Number("articles", static_cast<long long>(profile.articles.size()));
+    if (a.dryRun) {
+        std::vector<AnsiString> existing;
+        for (int plu : plan.existing)
+            existing.push_back(std::to_string(plu));
+        out.List("existing_plu", existing);
+        out.List("item", Ansi(plan.Listing(profile)));
+        out.Number("error", 0);
+        return 0;
+    }
+    // The model row (not the window's model choice): fpctl has no main window.
+    const bool printSample = ProgramModels[a.model >= 0 && a.model < FPModelCount ? a.model : FPModelCount - 1].printSample;
+    const Profile::ApplyReport report = Profile::ApplyProfile(fp, profile, plan, printSample, progress);
+    out.Number("written", static_cast<long long>(report.written.size()) + report.articlesWritten);
+    out.List("written_item", Ansi(report.written));
+    out.Number("articles_written", report.articlesWritten);
+    out.Text("articles_written_plu", ToAnsi(Profile::NumberRanges(report.articlePlus)));
+    out.Number("refused", static_cast<long long>(report.refused.size()));
+    out.List("refused_item", Ansi(report.refused));
+    out.Number("skipped", report.skipped);
+    out.Flag("stopped", report.stopped);
+    out.Number("not_written", report.notReached);
+    if (report.Succeeded()) {
+        out.Number("error", 0);
+        return 0;
+    }
+    const int code = fp.FPCmd.GetError();
+    out.Number("error", code != 0 ? code : -1);
+    out.Text("message", ToAnsi(report.Text()));
+    return 1;
+}
+
+}  // namespace
+
+int RunFpctlProfile(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput& out)
+{
+    return a.job == FpctlJob::ProfileSave ? Save(a, fp, out) : Apply(a, fp, progress, out);
+}

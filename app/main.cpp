@@ -39,6 +39,7 @@
 #include "P13_SetGPRS.h"
 #include "P13_SetGTP.h"
 #include "Settings.h"
+#include "Zapisnik.h"
 #include "TivaloVersion.h"
 
 namespace {
@@ -88,6 +89,7 @@ const WindowRow creationOrder[] = {
     Row<TFormSetGPRS, FormSetGPRS>(24),
     Row<TFormSetGTP, FormSetGTP>(25),
     Row<TFormLogo, FormLogo>(26),
+    Row<TFormZapisnik, FormZapisnik>(27),
 };
 
 // The main menu's keys and the windows they open.
@@ -100,6 +102,7 @@ void BindMainMenu()
     FormMainTivalo->BindKey('6', [] { return FormServMenuTest; });
     FormMainTivalo->BindKey('7', [] { return FormServMenuIzv; });
     FormMainTivalo->BindKey('8', [] { return FormServMenuArt; });
+    FormMainTivalo->BindKey('9', [] { return FormZapisnik; });
 }
 
 void CreateWindows()

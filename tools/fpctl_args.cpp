@@ -17,6 +17,7 @@ const char* FpctlUsage =
     "                  the file names; with OTHER every firmware is accepted\n"
     "  --baud RATE     line speed (default: the model's, 57600 for FP-600, else 19200)\n"
     "  --json          one JSON object per job instead of key=value lines\n"
+    "  --shop TEXT     record: the shop (name and address) the record is for\n"
     "  --trace FILE    append every frame on the line to FILE (kept under 10 MB,\n"
     "                  the older part in FILE.1); passwords and PIN show as ***\n"
     "  -h, --help      this text\n"
@@ -37,6 +38,10 @@ const char* FpctlUsage =
     "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
     "  ports           the serial ports found, each with its stable /dev/serial/by-id\n"
     "                  path, description and serial number (no --port needed)\n"
+    "  record [FILE]   \"Zapisnik o servisu\": the last visit's record as a PDF in FILE\n"
+    "                  (default: the main menu's name in the files directory); the\n"
+    "                  printer is read through --port when given and answering, else\n"
+    "                  its last identification is used; --shop TEXT names the shop\n"
     "  detect [PORT...] looks for printers on PORTs (default: every serial port and\n"
     "                  --port or the configured one; --port is not needed); exit 0\n"
     "                  when one was found; --json lists them: port, baud, model,\n"
@@ -130,8 +135,8 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
             error = "time needs get or set";
             return false;
         }
-    } else if (name == "dump-fm" || name == "save-plu") {
-        out.job = name == "dump-fm" ? FpctlJob::DumpFm : FpctlJob::SavePlu;
+    } else if (name == "dump-fm" || name == "save-plu" || name == "record") {
+        out.job = name == "dump-fm" ? FpctlJob::DumpFm : name == "save-plu" ? FpctlJob::SavePlu : FpctlJob::Record;
         most = 1;
         if (i < w.size()) {
             if (w[i].empty()) {
@@ -274,7 +279,7 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             out.json = true;
             continue;
         }
-        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace") {
+        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace" && opt != "--shop") {
             error = "unknown option " + opt;
             return false;
         }
@@ -300,6 +305,8 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
                 error = "unknown model: " + value;
                 return false;
             }
+        } else if (opt == "--shop") {
+            out.shop = value;
         } else {
             if (value.empty()) {
                 error = "--trace needs a file name";
@@ -316,7 +323,8 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
     }
     if (!ParseJob(words, out, error))
         return false;
-    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect) {
+    // record reads the printer only when it is given a port.
+    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect && out.job != FpctlJob::Record) {
         error = "--port is missing";
         return false;
     }

@@ -32,6 +32,7 @@
 #include "P13_SetGPRS.h"
 #include "P13_SetGTP.h"
 #include "ShellFixture.h"
+#include "Zapisnik.h"
 
 struct WindowRow {
     const char* name;
@@ -77,6 +78,7 @@ inline const std::vector<WindowRow>& AllWindows()
         {"FormServDisp", MakeWindow<TFormServDisp>},
         {"FormServArt", MakeWindow<TFormServArt>},
         {"FormSetGPRS", MakeWindow<TFormSetGPRS>},
+        {"FormZapisnik", MakeWindow<TFormZapisnik>},
     };
     return rows;
 }

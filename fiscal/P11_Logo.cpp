@@ -14,6 +14,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Guard.h"
 #include "P00_FP.h"
 #include "ProgramModels.h"
@@ -175,6 +176,7 @@ void TFormLogo::ButtonUpisiClick()
         AppDialogs().Error(FromAnsi(e.what()));
         return;
     }
+    RecordVisit(QStringLiteral("Upis grafičkog loga"), !finished || result.stopped ? VisitOutcome::Stopped : result.Succeeded() ? VisitOutcome::Done : VisitOutcome::Refused, FromAnsi(result.firstError));
     if (!finished || result.stopped) {
         AppDialogs().Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
                                             "Štampa grafičkog logo-a je ostala kakva je bila.")

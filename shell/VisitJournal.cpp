@@ -137,6 +137,21 @@ QString VisitDetail(const QString& text)
     return text.simplified();
 }
 
+VisitOutcome OutcomeOf(int error)
+{
+    if (error == 0)
+        return VisitOutcome::Done;
+    if (IsStopped(error))
+        return VisitOutcome::Stopped;
+    return IsLinkLost(error) ? VisitOutcome::Failed : VisitOutcome::Refused;
+}
+
+void RecordVisit(const QString& action, FPCommand00& cmd)
+{
+    const int error = cmd.GetError();
+    RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(cmd.GetErrorText())) : QString());
+}
+
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
 {
     out = VisitLog();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CommandLayer;
+class FPCommand00;
 
 enum class VisitOutcome { Done, Refused, Stopped, Failed };
 
@@ -72,6 +73,11 @@ VisitJournal& AppJournal();
 void RecordVisit(const QString& action, VisitOutcome outcome, const QString& detail = QString());
 // From a printer's first error text or a message, as one detail.
 QString VisitDetail(const QString& text);
+// A printer's error code as an outcome: 0 done, the user's stop stopped,
+// a printer that stopped answering failed, any other code refused.
+VisitOutcome OutcomeOf(int error);
+// The outcome and error text of cmd's last exchange.
+void RecordVisit(const QString& action, FPCommand00& cmd);
 
 // "Poseta_yyyyMMdd_HHmmss.txt"
 QString JournalFileName(const QDateTime& start);

@@ -103,6 +103,7 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         status = RunFpctlJob(a, fp, events, out);
+        RecordFpctlVisit(a, status, out);
     } catch (const std::exception& e) {
         // The port was open: a line lost in the exchange (adapter pulled,
         // peer gone) is the printer's side failing, not an open that failed.

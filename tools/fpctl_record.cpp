@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "Codepage.h"
@@ -68,4 +69,39 @@ int RunFpctlRecordMain(int argc, char** argv, const FpctlArgs& a, std::string& t
     FPPort = nullptr;
     text = out.Render(a.json);
     return status;
+}
+
+void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out)
+{
+    const auto text = [&out](const char* key) { return FromAnsi(out.Value(key)); };
+    // A stop (Ctrl+C or the job's own) writes no file; any other failure
+    // after the printer answered is the printer's refusal or its silence.
+    const auto outcome = [&]() {
+        if (status == 0)
+            return VisitOutcome::Done;
+        if (status == 130 || out.Value("stopped") == "1")
+            return VisitOutcome::Stopped;
+        const int error = std::atoi(out.Value("error").c_str());
+        return error > 0 ? OutcomeOf(error) : VisitOutcome::Failed;
+    };
+    switch (a.job) {
+    case FpctlJob::TimeSet: {
+        const int error = std::atoi(out.Value("set_error").c_str());
+        RecordVisit(QStringLiteral("Upis sata: ") + text("set"), status == 130 ? VisitOutcome::Stopped : OutcomeOf(error),
+                    VisitDetail(text("set_message")));
+        break;
+    }
+    case FpctlJob::DumpFm:
+        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"),
+                    out.Has("file") ? VisitOutcome::Done : outcome(),
+                    out.Has("file") ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(text("file"), text("failed_blocks"))
+                                    : VisitDetail(text("message")));
+        break;
+    case FpctlJob::SavePlu:
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), outcome(),
+                    out.Has("file") ? QStringLiteral("fajl %1, artikala: %2").arg(text("file"), text("articles"))
+                                    : VisitDetail(text("message")));
+        break;
+    default: break;
+    }
 }

@@ -23,3 +23,7 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out);
 // --port is given (a port that cannot be opened counts as a printer that is
 // gone). Returns the exit status; text is what goes to stdout.
 int RunFpctlRecordMain(int argc, char** argv, const FpctlArgs& a, std::string& text);
+
+// Notes a job that changed the printer or read its fiscal memory (time set,
+// dump-fm, save-plu) in the visit journal, with the outcome its output says.
+void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out);

@@ -91,7 +91,7 @@ public:
         f.setPointSizeF(points);
         f.setBold(bold);
         // No "fi" ligature: the text copied or searched in the PDF is the letters.
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.01);
+        f.setStyleStrategy(QFont::PreferNoShaping);
         return f;
     }
 

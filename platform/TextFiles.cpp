@@ -172,7 +172,11 @@ bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason
         reason = QStringLiteral("simbolicki link na mestu fajla nije moguce ukloniti");
         return false;
     }
-    QByteArray text = QByteArray::fromStdString(FileLineValue(line));
+    // The tab stays: it separates the fields of a line.
+    QByteArray text = QByteArray::fromStdString(line);
+    for (char& c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+            c = ' ';
     text.append("\r\n", 2);
     QFile out(path);
     errno = 0;

@@ -52,7 +52,7 @@ bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString&
 // tool runs. Each line goes to the system at once, so a crash loses at most
 // the line being written. A symbolic link in the file's place is removed
 // and a plain file started, as WriteTextLines does. The line's control
-// bytes become blanks. Returns false with the reason when it failed.
+// bytes but the tab become blanks. Returns false with the reason when it failed.
 bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason);
 
 // Reads a file that AppendTextLine grows: as ReadTextLines, but a last line

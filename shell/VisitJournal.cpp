@@ -215,7 +215,7 @@ bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
         const bool behind = days < 0 && days > -1;
         out.clockDifference = (behind ? QStringLiteral("-") : QStringLiteral("+")) +
                               FromAnsi(TimeDifferenceText(days));
-        if (days <= -1)
+        if (days <= -1 || out.clockDifference.mid(1) == QLatin1String("00:00:00"))
             out.clockDifference.remove(0, 1);
     }
     try {

@@ -40,6 +40,7 @@
 #include "P13_SetGTP.h"
 #include "ProfileWindow.h"
 #include "Settings.h"
+#include "Zapisnik.h"
 #include "TivaloVersion.h"
 
 namespace {
@@ -90,6 +91,7 @@ const WindowRow creationOrder[] = {
     Row<TFormSetGTP, FormSetGTP>(25),
     Row<TFormLogo, FormLogo>(26),
     Row<TFormProfile, FormProfile>(27),
+    Row<TFormZapisnik, FormZapisnik>(28),
 };
 
 // The main menu's keys and the windows they open.
@@ -102,6 +104,7 @@ void BindMainMenu()
     FormMainTivalo->BindKey('6', [] { return FormServMenuTest; });
     FormMainTivalo->BindKey('7', [] { return FormServMenuIzv; });
     FormMainTivalo->BindKey('8', [] { return FormServMenuArt; });
+    FormMainTivalo->BindKey('9', [] { return FormZapisnik; });
 }
 
 void CreateWindows()

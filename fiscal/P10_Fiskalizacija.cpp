@@ -9,6 +9,7 @@
 #include "Codepage.h"
 #include "DateTime.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Exception.h"
 #include "FiscalModels.h"
 #include "Guard.h"
@@ -158,6 +159,7 @@ void TFormFiskalizacija::Button1Click()
     }
 
     cmd.Execute(Cmd::Fiscalize, ibfm);
+    RecordVisit(QStringLiteral("Fiskalizacija"), cmd);
     if (cmd.GetError() != 0) {
         AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
         return;

@@ -6,6 +6,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "DigitsOnly.h"
 #include "FiscalModels.h"
 #include "LabeledEdit.h"
@@ -85,10 +86,12 @@ void TFormIbfmFPNumber::Panel1Click()
     const AnsiString data = "8," + AnsiString(prefix) + digits;
     cmd.Execute(Cmd::WriteIbfm, data.c_str());
     if (cmd.GetError() != 0) {
+        RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), cmd);
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
         return;
     }
     cmd.Execute(Cmd::ConfirmIbfm, "00000000");
+    RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), cmd);
     if (cmd.GetError() != 0) {
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
         return;

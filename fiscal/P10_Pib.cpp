@@ -5,6 +5,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "DigitsOnly.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
@@ -54,6 +55,7 @@ void TFormPib::ButtonUpisiClick()
     }
     FPCommand00& cmd = AppPrinter().FPCmd;
     cmd.Execute(Cmd::WritePib, pib.c_str());
+    RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), cmd);
     if (cmd.GetError() != 0)
         AppDialogs().Error(QStringLiteral("PIB nije upisan!\n\n") + FromAnsi(cmd.GetErrorText()));
     else

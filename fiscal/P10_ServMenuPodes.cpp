@@ -4,6 +4,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "P00_FP.h"
 #include "P11_Logo.h"
 #include "ProfileWindow.h"
@@ -79,6 +80,7 @@ void TFormServMenuPodes::LogoOff()
         AppDialogs().Error(FromAnsi(e.what()));
         return;
     }
+    RecordVisit(QStringLiteral("Isključena štampa grafičkog loga"), cmd);
     // The notice tells the technician the logo is off: only when it is.
     if (cmd.GetError() != 0) {
         AppDialogs().Error(QStringLiteral("Štampa grafičkog logo-a nije isključena!\n\n") + FromAnsi(cmd.GetErrorText()));

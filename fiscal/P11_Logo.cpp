@@ -13,6 +13,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Guard.h"
 #include "LogoPicture.h"
 #include "P00_FP.h"
@@ -146,6 +147,7 @@ void TFormLogo::ButtonUpisiClick()
         AppDialogs().Error(FromAnsi(e.what()));
         return;
     }
+    RecordVisit(QStringLiteral("Upis grafičkog loga"), !finished || result.stopped ? VisitOutcome::Stopped : result.Succeeded() ? VisitOutcome::Done : VisitOutcome::Refused, FromAnsi(result.firstError));
     if (!finished || result.stopped) {
         AppDialogs().Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
                                             "Štampa grafičkog logo-a je ostala kakva je bila.")

@@ -5,6 +5,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
 #include "P00_FP.h"
@@ -93,6 +94,7 @@ void TFormPorezi::ButtonUpisiClick()
         return;
     FPCommand00& cmd = AppPrinter().FPCmd;
     cmd.Execute(Cmd::TaxGroups, WriteData());
+    RecordVisit(QStringLiteral("Upis poreskih stopa"), cmd);
     if (cmd.GetError() != 0)
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
 }

@@ -12,6 +12,7 @@
 #include "Codepage.h"
 #include "DiagRecord.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Guard.h"
 #include "P00_FP.h"
 
@@ -196,6 +197,7 @@ void TFormVreme::WriteClock()
     // not pass for a good one; the re-read shows the clock as it stayed.
     const bool refused = cmd.GetError() != 0;
     const QString errorText = FromAnsi(cmd.GetErrorText());
+    RecordVisit(QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss")), cmd);
     ReadClocks();
     if (refused)
         AppDialogs().Warning(QStringLiteral("Vreme nije upisano u FP!\n\n") + errorText);

@@ -10,6 +10,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Guard.h"
 #include "Look.h"
 #include "P00_FP.h"
@@ -184,6 +185,7 @@ void TFormZaglavlja::WriteLines()
             // The sample print is a courtesy; the lines are written already.
         }
     }
+    RecordVisit(QStringLiteral("Upis linija zaglavlja"), refused.isEmpty() ? VisitOutcome::Done : VisitOutcome::Refused, refused.isEmpty() ? QString() : QStringLiteral("linije ") + refused.join(QStringLiteral(", ")) + QStringLiteral(": ") + VisitDetail(firstError));
     // A refused line would otherwise go unnoticed until the next reading.
     if (!refused.isEmpty())
         AppDialogs().Warning(QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +

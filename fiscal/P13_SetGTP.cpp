@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Guard.h"
 #include "P00_FP.h"
 
@@ -47,6 +48,7 @@ void TFormSetGTP::Button1Click()
 {
     FPCommand00& cmd = AppPrinter().FPCmd;
     cmd.Execute(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
+    RecordVisit(QStringLiteral("Datum sledećeg GTP: ") + DTPDatum->date().toString(QStringLiteral("dd.MM.yyyy.")), cmd);
     if (cmd.GetError() != 0)
         AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
     else

@@ -18,6 +18,8 @@
 //                                        the access point login per operator
 //              addressA, addressB        the server's IPv4 address through MTS and VIP (A)
 //                                        and through TELENOR (B); no default
+//   [service]  technician, firm          the technician's name and firm on the service record
+//                                        ("Zapisnik o servisu"); asked when empty, then kept here
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -28,6 +30,7 @@
 
 namespace {
 AppSettingsData current;
+QString loadedPath;  // the INI file the values came from, empty: none
 
 void Warn(const QString& path, const QString& key, const QString& why)
 {
@@ -136,8 +139,11 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "gprs/vipPassword", values.gprsVipPassword);
             ReadText(ini, path, "gprs/addressA", values.gprsAddressA, IsAddressOrUnset, "is not an IPv4 address");
             ReadText(ini, path, "gprs/addressB", values.gprsAddressB, IsAddressOrUnset, "is not an IPv4 address");
+            ReadText(ini, path, "service/technician", values.technician);
+            ReadText(ini, path, "service/firm", values.firm);
         }
     }
+    loadedPath = path;
     current = values;
     return current;
 }
@@ -145,6 +151,21 @@ const AppSettingsData& LoadAppSettings(const QString& path)
 void SetAppSettings(const AppSettingsData& values)
 {
     current = values;
+}
+
+QString SaveServicePeople(const QString& technician, const QString& firm)
+{
+    current.technician = technician.trimmed();
+    current.firm = firm.trimmed();
+    if (loadedPath.isEmpty())
+        return QString();
+    QSettings ini(loadedPath, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("service/technician"), current.technician);
+    ini.setValue(QStringLiteral("service/firm"), current.firm);
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        return QStringLiteral("Podešavanja nije moguće upisati u fajl \"%1\"").arg(loadedPath);
+    return QString();
 }
 
 QString DefaultSettingsPath()

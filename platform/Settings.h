@@ -31,12 +31,19 @@ struct AppSettingsData {
     QString gprsVipPassword;
     QString gprsAddressA;
     QString gprsAddressB;
+    // Who made the visit, for the service record; asked once when empty.
+    QString technician;
+    QString firm;
 };
 
 const AppSettingsData& AppSettings();
 // Loads the INI file at path (missing file: defaults). Returns the values.
 const AppSettingsData& LoadAppSettings(const QString& path);
 void SetAppSettings(const AppSettingsData& values);  // tests
+// Keeps the technician's name and firm ([service] technician, firm): in the
+// values at once, and in the INI file last loaded when there is one.
+// Returns an empty text, or why the file could not be written.
+QString SaveServicePeople(const QString& technician, const QString& firm);
 // The INI file the program reads: $FP_SETTINGS, else tivalo.ini in the
 // user's configuration directory.
 QString DefaultSettingsPath();

@@ -88,7 +88,6 @@ QString TextFilePath(const QString& name)
 
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason)
 {
-    const QString path = TextFilePath(name);
     qsizetype size = 0;
     for (const AnsiString& line : lines)
         size += static_cast<qsizetype>(line.size()) + 2;
@@ -98,6 +97,12 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
         text.append(line.data(), static_cast<qsizetype>(line.size()));
         text.append("\r\n", 2);
     }
+    return WriteFileBytes(name, text, reason);
+}
+
+bool WriteFileBytes(const QString& name, const QByteArray& text, QString& reason)
+{
+    const QString path = TextFilePath(name);
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
         reason = QStringLiteral("to je direktorijum, a ne fajl");  // the toolkit says it in English only
@@ -145,6 +150,64 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
     if (!out.commit()) {
         reason = Reason(errno, out.errorString());
         return false;
+    }
+    return true;
+}
+
+bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason)
+{
+    const QString path = TextFilePath(name);
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        reason = QStringLiteral("to je direktorijum, a ne fajl");
+        return false;
+    }
+    const QString folder = info.absolutePath();
+    if (folder == FilesDir() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
+        reason = Reason(errno, QString());
+        return false;
+    }
+    // Appending through a link would grow a file elsewhere.
+    if (info.isSymLink() && !QFile::remove(path)) {
+        reason = QStringLiteral("simbolicki link na mestu fajla nije moguce ukloniti");
+        return false;
+    }
+    // The tab stays: it separates the fields of a line.
+    QByteArray text = QByteArray::fromStdString(line);
+    for (char& c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+            c = ' ';
+    text.append("\r\n", 2);
+    QFile out(path);
+    errno = 0;
+    // Unbuffered: the whole line is handed to the system in one write.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        reason = Reason(errno, out.errorString());
+        return false;
+    }
+    for (qsizetype done = 0; done < text.size();) {
+        errno = 0;
+        const qint64 n = out.write(text.constData() + done, text.size() - done);
+        if (n <= 0) {
+            const int error = errno ? errno : (out.error() == QFileDevice::ResourceError ? ENOSPC : 0);
+            reason = Reason(error, out.errorString());
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool ReadCompleteLines(const QString& name, std::vector<AnsiString>& lines, QString& reason)
+{
+    if (!ReadTextLines(name, lines, reason))
+        return false;
+    QFile file(TextFilePath(name));
+    // The last byte tells whether the last line was finished.
+    if (!lines.empty() && file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
+        char last = 0;
+        if (file.getChar(&last) && last != '\n' && last != '\r')
+            lines.pop_back();
     }
     return true;
 }

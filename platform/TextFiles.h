@@ -35,6 +35,9 @@ QString TextFilePath(const QString& name);
 // old file, if any, is then left byte for byte as it was).
 QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines);
 
+// The same for bytes that are not text lines (the service record's PDF).
+bool WriteFileBytes(const QString& name, const QByteArray& bytes, QString& reason);
+
 // Reads a file as lines (CR LF, LF or CR). Returns an empty text on success,
 // otherwise a message naming the file and the reason.
 QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines);
@@ -43,6 +46,18 @@ QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines);
 // its own message (the diagnostic log).
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason);
 bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason);
+
+// Appends one line and its CR LF to a file (a relative name lies in the
+// files directory, created when missing), for a record that grows while the
+// tool runs. Each line goes to the system at once, so a crash loses at most
+// the line being written. A symbolic link in the file's place is removed
+// and a plain file started, as WriteTextLines does. The line's control
+// bytes but the tab become blanks. Returns false with the reason when it failed.
+bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason);
+
+// Reads a file that AppendTextLine grows: as ReadTextLines, but a last line
+// without its end (cut by a crash while it was written) is dropped.
+bool ReadCompleteLines(const QString& name, std::vector<AnsiString>& lines, QString& reason);
 
 // Splits single-byte text into lines; a last line without an end counts.
 std::vector<AnsiString> SplitTextLines(const QByteArray& text);

@@ -8,6 +8,7 @@
 #include "ArticleJobs.h"
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Exception.h"
 #include "Guard.h"
 #include "P00_FP.h"
@@ -90,9 +91,11 @@ void TFormServMenuArt::DeleteArticles(bool special)
     try {
         FormServArt->DeleteAllArticles(special);
     } catch (const std::exception& e) {
+        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(e.what())));
         AppDialogs().Warning(FromAnsi(e.what()));
         return;
     }
+    RecordVisit(QStringLiteral("Brisanje artikala"), VisitOutcome::Done);
     AppDialogs().Information(QStringLiteral("Brisanje uspesno!"));
 }
 
@@ -175,12 +178,14 @@ void TFormServMenuArt::SaveArticles()
     switch (table.end) {
     case Articles::ArticleTable::End::Complete: break;
     case Articles::ArticleTable::End::Stopped:
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), VisitOutcome::Stopped, QStringLiteral("fajl nije upisan"));
         AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
                              (IsStopped(AppPrinter().FPCmd.GetError())
                                   ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
                                   : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(table.error)));
         AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
                            FromAnsi(table.error));
         return;
@@ -197,6 +202,7 @@ void TFormServMenuArt::SaveArticles()
         return;
     }
     const QString error = WriteTextFile(FromAnsi(name), table.lines);
+    RecordVisit(QStringLiteral("Čuvanje tabele artikala"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed, error.isEmpty() ? QStringLiteral("fajl %1, artikala: %2").arg(TextFilePath(FromAnsi(name))).arg(table.lines.size()) : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box
     AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +

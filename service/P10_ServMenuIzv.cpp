@@ -4,6 +4,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "VisitJournal.h"
 #include "Exception.h"
 #include "ItemRadioGroup.h"
 #include "P00_FP.h"
@@ -14,13 +15,16 @@ TFormServMenuIzv* FormServMenuIzv = nullptr;
 
 namespace {
 
-// Runs one report; its failure is shown and the menu stays open.
+// Runs one report and notes it in the visit journal; its failure is shown
+// and the menu stays open.
 template <typename Report>
-void RunReport(Report report)
+void RunReport(const QString& name, Report report)
 {
     try {
         report();
+        RecordVisit(name, VisitOutcome::Done);
     } catch (const Exception& e) {
+        RecordVisit(name, OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(e.what())));
         AppDialogs().Error(FromAnsi(e.what()));
     }
 }
@@ -40,7 +44,7 @@ TFormServMenuIzv::TFormServMenuIzv(QWidget* parent) : TFormMenuBase(parent)
 
 void TFormServMenuIzv::XReport()
 {
-    RunReport([] { AppPrinter().PrintStateReport("2"); });
+    RunReport(QStringLiteral("Presek stanja (X)"), [] { AppPrinter().PrintStateReport("2"); });
 }
 
 void TFormServMenuIzv::ZReport()
@@ -50,26 +54,26 @@ void TFormServMenuIzv::ZReport()
     } catch (const Exception&) {
         // Not reported: the daily report is sent all the same.
     }
-    RunReport([] { AppPrinter().CloseDay(); });
+    RunReport(QStringLiteral("Dnevni izveštaj (Z)"), [] { AppPrinter().CloseDay(); });
 }
 
 void TFormServMenuIzv::PeriodicReport()
 {
     if (AppDialogs().ShowModal(*FormParam) != Dialogs::ResultOk)
         return;
-    RunReport([] { AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
+    RunReport(QStringLiteral("Periodični izveštaj ") + FormParam->LEditOd->text() + QStringLiteral(" - ") + FormParam->LEditDo->text(), [] { AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
 }
 
 void TFormServMenuIzv::SoldArticlesReport()
 {
-    RunReport([] { AppPrinter().PrintSoldArticles('0'); });
+    RunReport(QStringLiteral("Artikli prodati u danu"), [] { AppPrinter().PrintSoldArticles('0'); });
 }
 
 void TFormServMenuIzv::FiscalMemoryReport()
 {
     if (AppDialogs().ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
         return;
-    RunReport([] {
+    RunReport(QStringLiteral("Izveštaj iz fiskalne memorije ") + FormParamCmd73->LEditOd->text() + QStringLiteral(" - ") + FormParamCmd73->LEditDo->text(), [] {
         AppPrinter().PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()), ToAnsi(FormParamCmd73->LEditDo->text()),
                               std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
     });

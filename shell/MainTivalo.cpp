@@ -16,6 +16,7 @@
 #include "Panel.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "VisitJournal.h"
 
 TFormMainTivalo* FormMainTivalo = nullptr;
 
@@ -29,7 +30,7 @@ struct ItemPanel {
 const ItemPanel itemPanels[10] = {
     {"1. Podesi ComPort", 24, 24}, {"2. Upiši IBFM", 24, 103}, {"3. Fiskalizuj", 24, 182},
     {"4. GPRS", 24, 261},          {"5. Podešavanja", 24, 340}, {"6. Testiraj", 298, 24},
-    {"7. Izveštaji", 298, 103},    {"8. Artikli", 298, 182},    {"9.", 298, 261},
+    {"7. Izveštaji", 298, 103},    {"8. Artikli", 298, 182},    {"9. Zapisnik", 298, 261},
     {"0. Kraj rada", 298, 340},
 };
 constexpr int clientWidth = 572;
@@ -55,8 +56,7 @@ TFormMainTivalo::TFormMainTivalo(QWidget* parent)
         panel->setFont(Look::Font(18, true));
         panel->setCursor(Qt::PointingHandCursor);
         connect(panel, &TPanel::Click, this, &TFormMainTivalo::PanelClick);
-        if (k != 9)  // "9." offers nothing
-            panel->MakePressable(QString::fromUtf8(item.caption));
+        panel->MakePressable(QString::fromUtf8(item.caption));
         Panel[k] = panel;
     }
 
@@ -170,9 +170,8 @@ bool TFormMainTivalo::FormKeyPress(char key)
     case '6':
     case '7':
     case '8':
-        ShowBound(key);
-        return true;
     case '9':
+        ShowBound(key);
         return true;
     default:
         return false;
@@ -193,6 +192,11 @@ void TFormMainTivalo::ReopenPort()
 void TFormMainTivalo::IdentifyFP()
 {
     ::IdentifyFP(AppPrinter(), FPType, ComPortFiskal.Port(), IdHTTP1);
+    // The facts go into the visit journal, so the record can still name the
+    // printer when it is gone by the time the record is made.
+    if (PrinterFacts facts; !AppPrinter().EndRequested() && AppPrinter().FPCmd.GetError() == 0 &&
+                            ReadPrinterFacts(AppPrinter(), FPType, facts))
+        AppJournal().RecordFacts(facts);
 }
 
 void TFormMainTivalo::FPDiag()

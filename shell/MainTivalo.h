@@ -44,7 +44,7 @@ public:
     // Gathers, logs and posts the diagnostic report (after identification and fiscalization).
     void FPDiag();
 
-    // The window a menu key opens ('2', '3', '5'..'8', and '4' on FP-600).
+    // The window a menu key opens ('2', '3', '5'..'9', and '4' on FP-600).
     // The windows register here as they are created.
     void BindKey(char key, std::function<QDialog*()> window);
 

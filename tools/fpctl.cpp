@@ -17,6 +17,8 @@
 #include "Settings.h"
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
+#include "fpctl_record.h"
+#include "VisitJournal.h"
 
 namespace {
 
@@ -58,7 +60,14 @@ int main(int argc, char** argv)
         FPTrace = &trace;
     }
 
+    if (a.job == FpctlJob::Record) {
+        std::string text;
+        const int status = RunFpctlRecordMain(argc, argv, a, text);
+        FPTrace = nullptr;
+        return Emit(text, status);
+    }
     QCoreApplication app(argc, argv);
+    AppJournal().ContinueRecent(FpctlVisitMinutes);
     if (a.job == FpctlJob::Ports)
         return Emit(RenderPorts(ListPorts(SystemPortCandidates()), a.json), 0);
     if (a.job == FpctlJob::Detect) {
@@ -94,6 +103,7 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         status = RunFpctlJob(a, fp, events, out);
+        RecordFpctlVisit(a, status, out);
     } catch (const std::exception& e) {
         // The port was open: a line lost in the exchange (adapter pulled,
         // peer gone) is the printer's side failing, not an open that failed.

@@ -18,6 +18,7 @@ const char* FpctlUsage =
     "  --baud RATE     line speed (default: the model's, 57600 for FP-600, else 19200)\n"
     "  --json          one JSON object per job instead of key=value lines\n"
     "  --dry-run       profile apply: show what would change, send only reads\n"
+    "  --shop TEXT     record: the shop (name and address) the record is for\n"
     "  --trace FILE    append every frame on the line to FILE (kept under 10 MB,\n"
     "                  the older part in FILE.1); passwords and PIN show as ***\n"
     "  -h, --help      this text\n"
@@ -38,6 +39,10 @@ const char* FpctlUsage =
     "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
     "  ports           the serial ports found, each with its stable /dev/serial/by-id\n"
     "                  path, description and serial number (no --port needed)\n"
+    "  record [FILE]   \"Zapisnik o servisu\": the last visit's record as a PDF in FILE\n"
+    "                  (default: the main menu's name in the files directory); the\n"
+    "                  printer is read through --port when given and answering, else\n"
+    "                  its last identification is used; --shop TEXT names the shop\n"
     "  detect [PORT...] looks for printers on PORTs (default: every serial port and\n"
     "                  --port or the configured one; --port is not needed); exit 0\n"
     "                  when one was found; --json lists them: port, baud, model,\n"
@@ -136,8 +141,8 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
             error = "time needs get or set";
             return false;
         }
-    } else if (name == "dump-fm" || name == "save-plu") {
-        out.job = name == "dump-fm" ? FpctlJob::DumpFm : FpctlJob::SavePlu;
+    } else if (name == "dump-fm" || name == "save-plu" || name == "record") {
+        out.job = name == "dump-fm" ? FpctlJob::DumpFm : name == "save-plu" ? FpctlJob::SavePlu : FpctlJob::Record;
         most = 1;
         if (i < w.size()) {
             if (w[i].empty()) {
@@ -291,7 +296,7 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             (opt == "--json" ? out.json : out.dryRun) = true;
             continue;
         }
-        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace") {
+        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace" && opt != "--shop") {
             error = "unknown option " + opt;
             return false;
         }
@@ -317,6 +322,8 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
                 error = "unknown model: " + value;
                 return false;
             }
+        } else if (opt == "--shop") {
+            out.shop = value;
         } else {
             if (value.empty()) {
                 error = "--trace needs a file name";
@@ -337,7 +344,8 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
         error = "--dry-run is only for profile apply";
         return false;
     }
-    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect) {
+    // record reads the printer only when it is given a port.
+    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect && out.job != FpctlJob::Record) {
         error = "--port is missing";
         return false;
     }

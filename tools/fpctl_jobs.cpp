@@ -455,6 +455,7 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     }
     case FpctlJob::Ports: break;  // no printer: main lists the ports itself
     case FpctlJob::Detect: break;  // RunFpctlDetect: no port of the exchange
+    case FpctlJob::Record: break;  // RunFpctlRecord: a Gui application of its own
     }
     return 2;
 }

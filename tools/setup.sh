@@ -10,7 +10,7 @@ pkgs=(cmake ninja-build g++ make pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
       g++-mingw-w64-x86-64-posix
-      xvfb xauth fonts-dejavu-core
+      xvfb xauth fonts-dejavu-core poppler-utils
       dpkg-dev file binutils
       lintian appstream help2man)
 missing=()

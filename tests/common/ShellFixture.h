@@ -16,6 +16,7 @@
 #include "P00_FP.h"
 #include "P00_YellowMsg.h"
 #include "SimPort.h"
+#include "VisitJournal.h"
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -52,6 +53,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         savedDir_ = QDir::currentPath();
         QDir::setCurrent(dir.path());
+        AppJournal().Restart();  // the journal of this test goes into its own folder
         // A test that starts over within itself begins with a clean record.
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();

@@ -25,6 +25,14 @@ std::string Address(int block)
     return text;
 }
 
+// The files a dump left, without the visit journal (which notes every dump).
+QStringList DumpFiles()
+{
+    QStringList files = QDir().entryList(QDir::Files);
+    files.removeIf([](const QString& f) { return f.startsWith(QLatin1String("Poseta_")); });
+    return files;
+}
+
 class FMDumpTest : public ShellTest {
 public:
     fpsim::PrinterModel& Model() { return Printer(); }
@@ -145,7 +153,7 @@ TEST_P(FMDumpName, FollowsTheModelAndTheIbfm)
     else
         Printer().SetIbfm(c.ibfm);
     Dump();
-    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{c.name});
+    EXPECT_EQ(DumpFiles(), QStringList{c.name});
     EXPECT_EQ(Lines(File(c.name)).size(), 2048);
 }
 
@@ -164,7 +172,7 @@ TEST_F(FMDumpTest, CancelInTheFirstBoxSendsAndWritesNothing)
     Dump();
     EXPECT_TRUE(Received().empty());
     EXPECT_TRUE(dialogs.jobs.empty());
-    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(DumpFiles().isEmpty());
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
@@ -220,7 +228,7 @@ TEST_F(FMDumpTest, APrinterThatStopsAnsweringEndsTheDumpAtOnceAndWritesNothing)
     Dump();
     EXPECT_LT(port.NowMs() - start, 20000);  // one lost exchange, not 1948 of them
     EXPECT_EQ(Received().size(), 100u);
-    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(DumpFiles().isEmpty());
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().back(), std::pair(Dialogs::Kind::Error,
                                         QStringLiteral("Stampac je prestao da se javlja - citanje je prekinuto.\n"
@@ -231,7 +239,7 @@ TEST_F(FMDumpTest, APrinterLostAtTheIbfmReadForTheNameWritesNoFile)
 {
     port.Faults().AddFor(90, Fault::Silence(), 20);
     Dump();
-    EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(DumpFiles().isEmpty());
     EXPECT_EQ(Boxes().back(), std::pair(Dialogs::Kind::Error,
                                         QStringLiteral("Stampac je prestao da se javlja - file nije upisan.")));
 }

@@ -33,6 +33,7 @@
 #include "P13_SetGTP.h"
 #include "ProfileWindow.h"
 #include "ShellFixture.h"
+#include "Zapisnik.h"
 
 struct WindowRow {
     const char* name;
@@ -85,6 +86,7 @@ inline const std::vector<WindowRow>& AllWindows()
         {"FormServDisp", MakeWindow<TFormServDisp>},
         {"FormServArt", MakeWindow<TFormServArt>},
         {"FormSetGPRS", MakeWindow<TFormSetGPRS>},
+        {"FormZapisnik", MakeWindow<TFormZapisnik>},
     };
     return rows;
 }

@@ -165,18 +165,19 @@ TEST_F(MainWindow, MenuKeysAndPanelsOpenTheirWindows)
 {
     StartWith(2);  // FP-600: key 4 opens its window too
     std::vector<std::unique_ptr<QDialog>> windows;
-    for (char key : {'2', '3', '4', '5', '6', '7', '8'}) {
+    for (char key : {'2', '3', '4', '5', '6', '7', '8', '9'}) {
         windows.push_back(std::make_unique<QDialog>());
         windows.back()->setObjectName(QStringLiteral("Window") + key);
         QDialog* w = windows.back().get();
         main->BindKey(key, [w] { return w; });
     }
     dialogs.shownWindows.clear();
-    for (char key : {'2', '3', '4', '5', '6', '7', '8'})
+    for (char key : {'2', '3', '4', '5', '6', '7', '8', '9'})
         QTest::keyClick(main.get(), key);
-    for (int k : {2, 3, 4, 5, 6, 7, 8})
+    for (int k : {2, 3, 4, 5, 6, 7, 8, 9})
         QTest::mouseClick(main->Panel[k], Qt::LeftButton);
-    const std::vector<QString> once = {"Window2", "Window3", "Window4", "Window5", "Window6", "Window7", "Window8"};
+    const std::vector<QString> once = {"Window2", "Window3", "Window4", "Window5", "Window6",
+                                       "Window7", "Window8", "Window9"};
     std::vector<QString> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(dialogs.shownWindows, twice);
@@ -205,14 +206,13 @@ TEST_F(MainWindow, KeyFourIsOnlyForFP600)
     }
 }
 
-TEST_F(MainWindow, NineLettersAndOtherKeysDoNothing)
+TEST_F(MainWindow, LettersAndOtherKeysDoNothing)
 {
     StartWith(-1);
     dialogs.shownWindows.clear();
-    for (char key : {'9', 'a', 'Z', ' ', '+'})
+    for (char key : {'a', 'Z', ' ', '+'})
         QTest::keyClick(main.get(), key);
     QTest::keyClick(main.get(), Qt::Key_Return);
-    QTest::mouseClick(main->Panel[9], Qt::LeftButton);
     QTest::mouseClick(main->PanelFP, Qt::LeftButton);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -244,8 +244,12 @@ TEST_F(MainWindow, KeyOneReopensThePortWhateverTheDialogSays)
         EXPECT_EQ(main->ComPortFiskal.Settings().dataBits, ok ? 7 : 8);
         EXPECT_EQ(main->ComPortFiskal.BaudRate(), 57600);
         // Then the printer is identified: probe, clock, display, firmware,
-        // PIB (nine zeros on a new printer: no report), and the clock message.
-        EXPECT_EQ(Received(), (std::vector<std::string>{"62", "62", "62", "90 1", "99"}));
+        // PIB (nine zeros on a new printer: no report), and the clock message;
+        // then its facts are read for the visit journal.
+        std::vector<std::string> expected = {"62", "62", "62", "90 1", "99", "62", "90 1", "99", "83", "97"};
+        for (int i = 0; i < 10; ++i)
+            expected.push_back("43 I" + std::to_string(i));
+        EXPECT_EQ(Received(), expected);
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Information);
         EXPECT_TRUE(Boxes()[0].second.startsWith("Vreme u Stampacu je:\n\n")) << Boxes()[0].second.toStdString();

@@ -3,6 +3,8 @@
 // what went wrong.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -200,6 +202,9 @@ TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
+        // Its visit journal goes into the temporary folder too.
+        if (chdir(dir) != 0)
+            _exit(127);
         execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "dump-fm", file.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -211,7 +216,7 @@ TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_NE(access(file.c_str(), F_OK), 0);
-    rmdir(dir);
+    std::filesystem::remove_all(dir);
 }
 
 // Each program says its version on one line and exits 0, with no display

@@ -1,0 +1,113 @@
+#include "Zapisnik.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#include "Dialogs.h"
+#include "Guard.h"
+#include "MainTivalo.h"
+#include "P00_FP.h"
+#include "ServiceRecord.h"
+#include "Settings.h"
+#include "TextFiles.h"
+
+TFormZapisnik* FormZapisnik = nullptr;
+
+TFormZapisnik::TFormZapisnik(QWidget* parent) : TFormBase(parent, 13)
+{
+    setObjectName(QStringLiteral("FormZapisnik"));
+    setWindowTitle(QStringLiteral("Zapisnik o servisu"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(400, 262);
+
+    struct Field {
+        const char* name;
+        const char* caption;
+        QLineEdit** edit;
+    };
+    const Field fields[] = {{"EditServiser", "Serviser (ime i prezime)", &EditServiser},
+                            {"EditFirma", "Servisna firma", &EditFirma},
+                            {"EditRadnja", "Radnja (naziv i adresa)", &EditRadnja}};
+    int top = 12;
+    for (const Field& f : fields) {
+        auto* label = new QLabel(QString::fromUtf8(f.caption), this);
+        label->setGeometry(24, top, 352, 20);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(f.name));
+        edit->setGeometry(24, top + 22, 352, 28);
+        edit->setMaxLength(80);
+        edit->setAccessibleName(QString::fromUtf8(f.caption));
+        label->setBuddy(edit);
+        *f.edit = edit;
+        top += 58;
+    }
+
+    ButtonNapravi = new QPushButton(QStringLiteral("Napravi zapisnik"), this);
+    ButtonNapravi->setObjectName(QStringLiteral("ButtonNapravi"));
+    ButtonNapravi->setGeometry(24, top + 12, 352, 41);
+    ButtonNapravi->setFont(Look::Font(16, true));
+    connect(ButtonNapravi, &QPushButton::clicked, this, Guarded([this](bool) { ButtonNapraviClick(); }));
+}
+
+void TFormZapisnik::FormShow()
+{
+    // Asked once: what was typed before comes back from the settings.
+    EditServiser->setText(AppSettings().technician);
+    EditFirma->setText(AppSettings().firm);
+    EditRadnja->clear();
+    (AppSettings().technician.isEmpty() ? EditServiser : EditRadnja)->setFocus();
+}
+
+void TFormZapisnik::ButtonNapraviClick()
+{
+    const QString technician = EditServiser->text().simplified();
+    const QString firm = EditFirma->text().simplified();
+    const QString shop = EditRadnja->text().simplified();
+    if (technician.isEmpty() || shop.isEmpty()) {
+        AppDialogs().Information(technician.isEmpty() ? QStringLiteral("Upišite ime servisera!")
+                                                      : QStringLiteral("Upišite radnju za koju je zapisnik!"));
+        (technician.isEmpty() ? EditServiser : EditRadnja)->setFocus();
+        return;
+    }
+    if (technician != AppSettings().technician || firm != AppSettings().firm) {
+        const QString error = SaveServicePeople(technician, firm);
+        if (!error.isEmpty())
+            AppDialogs().Warning(error);
+    }
+    const int fpType = FormMainTivalo ? FormMainTivalo->FPType : 0;
+    const ServiceRecordData d = GatherServiceRecord(&AppPrinter(), fpType, technician, firm, shop);
+    const QString path = TextFilePath(ServiceRecordFileName(fpType, d));
+    const QString error = WriteServiceRecord(path, d);
+    if (!error.isEmpty()) {
+        AppDialogs().Error(error);
+        return;
+    }
+    LastRecord = path;
+    QString text = QStringLiteral("Zapisnik o servisu je sačuvan:\n") + path;
+    if (d.source == ServiceRecordData::Source::LastIdentification)
+        text += QStringLiteral("\n\nŠtampač ne odgovara: podaci o njemu su iz poslednje identifikacije.");
+    else if (d.source == ServiceRecordData::Source::None)
+        text += QStringLiteral("\n\nŠtampač ne odgovara i nema zapisane identifikacije: podatke o njemu upišite rukom.");
+    // The print dialog only where the system has a printer to offer.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        AppDialogs().Information(text);
+        return;
+    }
+    if (AppDialogs().Confirm(text + QStringLiteral("\n\nDa li želite da ga odštampate?")))
+        OfferPrint(d);
+}
+
+void TFormZapisnik::OfferPrint(const ServiceRecordData& d)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("Zapisnik o servisu"));
+    QPrintDialog dialog(&printer, this);
+    if (AppDialogs().ShowModal(dialog) == QDialog::Accepted)
+        PaintServiceRecord(printer, d);
+}

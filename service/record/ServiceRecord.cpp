@@ -1,0 +1,407 @@
+#include "ServiceRecord.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "Clock.h"
+#include "Codepage.h"
+#include "FPModels.h"
+#include "ModelFilePrefix.h"
+#include "TextFiles.h"
+#include "TivaloVersion.h"
+
+namespace {
+
+// The record is written in DejaVu Sans: it has every Serbian letter (and
+// the Cyrillic tax group letters), and the PDF embeds it, so the reader's
+// fonts do not matter. Loaded from the file when fontconfig does not list it.
+QString RecordFontFamily()
+{
+    static const QString family = [] {
+        const QString wanted = QStringLiteral("DejaVu Sans");
+        if (QFontDatabase::families().contains(wanted))
+            return wanted;
+        QString found;
+        for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            if (id >= 0 && found.isEmpty())
+                found = QFontDatabase::applicationFontFamilies(id).value(0);
+        }
+        return found.isEmpty() ? wanted : found;
+    }();
+    return family;
+}
+
+const char16_t* const taxLetters[9] = {u"А", u"Г", u"Д", u"Ђ", u"Е", u"Ж", u"И", u"Ј", u"К"};
+
+QString Unread(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("nije pročitano") : value;
+}
+
+QString DateTimeText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("dd.MM.yyyy. HH:mm"));
+}
+
+QString TaxText(const PrinterFacts& f)
+{
+    if (f.taxRates.isEmpty() && f.taxGroups.isEmpty())
+        return QString();
+    QStringList groups;
+    for (int i = 0; i < 9; ++i) {
+        // A group the mask leaves out is not in use; an unread mask shows all.
+        if (f.taxGroups.size() > i && f.taxGroups[i] != QLatin1Char('1'))
+            continue;
+        const QString rate = f.taxRates.value(i).trimmed();
+        groups << QString::fromUtf16(taxLetters[i]) + QStringLiteral(": ") +
+                      (rate.isEmpty() ? QStringLiteral("?") : rate + QLatin1Char('%'));
+    }
+    return groups.isEmpty() ? QStringLiteral("nijedna grupa nije uključena") : groups.join(QStringLiteral(",  "));
+}
+
+// A page-by-page writer of blocks of text, top to bottom, in device units.
+class Layout {
+public:
+    Layout(QPagedPaintDevice& device, QPainter& painter, const ServiceRecordData& d)
+        : device_(device), p_(painter), d_(d)
+    {
+        dpi_ = device.logicalDpiY();
+        const QRectF page(0, 0, device.width(), device.height());
+        area_ = page.adjusted(Mm(18), Mm(14), -Mm(18), -Mm(18));
+        y_ = area_.top();
+    }
+
+    double Mm(double mm) const { return mm * dpi_ / 25.4; }
+    double Width() const { return area_.width(); }
+    double Left() const { return area_.left(); }
+    double Y() const { return y_; }
+    void Skip(double mm) { y_ += Mm(mm); }
+
+    QFont Font(double points, bool bold = false) const
+    {
+        QFont f(RecordFontFamily());
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        // No "fi" ligature: the text copied or searched in the PDF is the letters.
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
+    }
+
+    // Height of text wrapped to width.
+    double Height(const QString& text, const QFont& font, double width) const
+    {
+        const QFontMetricsF m(font, &device_);
+        return m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+    }
+
+    // A new page when h does not fit any more (a block never splits).
+    void Need(double h)
+    {
+        if (y_ + h <= area_.bottom())
+            return;
+        Footer();
+        device_.newPage();
+        ++page_;
+        y_ = area_.top();
+    }
+
+    void Text(const QString& text, const QFont& font, double left, double width, const QColor& colour = Qt::black)
+    {
+        p_.setFont(font);
+        p_.setPen(colour);
+        const double h = Height(text, font, width);
+        p_.drawText(QRectF(left, y_, width, h), Qt::TextWordWrap, text);
+    }
+
+    void Paragraph(const QString& text, const QFont& font, const QColor& colour = Qt::black)
+    {
+        const double h = Height(text, font, Width());
+        Need(h);
+        Text(text, font, Left(), Width(), colour);
+        y_ += h;
+    }
+
+    void Heading(const QString& text)
+    {
+        const QFont font = Font(11.5, true);
+        const double h = Height(text, font, Width()) + Mm(1.5);
+        Need(h + Mm(12));  // never alone at the foot of a page
+        Skip(2.5);
+        Text(text, font, Left(), Width(), QColor(98, 0, 98));
+        y_ += h - Mm(1.2);
+        Rule(QColor(98, 0, 98));
+        Skip(1.5);
+    }
+
+    void Rule(const QColor& colour = QColor(160, 160, 160))
+    {
+        p_.setPen(QPen(colour, Mm(0.25)));
+        p_.drawLine(QPointF(Left(), y_), QPointF(area_.right(), y_));
+    }
+
+    // One row of cells: (text, share of the width) each, wrapped; bold for a header.
+    void Row(const std::vector<std::pair<QString, double>>& cells, bool bold, bool shaded = false)
+    {
+        const QFont font = Font(9.5, bold);
+        const double pad = Mm(1.2);
+        double h = 0;
+        for (const auto& [text, share] : cells)
+            h = std::max(h, Height(text, font, share * Width() - 2 * pad));
+        h += 2 * pad;
+        Need(h);
+        if (shaded)
+            p_.fillRect(QRectF(Left(), y_, Width(), h), QColor(240, 230, 243));
+        double x = Left();
+        const double top = y_;
+        for (const auto& [text, share] : cells) {
+            y_ = top + pad;
+            Text(text, font, x + pad, share * Width() - 2 * pad);
+            x += share * Width();
+        }
+        y_ = top + h;
+        Rule(QColor(200, 200, 200));
+    }
+
+    // Label and value side by side.
+    void Pair(const QString& label, const QString& value)
+    {
+        const QFont labelFont = Font(10, true);
+        const QFont valueFont = Font(10);
+        const double labelWidth = Mm(54);
+        const double h =
+            std::max(Height(label, labelFont, labelWidth), Height(value, valueFont, Width() - labelWidth)) + Mm(1);
+        Need(h);
+        Text(label, labelFont, Left(), labelWidth, QColor(70, 70, 70));
+        Text(value, valueFont, Left() + labelWidth, Width() - labelWidth);
+        y_ += h;
+    }
+
+    void Signatures()
+    {
+        const double h = Mm(30);
+        Need(h);
+        // At the foot of the last page when there is room.
+        y_ = std::max(y_ + Mm(8), area_.bottom() - h);
+        const double half = (Width() - Mm(20)) / 2;
+        const QFont font = Font(10);
+        const std::pair<QString, QString> who[2] = {
+            {QStringLiteral("Serviser"), d_.technician},
+            {QStringLiteral("Za radnju (korisnik)"), QString()}};
+        for (int i = 0; i < 2; ++i) {
+            const double x = Left() + i * (half + Mm(20));
+            p_.setPen(QPen(Qt::black, Mm(0.25)));
+            p_.drawLine(QPointF(x, y_ + Mm(16)), QPointF(x + half, y_ + Mm(16)));
+            p_.setFont(font);
+            p_.drawText(QRectF(x, y_ + Mm(17), half, Mm(6)), Qt::AlignHCenter | Qt::AlignTop, who[i].first);
+            if (!who[i].second.isEmpty()) {
+                p_.setFont(Font(9));
+                p_.setPen(QColor(90, 90, 90));
+                p_.drawText(QRectF(x, y_ + Mm(22), half, Mm(6)), Qt::AlignHCenter | Qt::AlignTop, who[i].second);
+            }
+        }
+        p_.setFont(Font(9));
+        p_.setPen(QColor(90, 90, 90));
+        p_.drawText(QRectF(Left(), y_ + Mm(9), Width(), Mm(6)), Qt::AlignHCenter | Qt::AlignTop,
+                    QStringLiteral("M.P."));
+        y_ += h;
+    }
+
+    void Footer()
+    {
+        const QFont font = Font(7.5);
+        p_.setFont(font);
+        p_.setPen(QColor(110, 110, 110));
+        const QRectF line(Left(), area_.bottom() + Mm(6), Width(), Mm(5));
+        const QString journal = d_.journalPath.isEmpty()
+                                    ? QStringLiteral("nema dnevnika posete")
+                                    : QStringLiteral("dnevnik posete: ") + QFileInfo(d_.journalPath).fileName();
+        p_.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("Tivalo %1 · %2").arg(QStringLiteral(TIVALO_VERSION), journal));
+        p_.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("strana %1").arg(page_));
+    }
+
+private:
+    QPagedPaintDevice& device_;
+    QPainter& p_;
+    const ServiceRecordData& d_;
+    double dpi_ = 300;
+    QRectF area_;
+    double y_ = 0;
+    int page_ = 1;
+};
+
+QString SourceText(const ServiceRecordData& d)
+{
+    switch (d.source) {
+    case ServiceRecordData::Source::Fresh:
+        return QStringLiteral("Podaci pročitani iz štampača pri izradi zapisnika (%1).").arg(DateTimeText(d.facts.readAt));
+    case ServiceRecordData::Source::LastIdentification:
+        return QStringLiteral("Štampač nije dostupan pri izradi zapisnika: podaci iz poslednje identifikacije (%1).")
+            .arg(DateTimeText(d.facts.readAt));
+    case ServiceRecordData::Source::None: break;
+    }
+    return QStringLiteral("Štampač nije dostupan pri izradi zapisnika, a identifikacija nije zapisana: "
+                          "podatke o štampaču upisati rukom.");
+}
+
+}  // namespace
+
+bool FindLastVisit(VisitLog& visit)
+{
+    const QDir dir(FilesDir());
+    QStringList names = dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    std::optional<PrinterFacts> newerFacts;
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        VisitLog log;
+        QString error;
+        if (!ReadVisitJournal(dir.filePath(*name), log, error))
+            continue;
+        if (log.actions.empty()) {
+            // A later run that only identified the printer.
+            if (log.facts && !newerFacts)
+                newerFacts = log.facts;
+            continue;
+        }
+        if (newerFacts)
+            log.facts = newerFacts;
+        visit = log;
+        return true;
+    }
+    visit = VisitLog();
+    visit.facts = newerFacts;
+    return false;
+}
+
+ServiceRecordData GatherServiceRecord(CommandLayer* fp, int fpType, const QString& technician, const QString& firm,
+                                      const QString& shop)
+{
+    ServiceRecordData d;
+    d.technician = technician.trimmed();
+    d.firm = firm.trimmed();
+    d.shop = shop.trimmed();
+    VisitLog visit;
+    FindLastVisit(visit);
+    d.actions = visit.actions;
+    d.journalPath = visit.path;
+    PrinterFacts fresh;
+    if (fp && ReadPrinterFacts(*fp, fpType, fresh)) {
+        d.facts = fresh;
+        d.source = ServiceRecordData::Source::Fresh;
+        AppJournal().RecordFacts(fresh);
+    } else if (visit.facts) {
+        d.facts = *visit.facts;
+        d.source = ServiceRecordData::Source::LastIdentification;
+    } else {
+        d.facts.model = QString::fromLatin1(FPModelOf(fpType).listText);
+    }
+    d.made = AppClock().Now();
+    return d;
+}
+
+QString ServiceRecordFileName(int fpType, const ServiceRecordData& d)
+{
+    return FromAnsi(ModelFilePrefix(fpType, ToAnsi(d.facts.ibfm))) + QStringLiteral("_Zapisnik_") +
+           d.made.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".pdf");
+}
+
+void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d)
+{
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Layout l(device, painter, d);
+
+    l.Paragraph(QStringLiteral("Zapisnik o servisu"), l.Font(20, true), QColor(98, 0, 98));
+    l.Skip(1);
+    l.Paragraph(QStringLiteral("fiskalnog štampača · izrađen %1 · Tivalo %2")
+                    .arg(DateTimeText(d.made), QStringLiteral(TIVALO_VERSION)),
+                l.Font(10), QColor(70, 70, 70));
+
+    const QString blank = QStringLiteral("________________________________");
+    l.Heading(QStringLiteral("Servis i korisnik"));
+    l.Pair(QStringLiteral("Serviser"), d.technician.isEmpty() ? blank : d.technician);
+    l.Pair(QStringLiteral("Servisna firma"), d.firm.isEmpty() ? blank : d.firm);
+    l.Pair(QStringLiteral("Radnja (korisnik)"), d.shop.isEmpty() ? blank : d.shop);
+
+    const PrinterFacts& f = d.facts;
+    l.Heading(QStringLiteral("Fiskalni štampač"));
+    l.Paragraph(SourceText(d), l.Font(9, d.source != ServiceRecordData::Source::Fresh),
+                d.source == ServiceRecordData::Source::Fresh ? QColor(70, 70, 70) : QColor(170, 0, 0));
+    l.Skip(1.5);
+    if (d.source != ServiceRecordData::Source::None) {
+        l.Pair(QStringLiteral("Model"), Unread(f.model));
+        l.Pair(QStringLiteral("Firmware"), Unread(f.firmware));
+        l.Pair(QStringLiteral("IBFM"), Unread(f.ibfm));
+        l.Pair(QStringLiteral("PIB"), Unread(f.pib));
+        l.Pair(QStringLiteral("Fiskalizovan"), f.fiscalized < 0   ? Unread(QString())
+                                              : f.fiscalized ? QStringLiteral("da")
+                                                             : QStringLiteral("ne"));
+        l.Pair(QStringLiteral("Razlika sata"),
+               f.clockDifference.isEmpty() ? Unread(QString())
+                                           : f.clockDifference + QStringLiteral(" (štampač u odnosu na računar)"));
+        l.Pair(QStringLiteral("Poreske grupe i stope"), Unread(TaxText(f)));
+        QStringList header;
+        for (const QString& line : f.headerLines)
+            if (!line.trimmed().isEmpty())
+                header << line.trimmed();
+        l.Pair(QStringLiteral("Zaglavlje"), f.headerLines.isEmpty() ? Unread(QString())
+                                            : header.isEmpty()      ? QStringLiteral("prazno")
+                                                                    : header.join(QLatin1Char('\n')));
+    } else {
+        l.Pair(QStringLiteral("Model"), f.model);
+        for (const char* label : {"Firmware", "IBFM", "PIB"})
+            l.Pair(QString::fromLatin1(label), blank);
+    }
+
+    l.Heading(QStringLiteral("Urađeni poslovi"));
+    if (d.actions.empty()) {
+        l.Paragraph(QStringLiteral("Dnevnik posete ne beleži nijedan posao."), l.Font(10));
+    } else {
+        const double shares[4] = {0.13, 0.37, 0.13, 0.37};
+        l.Row({{QStringLiteral("Vreme"), shares[0]},
+               {QStringLiteral("Posao"), shares[1]},
+               {QStringLiteral("Ishod"), shares[2]},
+               {QStringLiteral("Napomena"), shares[3]}},
+              true, true);
+        QDate day;
+        for (const VisitAction& a : d.actions) {
+            // The date once per day, the time on every row.
+            const QString when = a.time.date() == day ? a.time.toString(QStringLiteral("HH:mm:ss"))
+                                                      : a.time.toString(QStringLiteral("dd.MM.yyyy.\nHH:mm:ss"));
+            day = a.time.date();
+            l.Row({{when, shares[0]}, {a.action, shares[1]}, {VisitOutcomeText(a.outcome), shares[2]}, {a.detail, shares[3]}},
+                  false);
+        }
+    }
+
+    l.Signatures();
+    l.Footer();
+}
+
+QString WriteServiceRecord(const QString& path, const ServiceRecordData& d)
+{
+    // Made in memory and written like every other file of the tool: never
+    // through a link, never half a file in place of a good one.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        writer.setTitle(QStringLiteral("Zapisnik o servisu"));
+        writer.setCreator(QStringLiteral("Tivalo ") + QStringLiteral(TIVALO_VERSION));
+        PaintServiceRecord(writer, d);
+    }
+    QString reason;
+    if (!WriteFileBytes(path, buffer.data(), reason))
+        return QStringLiteral("Fajl \"%1\" nije moguće upisati:\n%2").arg(TextFilePath(path), reason);
+    return QString();
+}

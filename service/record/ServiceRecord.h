@@ -1,0 +1,47 @@
+#pragma once
+// "Zapisnik o servisu": the record of a visit that the shop keeps, as an A4
+// PDF made with Qt's own PDF writer from the visit journal and the
+// printer's facts. Needs the Gui module (fonts, painting) but no window:
+// the menu and fpctl make the same record.
+#include <QDateTime>
+#include <QString>
+
+#include "VisitJournal.h"
+
+class CommandLayer;
+class QPagedPaintDevice;
+
+struct ServiceRecordData {
+    QDateTime made;
+    QString technician;
+    QString firm;
+    QString shop;
+    // Where the printer facts come from.
+    enum class Source { Fresh, LastIdentification, None };
+    Source source = Source::None;
+    PrinterFacts facts;
+    std::vector<VisitAction> actions;
+    QString journalPath;  // empty: no journal found
+};
+
+// The newest journal of the files directory that holds an action (the
+// visit's), with the newest printer facts recorded in it or in a later
+// journal (an identification after a restart). False when there is none.
+bool FindLastVisit(VisitLog& visit);
+
+// Gathers a record: the last visit's actions, and the printer's facts read
+// now through fp (when given and it answers; they are then also recorded in
+// the journal), otherwise those of the last identification.
+ServiceRecordData GatherServiceRecord(CommandLayer* fp, int fpType, const QString& technician, const QString& firm,
+                                      const QString& shop);
+
+// ModelFilePrefix + "_Zapisnik_" + yyyyMMdd_HHmmss + ".pdf"
+QString ServiceRecordFileName(int fpType, const ServiceRecordData& d);
+
+// Paints the record page by page on a PDF writer or a printer.
+void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d);
+
+// Writes the PDF to path (a relative name in the files directory), with
+// the file rules of the tool's other files. Needs a QGuiApplication.
+// Returns an empty text, or a message naming the file and the reason.
+QString WriteServiceRecord(const QString& path, const ServiceRecordData& d);

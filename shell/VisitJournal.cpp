@@ -1,0 +1,253 @@
+#include "VisitJournal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "ClockReply.h"
+#include "Clock.h"
+#include "Codepage.h"
+#include "CommandLayer.h"
+#include "DateTime.h"
+#include "DiagRecord.h"
+#include "FPModels.h"
+#include "TextFiles.h"
+
+namespace {
+
+// Line layout, fields separated by a tab (a value's own tabs and other
+// control bytes become blanks on the way in):
+//   A <time> <outcome> <action> <detail>
+//   F <time> <model> <firmware> <ibfm> <pib> <fiscalized> <clock> <groups> <9 rates> <header lines...>
+constexpr char Sep = '\t';
+const char* const TimeFormat = "yyyy-MM-dd HH:mm:ss";
+const char* const OutcomeKeys[] = {"done", "refused", "stopped", "failed"};
+constexpr int RateCount = 9;
+
+QString Field(const QString& value)
+{
+    QString out = value;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return out;
+}
+
+QString TimeText(const QDateTime& t)
+{
+    return t.toString(QString::fromLatin1(TimeFormat));
+}
+
+VisitJournal journal;
+
+}  // namespace
+
+QString VisitOutcomeText(VisitOutcome outcome)
+{
+    switch (outcome) {
+    case VisitOutcome::Done: return QStringLiteral("urađeno");
+    case VisitOutcome::Refused: return QStringLiteral("odbijeno");
+    case VisitOutcome::Stopped: return QStringLiteral("prekinuto");
+    case VisitOutcome::Failed: return QStringLiteral("neuspelo");
+    }
+    return QString();
+}
+
+QString JournalFileName(const QDateTime& start)
+{
+    return QStringLiteral("Poseta_") + start.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt");
+}
+
+QString LatestJournalPath()
+{
+    const QDir dir(FilesDir());
+    // The names carry the start time, so the last in name order is the newest.
+    const QStringList names =
+        dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    return names.isEmpty() ? QString() : dir.filePath(names.last());
+}
+
+void VisitJournal::Append(const QString& line)
+{
+    if (path_.isEmpty()) {
+        QString name = JournalFileName(AppClock().Now());
+        // Two runs within one second: the second gets a name of its own.
+        for (int n = 2; QFileInfo::exists(TextFilePath(name)); ++n)
+            name = JournalFileName(AppClock().Now()).chopped(4) + QStringLiteral("_%1.txt").arg(n);
+        path_ = TextFilePath(name);
+    }
+    QString reason;
+    if (!AppendTextLine(path_, ToAnsi(line), reason) && !warned_) {
+        // The work itself goes on: the journal is the technician's aid.
+        warned_ = true;
+        std::fprintf(stderr, "tivalo: the visit journal %s cannot be written: %s\n", qPrintable(path_),
+                     qPrintable(reason));
+    }
+}
+
+void VisitJournal::Record(const QString& action, VisitOutcome outcome, const QString& detail)
+{
+    const QString line = QStringLiteral("A") + Sep + TimeText(AppClock().Now()) + Sep +
+                         QString::fromLatin1(OutcomeKeys[static_cast<int>(outcome)]) + Sep + Field(action) + Sep +
+                         Field(detail);
+    Append(line);
+}
+
+void VisitJournal::RecordFacts(const PrinterFacts& f)
+{
+    QStringList fields{QStringLiteral("F"),
+                       TimeText(f.readAt.isValid() ? f.readAt : AppClock().Now()),
+                       f.model,
+                       f.firmware,
+                       f.ibfm,
+                       f.pib,
+                       QString::number(f.fiscalized),
+                       f.clockDifference,
+                       f.taxGroups};
+    for (int i = 0; i < RateCount; ++i)
+        fields << f.taxRates.value(i);
+    fields << f.headerLines;
+    for (QString& field : fields)
+        field = Field(field);
+    Append(fields.join(QLatin1Char(Sep)));
+}
+
+void VisitJournal::ContinueRecent(int maxAgeMinutes)
+{
+    const QString latest = LatestJournalPath();
+    if (latest.isEmpty())
+        return;
+    const QDateTime written = QFileInfo(latest).lastModified();
+    if (written.secsTo(AppClock().Now()) <= maxAgeMinutes * 60)
+        path_ = latest;
+}
+
+VisitJournal& AppJournal()
+{
+    return journal;
+}
+
+void RecordVisit(const QString& action, VisitOutcome outcome, const QString& detail)
+{
+    AppJournal().Record(action, outcome, detail);
+}
+
+QString VisitDetail(const QString& text)
+{
+    return text.simplified();
+}
+
+VisitOutcome OutcomeOf(int error)
+{
+    if (error == 0)
+        return VisitOutcome::Done;
+    if (IsStopped(error))
+        return VisitOutcome::Stopped;
+    return IsLinkLost(error) ? VisitOutcome::Failed : VisitOutcome::Refused;
+}
+
+void RecordVisit(const QString& action, FPCommand00& cmd)
+{
+    const int error = cmd.GetError();
+    RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(cmd.GetErrorText())) : QString());
+}
+
+bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
+{
+    out = VisitLog();
+    out.path = path;
+    std::vector<AnsiString> lines;
+    QString reason;
+    if (!ReadCompleteLines(path, lines, reason)) {
+        error = QStringLiteral("Fajl \"%1\" nije moguce procitati:\n%2").arg(path, reason);
+        return false;
+    }
+    for (const AnsiString& raw : lines) {
+        const QStringList f = FromAnsi(raw).split(QLatin1Char(Sep));
+        const QDateTime time = QDateTime::fromString(f.value(1), QString::fromLatin1(TimeFormat));
+        if (!time.isValid())
+            continue;
+        if (f[0] == QLatin1String("A") && f.size() >= 5) {
+            int outcome = 0;
+            while (outcome < 4 && f[2] != QLatin1String(OutcomeKeys[outcome]))
+                ++outcome;
+            if (outcome == 4)
+                continue;
+            out.actions.push_back({time, f[3], static_cast<VisitOutcome>(outcome), f[4]});
+        } else if (f[0] == QLatin1String("F") && f.size() >= 9 + RateCount) {
+            PrinterFacts facts;
+            facts.readAt = time;
+            facts.model = f[2];
+            facts.firmware = f[3];
+            facts.ibfm = f[4];
+            facts.pib = f[5];
+            facts.fiscalized = f[6].toInt();
+            facts.clockDifference = f[7];
+            facts.taxGroups = f[8];
+            facts.taxRates = f.mid(9, RateCount);
+            facts.headerLines = f.mid(9 + RateCount);
+            out.facts = facts;
+        }
+    }
+    return true;
+}
+
+bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
+{
+    FPCommand00& cmd = fp.FPCmd;
+    out = PrinterFacts();
+    out.model = QString::fromLatin1(FPModelOf(fpType).listText);
+    // Sent directly: a printer that is gone costs one time-out, raises
+    // nothing and ends nothing; the record then says so.
+    try {
+        cmd.Execute(Cmd::ReadDateTime, "");
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (cmd.GetError() != 0)
+        return false;
+    out.readAt = AppClock().Now();
+    const double printer = PrinterClockToDateTime(cmd.GetReply());
+    out.fiscalized = cmd.GetStatusBit(5, 3) != 0 ? 1 : 0;
+    if (printer != 0) {
+        const double days = printer - ToTDateTime(out.readAt);
+        // Under a day the text has no sign of its own.
+        const bool behind = days < 0 && days > -1;
+        out.clockDifference = (behind ? QStringLiteral("-") : QStringLiteral("+")) +
+                              FromAnsi(TimeDifferenceText(days));
+        if (days <= -1 || out.clockDifference.mid(1) == QLatin1String("00:00:00"))
+            out.clockDifference.remove(0, 1);
+    }
+    try {
+        const auto ok = [&cmd] { return cmd.GetError() == 0 && !IsLinkLost(cmd.GetError()); };
+        const AnsiString firmware = ReadFirmwareId(cmd);
+        if (ok() && firmware != ",")
+            out.firmware = FromAnsi(firmware);
+        if (ok()) {
+            const AnsiString ibfm = cmd.GetField(4);
+            if (!ibfm.empty())
+                out.ibfm = FromAnsi(IbfmModelLetters(ibfm) + ibfm.substr(std::min<std::size_t>(2, ibfm.size())));
+        }
+        if (IsLinkLost(cmd.GetError()))
+            return true;
+        cmd.Execute(Cmd::ReadPib, "");
+        if (ok())
+            out.pib = FromAnsi(AnsiString(cmd.GetField(0)).substr(0, 9));
+        cmd.Execute(Cmd::TaxGroups, "");
+        if (ok())
+            out.taxGroups = FromAnsi(cmd.GetField(1));
+        if (IsLinkLost(cmd.GetError()))
+            return true;
+        cmd.Execute(Cmd::TaxRates, "");
+        if (ok())
+            for (int i = 0; i < RateCount; ++i)
+                out.taxRates << FromAnsi(cmd.GetField(i));
+        for (int i = 0; i < 10 && !IsLinkLost(cmd.GetError()); ++i) {
+            cmd.Execute(Cmd::HeaderLines, ("I" + std::to_string(i)).c_str());
+            out.headerLines << (ok() ? FromAnsi(cmd.GetReply()).trimmed() : QString());
+        }
+    } catch (const std::exception&) {
+        // What was read so far stands; the rest shows as unread.
+    }
+    return true;
+}

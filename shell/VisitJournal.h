@@ -1,0 +1,91 @@
+#pragma once
+// The visit journal: every action of a run that changes the printer or reads
+// its fiscal memory, with its time and outcome, and the printer's facts as
+// last read, one line each in a file of the files directory. The service
+// record is made from it, also after the tool was restarted. No window:
+// the windows and fpctl record through the same calls.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class CommandLayer;
+class FPCommand00;
+
+enum class VisitOutcome { Done, Refused, Stopped, Failed };
+
+// "urađeno", "odbijeno", "prekinuto", "neuspelo".
+QString VisitOutcomeText(VisitOutcome outcome);
+
+struct VisitAction {
+    QDateTime time;
+    QString action;
+    VisitOutcome outcome = VisitOutcome::Done;
+    QString detail;
+};
+
+// What the record says about the printer. An empty text is a value that
+// could not be read.
+struct PrinterFacts {
+    QDateTime readAt;
+    QString model;            // the chosen model's list text
+    QString firmware;
+    QString ibfm;             // with the model letters in Latin (AG12345678)
+    QString pib;
+    int fiscalized = -1;      // -1 unread, 0 no, 1 yes
+    QString clockDifference;  // printer minus PC, signed
+    QString taxGroups;        // nine "0"/"1", group А first
+    QStringList taxRates;     // the nine rates as the printer sends them
+    QStringList headerLines;  // as the printer holds them
+};
+
+// A journal read back.
+struct VisitLog {
+    QString path;
+    std::vector<VisitAction> actions;
+    std::optional<PrinterFacts> facts;  // the last ones recorded
+};
+
+class VisitJournal {
+public:
+    // Appends one action. The file is started with the first line of a run.
+    void Record(const QString& action, VisitOutcome outcome, const QString& detail = QString());
+    void RecordFacts(const PrinterFacts& facts);
+    // The file of this run, empty before its first line.
+    QString Path() const { return path_; }
+    // Goes on in the newest journal of the files directory when it was
+    // written to within the last maxAgeMinutes (fpctl: one visit is many
+    // runs of a script); otherwise this run starts its own.
+    void ContinueRecent(int maxAgeMinutes);
+    // Forgets the file: the next line starts a new one (a new run; tests).
+    void Restart() { path_.clear(); warned_ = false; }
+
+private:
+    void Append(const QString& line);
+    QString path_;
+    bool warned_ = false;
+};
+
+// The program's journal.
+VisitJournal& AppJournal();
+// The windows' and jobs' one call at the point where an outcome is decided.
+void RecordVisit(const QString& action, VisitOutcome outcome, const QString& detail = QString());
+// From a printer's first error text or a message, as one detail.
+QString VisitDetail(const QString& text);
+// A printer's error code as an outcome: 0 done, the user's stop stopped,
+// a printer that stopped answering failed, any other code refused.
+VisitOutcome OutcomeOf(int error);
+// The outcome and error text of cmd's last exchange.
+void RecordVisit(const QString& action, FPCommand00& cmd);
+
+// "Poseta_yyyyMMdd_HHmmss.txt"
+QString JournalFileName(const QDateTime& start);
+// The newest journal of the files directory (full path), empty when none.
+QString LatestJournalPath();
+// Reads a journal; lines that are cut or not understood are left out.
+bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error);
+
+// Reads the facts directly (no alert, nothing ends the run): the clock
+// first, and nothing more when the printer does not answer it (false).
+bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out);

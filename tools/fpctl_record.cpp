@@ -1,0 +1,107 @@
+#include "fpctl_record.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "Codepage.h"
+#include "CommandLayer.h"
+#include "QtSerialPort.h"
+#include "ServiceRecord.h"
+#include "Settings.h"
+#include "TextFiles.h"
+#include "VisitJournal.h"
+
+int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
+{
+    const AppSettingsData& s = AppSettings();
+    if (s.technician.isEmpty())
+        std::fprintf(stderr, "fpctl: [service] technician is not set: the record leaves the line to be filled in\n");
+    const ServiceRecordData d =
+        GatherServiceRecord(fp, a.model, s.technician, s.firm, QString::fromLocal8Bit(a.shop.c_str()));
+    // A FILE is taken as typed, relative to the current directory; the
+    // record's own name goes to the files directory.
+    const QString path = a.file.empty() ? TextFilePath(ServiceRecordFileName(a.model, d))
+                                        : QFileInfo(QString::fromLocal8Bit(a.file.c_str())).absoluteFilePath();
+    const QString error = WriteServiceRecord(path, d);
+    if (!error.isEmpty()) {
+        out.Number("error", -1);
+        out.Text("message", ToAnsi(error));
+        return 4;
+    }
+    const char* source = d.source == ServiceRecordData::Source::Fresh                ? "fresh"
+                         : d.source == ServiceRecordData::Source::LastIdentification ? "last_identification"
+                                                                                     : "none";
+    out.Text("file", ToAnsi(path));
+    out.Text("printer", source);
+    out.Number("actions", static_cast<long long>(d.actions.size()));
+    out.Text("journal", ToAnsi(d.journalPath));
+    out.Number("error", 0);
+    return 0;
+}
+
+int RunFpctlRecordMain(int argc, char** argv, const FpctlArgs& a, std::string& text)
+{
+    // Fonts need the Gui module's application; "offscreen" needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The technician, the firm and the files directory are the windows' settings.
+    LoadAppSettings(DefaultSettingsPath());
+    AppJournal().ContinueRecent(FpctlVisitMinutes);
+    std::unique_ptr<QtSerialPort> port;
+    QuietEvents events;
+    CommandLayer layer(events);
+    CommandLayer* fp = nullptr;
+    if (!a.port.empty()) {
+        port = std::make_unique<QtSerialPort>(a.port, a.baud);
+        FPPort = port.get();
+        try {
+            port->Open();
+            fp = &layer;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "fpctl: the port cannot be opened (%s): the last identification is used\n", e.what());
+        }
+    }
+    JobOutput out;
+    const int status = RunFpctlRecord(a, fp, out);
+    FPPort = nullptr;
+    text = out.Render(a.json);
+    return status;
+}
+
+void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out)
+{
+    const auto text = [&out](const char* key) { return FromAnsi(out.Value(key)); };
+    // A stop (Ctrl+C or the job's own) writes no file; any other failure
+    // after the printer answered is the printer's refusal or its silence.
+    const auto outcome = [&]() {
+        if (status == 0)
+            return VisitOutcome::Done;
+        if (status == 130 || out.Value("stopped") == "1")
+            return VisitOutcome::Stopped;
+        const int error = std::atoi(out.Value("error").c_str());
+        return error > 0 ? OutcomeOf(error) : VisitOutcome::Failed;
+    };
+    switch (a.job) {
+    case FpctlJob::TimeSet: {
+        const int error = std::atoi(out.Value("set_error").c_str());
+        RecordVisit(QStringLiteral("Upis sata: ") + text("set"), status == 130 ? VisitOutcome::Stopped : OutcomeOf(error),
+                    VisitDetail(text("set_message")));
+        break;
+    }
+    case FpctlJob::DumpFm:
+        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"),
+                    out.Has("file") ? VisitOutcome::Done : outcome(),
+                    out.Has("file") ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(text("file"), text("failed_blocks"))
+                                    : VisitDetail(text("message")));
+        break;
+    case FpctlJob::SavePlu:
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), outcome(),
+                    out.Has("file") ? QStringLiteral("fajl %1, artikala: %2").arg(text("file"), text("articles"))
+                                    : VisitDetail(text("message")));
+        break;
+    default: break;
+    }
+}

@@ -1,5 +1,6 @@
 #include "ProfileJobs.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "LogoUpload.h"
 #include "P00_fpcommand.h"
 #include "Protocol.h"
+#include "VisitJournal.h"
 
 namespace Profile {
 
@@ -272,6 +274,19 @@ QString ApplyReport::Text() const
     if (mayStillRun)
         out << QStringLiteral("Štampač možda ipak izvrši poslednju komandu.");
     return out.join(QLatin1Char('\n'));
+}
+
+void RecordApply(const QString& fileName, const ApplyReport& report)
+{
+    const VisitOutcome outcome = report.Succeeded()          ? VisitOutcome::Done
+                                 : report.linkLost           ? VisitOutcome::Failed
+                                 : !report.refused.isEmpty() ? VisitOutcome::Refused
+                                                             : VisitOutcome::Stopped;
+    // The report's first line says the outcome the journal already holds.
+    QStringList lines = report.Text().split(QLatin1Char('\n'));
+    lines.removeFirst();
+    RecordVisit(QStringLiteral("Primena profila %1").arg(QFileInfo(fileName).fileName()), outcome,
+                VisitDetail(lines.join(QLatin1Char(' '))));
 }
 
 ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,

@@ -79,6 +79,10 @@ struct ApplyReport {
 ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
                          JobProgress& progress);
 
+// The apply in the visit journal: the profile's file, the outcome and what
+// was written, refused and left.
+void RecordApply(const QString& fileName, const ApplyReport& report);
+
 // "1-3, 7, 9-12"
 QString NumberRanges(std::vector<int> numbers);
 

@@ -15,6 +15,7 @@
 #include "P00_FP.h"
 #include "ProfileJobs.h"
 #include "ProgramModels.h"
+#include "VisitJournal.h"
 
 TFormProfile* FormProfile = nullptr;
 
@@ -176,6 +177,10 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     // The job's window closed on a stop before the job could report: the
     // report still says what was written.
     const QString text = ran ? report.Text() : QStringLiteral("Primena profila je prekinuta!");
+    if (ran)
+        Profile::RecordApply(fileName, report);
+    else
+        RecordVisit(QStringLiteral("Primena profila %1").arg(QFileInfo(fileName).fileName()), VisitOutcome::Stopped);
     MemoIzmene->appendPlainText(QStringLiteral("\n") + text);
     if (report.Succeeded() && ran)
         AppDialogs().Information(text);

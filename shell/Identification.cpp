@@ -1,5 +1,6 @@
 #include "Identification.h"
 
+#include "Clock.h"
 #include "Codepage.h"
 #include "CommandLayer.h"
 #include "Dialogs.h"
@@ -7,12 +8,15 @@
 #include "FPModels.h"
 #include "P00_YellowMsg.h"
 #include "Settings.h"
+#include "VisitJournal.h"
 
-bool CheckFirmware(FPCommand00& cmd)
+bool CheckFirmware(FPCommand00& cmd, AnsiString* firmware)
 {
     // Sent directly: a failed exchange leaves empty fields, so "," is refused
     // like any unknown firmware.
     const AnsiString id = ReadFirmwareId(cmd);
+    if (firmware)
+        *firmware = id;
     if (IsSupportedFirmware(id))
         return true;
     AppDialogs().Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id));
@@ -28,6 +32,12 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
         AppDialogs().Error(FromAnsi(fp.FPCmd.GetErrorText()));
         return;
     }
+    // What the identification reads goes into the visit journal, so that the
+    // service record can still name the printer once it is gone; nothing is
+    // sent for the journal alone.
+    PrinterFacts facts;
+    facts.model = QString::fromLatin1(FPModelOf(fpType).listText);
+    facts.fiscalized = fp.FPCmd.GetStatusBit(5, 3) != 0 ? 1 : 0;
     // A printer that stops answering from here on ends the run, and its
     // alert says why: no further command is sent only to wait out its
     // time-outs. Lost before the clock and the display are known, the alert
@@ -35,6 +45,8 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     const TDateTime printerTime = fp.GetPrinterDateTime();
     if (fp.EndRequested())
         return;
+    facts.readAt = AppClock().Now();
+    facts.clockDifference = ClockDifferenceFact(printerTime, facts.readAt);
     const bool displayConnected = fp.IsDisplayConnected();
     if (fp.EndRequested()) {
         // The display read keeps its failures to itself; this one ends the run.
@@ -44,16 +56,24 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     }
 
     if (!FPModelOf(fpType).anyFirmware) {
-        if (!CheckFirmware(fp.FPCmd)) {
+        AnsiString firmware;
+        if (!CheckFirmware(fp.FPCmd, &firmware)) {
             AppDialogs().Terminate();
             return;
         }
+        facts.firmware = FromAnsi(firmware);
+        facts.ibfm = IbfmFact(fp.FPCmd.GetField(4));
         // Nine zeros: no taxpayer set yet, nothing worth reporting. An empty
         // PIB (failed read) is reported, unless the printer was lost with it.
         const AnsiString pib = fp.GetPib();
-        if (!fp.EndRequested() && !SameTextAnsi(pib, "000000000"))
-            FPDiag(fp, portName, diagClient);
+        if (!fp.EndRequested()) {
+            facts.pib = FromAnsi(pib);
+            if (!SameTextAnsi(pib, "000000000"))
+                facts.taxGroups = FromAnsi(FPDiag(fp, portName, diagClient).taxGroups);
+        }
     }
+    if (!fp.EndRequested())
+        AppJournal().RecordFacts(facts);
 
     AppDialogs().Information(QStringLiteral("Vreme u Stampacu je:\n\n") + FormatDateTimeMsg(printerTime) +
                              QStringLiteral("\n\nDisplay ") +
@@ -61,7 +81,7 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
                              QStringLiteral(" konektovan"));
 }
 
-void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)
+DiagRecord FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)
 {
     const DiagRecord r = GatherDiag(fp, portName);
     AppendDiagLog(DiagLogLine(r));
@@ -71,4 +91,5 @@ void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)
         client.PostForm(AppSettings().diagBaseUrl, QString::fromLatin1(DiagPostPath), DiagFormFields(r));
     } catch (const std::exception&) {
     }
+    return r;
 }

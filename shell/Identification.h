@@ -12,13 +12,16 @@ class HttpClient;
 // Command 90 "1" sent directly (a failure raises nothing); true when the
 // identification (field 0 "," field 1) is one of the supported ones, letter
 // case ignored. Otherwise shows "Pogresan firmware: " + identification.
-bool CheckFirmware(FPCommand00& cmd);
+// The identification read is also given in firmware, when asked for.
+bool CheckFirmware(FPCommand00& cmd, AnsiString* firmware = nullptr);
 
 // Probe, clock, display, firmware gate, PIB and diagnostic report, then the
-// clock-and-display message. A model that takes any firmware ("OTHER") skips
+// clock-and-display message. What it read (model, fiscalized, clock
+// difference, firmware, IBFM, PIB, tax groups) goes into the visit journal. A model that takes any firmware ("OTHER") skips
 // the firmware gate and the report. A refused firmware asks the application to end.
 void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient);
 
 // Gathers, logs and posts one report. A log that cannot be read or written
 // throws (nothing is posted then); every failure of the post is swallowed.
-void FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client);
+// Returns the report.
+DiagRecord FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client);

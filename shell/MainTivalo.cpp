@@ -16,7 +16,6 @@
 #include "Panel.h"
 #include "Settings.h"
 #include "ShellOpen.h"
-#include "VisitJournal.h"
 
 TFormMainTivalo* FormMainTivalo = nullptr;
 
@@ -192,11 +191,6 @@ void TFormMainTivalo::ReopenPort()
 void TFormMainTivalo::IdentifyFP()
 {
     ::IdentifyFP(AppPrinter(), FPType, ComPortFiskal.Port(), IdHTTP1);
-    // The facts go into the visit journal, so the record can still name the
-    // printer when it is gone by the time the record is made.
-    if (PrinterFacts facts; !AppPrinter().EndRequested() && AppPrinter().FPCmd.GetError() == 0 &&
-                            ReadPrinterFacts(AppPrinter(), FPType, facts))
-        AppJournal().RecordFacts(facts);
 }
 
 void TFormMainTivalo::FPDiag()

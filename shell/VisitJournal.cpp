@@ -192,6 +192,25 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
     return true;
 }
 
+QString ClockDifferenceFact(double printerTime, const QDateTime& pcTime)
+{
+    if (printerTime == 0)
+        return QString();
+    const double days = printerTime - ToTDateTime(pcTime);
+    // Under a day the text has no sign of its own.
+    const bool behind = days < 0 && days > -1;
+    QString text = (behind ? QStringLiteral("-") : QStringLiteral("+")) + FromAnsi(TimeDifferenceText(days));
+    if (days <= -1 || text.mid(1) == QLatin1String("00:00:00"))
+        text.remove(0, 1);
+    return text;
+}
+
+QString IbfmFact(const AnsiString& ibfm)
+{
+    return ibfm.empty() ? QString()
+                        : FromAnsi(IbfmModelLetters(ibfm) + ibfm.substr(std::min<std::size_t>(2, ibfm.size())));
+}
+
 bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
 {
     FPCommand00& cmd = fp.FPCmd;
@@ -209,24 +228,14 @@ bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
     out.readAt = AppClock().Now();
     const double printer = PrinterClockToDateTime(cmd.GetReply());
     out.fiscalized = cmd.GetStatusBit(5, 3) != 0 ? 1 : 0;
-    if (printer != 0) {
-        const double days = printer - ToTDateTime(out.readAt);
-        // Under a day the text has no sign of its own.
-        const bool behind = days < 0 && days > -1;
-        out.clockDifference = (behind ? QStringLiteral("-") : QStringLiteral("+")) +
-                              FromAnsi(TimeDifferenceText(days));
-        if (days <= -1 || out.clockDifference.mid(1) == QLatin1String("00:00:00"))
-            out.clockDifference.remove(0, 1);
-    }
+    out.clockDifference = ClockDifferenceFact(printer, out.readAt);
     try {
         const auto ok = [&cmd] { return cmd.GetError() == 0 && !IsLinkLost(cmd.GetError()); };
         const AnsiString firmware = ReadFirmwareId(cmd);
         if (ok() && firmware != ",")
             out.firmware = FromAnsi(firmware);
         if (ok()) {
-            const AnsiString ibfm = cmd.GetField(4);
-            if (!ibfm.empty())
-                out.ibfm = FromAnsi(IbfmModelLetters(ibfm) + ibfm.substr(std::min<std::size_t>(2, ibfm.size())));
+            out.ibfm = IbfmFact(cmd.GetField(4));
         }
         if (IsLinkLost(cmd.GetError()))
             return true;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "AnsiString.h"
+
 class CommandLayer;
 class FPCommand00;
 
@@ -85,6 +87,12 @@ QString JournalFileName(const QDateTime& start);
 QString LatestJournalPath();
 // Reads a journal; lines that are cut or not understood are left out.
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error);
+
+// printer minus PC, signed ("+00:02:10", "-00:00:05", "3 dana, 01:00:00");
+// empty for an unread printer clock (0).
+QString ClockDifferenceFact(double printerTime, const QDateTime& pcTime);
+// The IBFM with its model letters in Latin; empty when unread.
+QString IbfmFact(const AnsiString& ibfm);
 
 // Reads the facts directly (no alert, nothing ends the run): the clock
 // first, and nothing more when the printer does not answer it (false).

@@ -104,11 +104,7 @@ TEST_F(TestMenu, ItemsRunTheirCommandsAndWindows)
 TEST_F(TestMenu, ItemOneIdentifiesThePrinter)
 {
     QTest::mouseClick(menu->CaptionPanel(1), Qt::LeftButton);
-    // The identification, then the facts read for the visit journal.
-    Strings expected = {"62", "62", "62", "90 1", "99", "62", "90 1", "99", "83", "97"};
-    for (int i = 0; i < 10; ++i)
-        expected.push_back("43 I" + std::to_string(i));
-    EXPECT_EQ(Received(), expected);
+    EXPECT_EQ(Received(), (Strings{"62", "62", "62", "90 1", "99"}));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Boxes()[0].second.startsWith("Vreme u Stampacu je:"));
     EXPECT_TRUE(Boxes()[0].second.endsWith("Display JE konektovan"));

@@ -245,11 +245,8 @@ TEST_F(MainWindow, KeyOneReopensThePortWhateverTheDialogSays)
         EXPECT_EQ(main->ComPortFiskal.BaudRate(), 57600);
         // Then the printer is identified: probe, clock, display, firmware,
         // PIB (nine zeros on a new printer: no report), and the clock message;
-        // then its facts are read for the visit journal.
-        std::vector<std::string> expected = {"62", "62", "62", "90 1", "99", "62", "90 1", "99", "83", "97"};
-        for (int i = 0; i < 10; ++i)
-            expected.push_back("43 I" + std::to_string(i));
-        EXPECT_EQ(Received(), expected);
+        // what it read goes into the visit journal without a command more.
+        EXPECT_EQ(Received(), (std::vector<std::string>{"62", "62", "62", "90 1", "99"}));
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Information);
         EXPECT_TRUE(Boxes()[0].second.startsWith("Vreme u Stampacu je:\n\n")) << Boxes()[0].second.toStdString();

@@ -10,11 +10,14 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "Http.h"
+#include "Identification.h"
 #include "LabeledEdit.h"
 #include "MainTivalo.h"
 #include "P10_Pib.h"
 #include "P10_ServMenuTest.h"
 #include "ServiceRecord.h"
+#include "Settings.h"
 #include "ShellFixture.h"
 #include "TextFiles.h"
 #include "VisitJournal.h"
@@ -134,9 +137,15 @@ TEST_F(VisitRecord, WithThePrinterGoneTheRecordUsesTheLastIdentificationAndSaysS
     if (!HavePdftotext())
         GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
     Printer().MakeFiscalized("123456", "123456789");
-    PrinterFacts facts;
-    ASSERT_TRUE(ReadPrinterFacts(*layer, 0, facts));
-    AppJournal().RecordFacts(facts);
+    // The identification's own reads are what the journal keeps; its report
+    // goes to a port where nothing listens.
+    const AppSettingsData saved = AppSettings();
+    AppSettingsData s = saved;
+    s.diagBaseUrl = QStringLiteral("http://127.0.0.1:1");
+    SetAppSettings(s);
+    HttpClient client;
+    IdentifyFP(*layer, 0, "sim", client);
+    SetAppSettings(saved);
     RecordVisit(QStringLiteral("Upis poreskih stopa"), VisitOutcome::Done);
     // A restart, and the printer no longer answers.
     AppJournal().Restart();

@@ -12,10 +12,10 @@ QString ImageErrorText(const QImageReader& reader)
 {
     switch (reader.error()) {
     case QImageReader::FileNotFoundError: return QStringLiteral("fajl ne postoji");
-    case QImageReader::DeviceError: return QStringLiteral("fajl ne može da se pročita");
-    case QImageReader::UnsupportedFormatError: return QStringLiteral("format slike nije podržan");
-    case QImageReader::InvalidDataError: return QStringLiteral("sadržaj slike nije ispravan");
-    default: return QStringLiteral("nepoznata greška");
+    case QImageReader::DeviceError: return QStringLiteral("fajl ne moze da se procita");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("format slike nije podrzan");
+    case QImageReader::InvalidDataError: return QStringLiteral("sadrzaj slike nije ispravan");
+    default: return QStringLiteral("nepoznata greska");
     }
 }
 

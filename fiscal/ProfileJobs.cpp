@@ -143,13 +143,13 @@ QStringList Plan::Listing(const ShopProfile& profile) const
             out << QStringLiteral("Poreske grupe i stope se upisuju ponovo");
     }
     if (logo)
-        out << QStringLiteral("Logo: upisuje se (logo iz FP ne može da se pročita, pa se uvek upisuje)");
+        out << QStringLiteral("Logo: upisuje se (logo iz FP ne moze da se procita, pa se uvek upisuje)");
     else
         out << QStringLiteral("Logo: nije u profilu");
     out << QStringLiteral("Artikli: programira se %1").arg(profile.articles.size());
     if (articlesLookedUp)
         out << (existing.empty() ? QStringLiteral("Artikli: nijedan PLU iz profila ne postoji u FP")
-                                 : QStringLiteral("Artikli koji već postoje u FP i biće prepisani (PLU): ") +
+                                 : QStringLiteral("Artikli koji vec postoje u FP i bice prepisani (PLU): ") +
                                        NumberRanges(existing));
     return out;
 }
@@ -165,11 +165,11 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
     auto next = [&](const char* what) {
         if (progress.Step(step++, total, what))
             return true;
-        error = QStringLiteral("Provera profila je prekinuta; ništa nije upisano u FP.");
+        error = QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
         return false;
     };
     auto failed = [&](const QString& what) {
-        error = IsStopped(cmd.GetError()) ? QStringLiteral("Provera profila je prekinuta; ništa nije upisano u FP.")
+        error = IsStopped(cmd.GetError()) ? QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.")
                                           : CommandFailure(cmd, what);
         return false;
     };
@@ -227,7 +227,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
         for (int g : inactive)
             letters << SettingsData::TaxLetter(g);
         error = QStringLiteral("Profil ima artikle u poreskim grupama koje nisu aktivne u FP: %1\n"
-                               "Ništa nije upisano u FP.")
+                               "Nista nije upisano u FP.")
                     .arg(letters.join(QStringLiteral(", ")));
         return false;
     }
@@ -255,7 +255,7 @@ QString ApplyReport::Text() const
     if (Succeeded())
         out << QStringLiteral("Profil je primenjen.");
     else if (linkLost)
-        out << QStringLiteral("Štampač je prestao da se javlja - primena profila je prekinuta!");
+        out << QStringLiteral("Stampac je prestao da se javlja - primena profila je prekinuta!");
     else if (stopped)
         out << QStringLiteral("Primena profila je prekinuta!");
     else
@@ -263,16 +263,16 @@ QString ApplyReport::Text() const
     QStringList items = written;
     if (articlesWritten > 0)
         items << QStringLiteral("artikli (%1): PLU %2").arg(articlesWritten).arg(NumberRanges(articlePlus));
-    out << QStringLiteral("Upisano: %1").arg(items.isEmpty() ? QStringLiteral("ništa") : items.join(QStringLiteral("; ")));
+    out << QStringLiteral("Upisano: %1").arg(items.isEmpty() ? QStringLiteral("nista") : items.join(QStringLiteral("; ")));
     if (!refused.isEmpty())
-        out << QStringLiteral("FP odbio (%1): %2\nPrva greška: %3")
+        out << QStringLiteral("FP odbio (%1): %2\nPrva greska: %3")
                    .arg(refused.size())
                    .arg(refused.join(QStringLiteral("; ")), firstError);
-    out << QStringLiteral("Preskočeno (FP ih već ima): %1").arg(skipped);
+    out << QStringLiteral("Preskoceno (FP ih vec ima): %1").arg(skipped);
     if (stopped || linkLost)
         out << QStringLiteral("Nije upisano zbog prekida: %1").arg(notReached);
     if (mayStillRun)
-        out << QStringLiteral("Štampač možda ipak izvrši poslednju komandu.");
+        out << QStringLiteral("Stampac mozda ipak izvrsi poslednju komandu.");
     return out.join(QLatin1Char('\n'));
 }
 
@@ -360,7 +360,7 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
         if (logo.stopped) {
             report.mayStillRun = IsStopped(cmd.GetError());
             if (logo.rowsSent > 0)
-                report.refused << QStringLiteral("logo (prekinut posle %1 od %2 redova; štampa logo-a ostala kakva je bila)")
+                report.refused << QStringLiteral("logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
                                       .arg(logo.rowsSent)
                                       .arg(LogoHeight);
             return end(false);
@@ -369,11 +369,11 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
         if (logo.Succeeded()) {
             report.written << QStringLiteral("logo");
         } else {
-            refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; štampa logo-a ostala "
+            refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
                                                         "kakva je bila)")
                                              .arg(logo.rowsFailed)
                                              .arg(LogoHeight)
-                                       : QStringLiteral("logo (FP nije uključio stampu logo-a)"),
+                                       : QStringLiteral("logo (FP nije ukljucio stampu logo-a)"),
                    logo.firstError);
             if (logo.linkLost)
                 return end(true);

@@ -152,7 +152,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
         planned = Profile::PlanProfile(fp.FPCmd, profile, true, progress, plan, error);
     });
     if (!finished || !planned) {
-        const QString text = finished ? error : QStringLiteral("Provera profila je prekinuta; ništa nije upisano u FP.");
+        const QString text = finished ? error : QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
         MemoIzmene->setPlainText(text);
         AppDialogs().Error(text);
         return;

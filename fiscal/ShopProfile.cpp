@@ -51,10 +51,10 @@ bool Fail(QString& error, const QString& where, const QString& reason)
 QString RateProblem(const QString& rate)
 {
     if (rate.contains(QLatin1Char(',')))
-        return QStringLiteral("stopa ne sme da sadrži zarez");
+        return QStringLiteral("stopa ne sme da sadrzi zarez");
     for (QChar c : rate)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return QStringLiteral("stopa sme da sadrži samo cifre i tačku");
+            return QStringLiteral("stopa sme da sadrzi samo cifre i tacku");
     return {};
 }
 
@@ -74,10 +74,10 @@ bool ParseHeader(const QJsonValue& v, HeaderLines& out, QString& error)
             return Fail(error, key + QStringLiteral(".codePage"), QStringLiteral("kodna strana mora biti 1250 ili 1251"));
         if (text->size() > SettingsData::HeaderLineLength)
             return Fail(error, key + QStringLiteral(".text"),
-                        QStringLiteral("linija je duža od %1 znakova").arg(SettingsData::HeaderLineLength));
+                        QStringLiteral("linija je duza od %1 znakova").arg(SettingsData::HeaderLineLength));
         if (!SettingsData::HeaderLineCarried(*text, codePage))
             return Fail(error, key + QStringLiteral(".text"),
-                        QStringLiteral("linija sadrži slova kojih nema u kodnoj strani %1").arg(codePage));
+                        QStringLiteral("linija sadrzi slova kojih nema u kodnoj strani %1").arg(codePage));
         out[i] = {*text, codePage};
     }
     return true;
@@ -120,7 +120,7 @@ bool ParseLogo(const QJsonValue& v, const QString& dir, Logo& out, QString& erro
         const QImage picture = ReadLogoPicture(path, reason);
         if (picture.isNull())
             return Fail(error, QStringLiteral("logo.file"),
-                        QStringLiteral("\"%1\" nije slika koja može da se učita (%2)").arg(QDir::toNativeSeparators(path), reason));
+                        QStringLiteral("\"%1\" nije slika koja moze da se ucita (%2)").arg(QDir::toNativeSeparators(path), reason));
         out.rows = LogoRowTexts(LogoDotsOf(picture));
         return true;
     }
@@ -153,7 +153,7 @@ bool MakeArticle(const QString& where, const QString& pluText, const QString& na
     out.plu = plu;
     out.name = ToAnsi(name);
     if (FromAnsi(out.name) != name)
-        return Fail(error, where, QStringLiteral("naziv sadrži slova kojih nema u kodnoj strani 1250"));
+        return Fail(error, where, QStringLiteral("naziv sadrzi slova kojih nema u kodnoj strani 1250"));
     if (const std::string problem = ArticleData::NameProblem(out.name); !problem.empty())
         return Fail(error, where, QString::fromStdString(problem));
     std::string reason;
@@ -174,7 +174,7 @@ bool NoRepeats(const std::vector<Article>& articles, const std::vector<QString>&
         const auto [it, fresh] = seen.emplace(articles[i].plu, i);
         if (!fresh)
             return Fail(error, where[i],
-                        QStringLiteral("PLU %1 se ponavlja (već u: %2)").arg(articles[i].plu).arg(where[it->second]));
+                        QStringLiteral("PLU %1 se ponavlja (vec u: %2)").arg(articles[i].plu).arg(where[it->second]));
     }
     return true;
 }
@@ -266,13 +266,13 @@ bool ParseProfileJson(const QByteArray& json, const QString& dir, int fpType, Sh
     if (!format.isDouble() || format.toDouble() != FormatVersion)
         return Fail(error, QStringLiteral("format"),
                     format.isUndefined() ? QStringLiteral("verzija formata nedostaje")
-                                         : QStringLiteral("verzija formata nije podržana (ovaj program čita %1)")
+                                         : QStringLiteral("verzija formata nije podrzana (ovaj program cita %1)")
                                                .arg(FormatVersion));
     static const QStringList known = {QStringLiteral("format"), QStringLiteral("header"), QStringLiteral("taxes"),
                                       QStringLiteral("logo"), QStringLiteral("articles")};
     for (const QString& key : root.keys())
         if (!known.contains(key))
-            return Fail(error, key, QStringLiteral("nepoznat ključ"));
+            return Fail(error, key, QStringLiteral("nepoznat kljuc"));
     ShopProfile p;
     if (root.contains(QStringLiteral("header"))) {
         HeaderLines lines;
@@ -347,7 +347,7 @@ bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString&
     const QString path = QuoteCsvName(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Profil \"%1\" ne može da se pročita (%2)").arg(path, file.errorString());
+        error = QStringLiteral("Profil \"%1\" ne moze da se procita (%2)").arg(path, file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -359,7 +359,7 @@ bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString&
     else
         ok = ParseProfileJson(bytes, QFileInfo(fileName).absolutePath(), fpType, p, reason);
     if (!ok) {
-        error = QStringLiteral("Profil \"%1\" nije prihvaćen, ništa nije poslato u FP:\n%2").arg(path, reason);
+        error = QStringLiteral("Profil \"%1\" nije prihvacen, nista nije poslato u FP:\n%2").arg(path, reason);
         return false;
     }
     out = std::move(p);

@@ -40,7 +40,7 @@ bool Price(const std::string& typed, AnsiString& out, std::string& reason)
     for (char ch : typed) {
         if (ch == '.' || ch == ',') {
             if (separator) {
-                reason = "cena ima više od jednog decimalnog znaka";
+                reason = "cena ima vise od jednog decimalnog znaka";
                 return false;
             }
             separator = true;
@@ -53,7 +53,7 @@ bool Price(const std::string& typed, AnsiString& out, std::string& reason)
         digits = true;
         if (separator) {
             if (++decimals > 2) {
-                reason = "cena ima više od dve decimale";
+                reason = "cena ima vise od dve decimale";
                 return false;
             }
             fraction = fraction * 10 + (ch - '0');
@@ -93,9 +93,9 @@ std::string NameProblem(const AnsiString& name)
         return "naziv je duzi od " + std::to_string(MaxNameLength) + " znakova";
     for (char ch : name) {
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
-            return "naziv sadrži kontrolni znak";
+            return "naziv sadrzi kontrolni znak";
         if (ch == ',')
-            return "naziv ne sme da sadrži zarez";
+            return "naziv ne sme da sadrzi zarez";
     }
     return {};
 }

@@ -146,7 +146,7 @@ TEST_F(Profiles, DryRunSendsOnlyReadsAndListsEveryChange)
         << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("stopa grupe Г: 8.00 -> 0.00")));
     EXPECT_FALSE(listing.contains(QStringLiteral("grupe Е")));  // "10" is the printer's 10.00
-    EXPECT_TRUE(listing.contains(QStringLiteral("ne može da se pročita")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("ne moze da se procita")));
     EXPECT_TRUE(listing.contains(QStringLiteral("(PLU): 2")));
 }
 
@@ -208,7 +208,7 @@ TEST_F(Profiles, BadFilesAreRefusedWholeNamingTheLineOrKey)
         QString error;
         EXPECT_FALSE(Profile::LoadProfile(path, 0, p, error)) << c.name;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << c.name << ": " << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("ništa nije poslato"))) << c.name;
+        EXPECT_TRUE(error.contains(QStringLiteral("nista nije poslato"))) << c.name;
     }
     EXPECT_TRUE(Received().empty());
 }

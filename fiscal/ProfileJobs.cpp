@@ -137,8 +137,10 @@ QStringList Plan::Listing(const ShopProfile& profile) const
                        .arg(QString::fromStdString(printerMask), QString::fromStdString(t.mask));
         for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
             if (!SameRate(printerRates[i], t.rates[i]))
-                out << QStringLiteral("Menja se stopa grupe %1: %2 -> %3")
-                           .arg(SettingsData::TaxLetter(i), FromAnsi(printerRates[i]), FromAnsi(t.rates[i]));
+                // The group's number too: fpctl's code page has no Cyrillic letters.
+                out << QStringLiteral("Menja se stopa grupe %1 (%2): %3 -> %4")
+                           .arg(QString::number(i + 1), SettingsData::TaxLetter(i), FromAnsi(printerRates[i]),
+                                FromAnsi(t.rates[i]));
         if (printerMask == t.mask && std::equal(printerRates.begin(), printerRates.end(), t.rates.begin(), SameRate))
             out << QStringLiteral("Poreske grupe i stope se upisuju ponovo");
     }

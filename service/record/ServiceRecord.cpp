@@ -252,6 +252,12 @@ QString SourceText(const ServiceRecordData& d)
                           "podatke o štampaču upisati rukom.");
 }
 
+// Facts that do not name the printer (an unread IBFM) match any.
+bool SamePrinter(const PrinterFacts& a, const PrinterFacts& b)
+{
+    return a.ibfm.isEmpty() || b.ibfm.isEmpty() || a.ibfm == b.ibfm;
+}
+
 }  // namespace
 
 bool FindLastVisit(VisitLog& visit)
@@ -270,7 +276,9 @@ bool FindLastVisit(VisitLog& visit)
                 newerFacts = log.facts;
             continue;
         }
-        if (newerFacts)
+        // A later identification of another printer (the next shop) does
+        // not describe this visit's printer.
+        if (newerFacts && (!log.facts || SamePrinter(*log.facts, *newerFacts)))
             log.facts = newerFacts;
         visit = log;
         return true;
@@ -296,6 +304,10 @@ ServiceRecordData GatherServiceRecord(CommandLayer* fp, int fpType, const QStrin
         d.facts = fresh;
         d.source = ServiceRecordData::Source::Fresh;
         AppJournal().RecordFacts(fresh);
+        if (visit.facts && !SamePrinter(*visit.facts, fresh)) {
+            d.otherPrinter = visit.facts->ibfm;
+            d.actions.clear();
+        }
     } else if (visit.facts) {
         d.facts = *visit.facts;
         d.source = ServiceRecordData::Source::LastIdentification;
@@ -362,7 +374,12 @@ void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d)
 
     l.Heading(QStringLiteral("Urađeni poslovi"));
     if (d.actions.empty()) {
-        l.Paragraph(QStringLiteral("Dnevnik posete ne beleži nijedan posao."), l.Font(10));
+        l.Paragraph(d.otherPrinter.isEmpty()
+                        ? QStringLiteral("Dnevnik posete ne beleži nijedan posao.")
+                        : QStringLiteral("Dnevnik posete ne beleži nijedan posao na ovom štampaču (poslednji zapisani "
+                                         "poslovi su na štampaču %1).")
+                              .arg(d.otherPrinter),
+                    l.Font(10));
     } else {
         const double shares[4] = {0.13, 0.37, 0.13, 0.37};
         l.Row({{QStringLiteral("Vreme"), shares[0]},

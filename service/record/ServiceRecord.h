@@ -22,16 +22,21 @@ struct ServiceRecordData {
     PrinterFacts facts;
     std::vector<VisitAction> actions;
     QString journalPath;  // empty: no journal found
+    // The IBFM of another printer whose visit the newest journal holds: its
+    // actions are not this printer's and are left out.
+    QString otherPrinter;
 };
 
 // The newest journal of the files directory that holds an action (the
 // visit's), with the newest printer facts recorded in it or in a later
-// journal (an identification after a restart). False when there is none.
+// journal of the same printer (an identification after a restart). False
+// when there is none.
 bool FindLastVisit(VisitLog& visit);
 
 // Gathers a record: the last visit's actions, and the printer's facts read
 // now through fp (when given and it answers; they are then also recorded in
-// the journal), otherwise those of the last identification.
+// the journal), otherwise those of the last identification. A visit whose
+// journal names another printer (IBFM) gives no actions.
 ServiceRecordData GatherServiceRecord(CommandLayer* fp, int fpType, const QString& technician, const QString& firm,
                                       const QString& shop);
 

@@ -161,6 +161,35 @@ TEST_F(VisitRecord, WithThePrinterGoneTheRecordUsesTheLastIdentificationAndSaysS
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
+// The next shop's printer, read fresh, is not given the last shop's actions;
+// nor is the last shop's printer described by a later identification of another.
+TEST_F(VisitRecord, AVisitIsNeverGivenToAnotherPrinter)
+{
+    Printer().MakeFiscalized("123456", "123456789");
+    PrinterFacts shopA;
+    ASSERT_TRUE(ReadPrinterFacts(*layer, 0, shopA));
+    AppJournal().RecordFacts(shopA);
+    RecordVisit(QStringLiteral("Upis poreskih stopa"), VisitOutcome::Done);
+    // A restart at the next shop: its printer is identified, nothing done yet.
+    AppJournal().Restart();
+    PrinterFacts shopB = shopA;
+    shopB.ibfm = QStringLiteral("AG654321");
+    AppJournal().RecordFacts(shopB);
+
+    VisitLog visit;
+    ASSERT_TRUE(FindLastVisit(visit));
+    ASSERT_TRUE(visit.facts.has_value());
+    EXPECT_EQ(visit.facts->ibfm, "AG123456");
+    EXPECT_EQ(visit.actions.size(), 1u);
+
+    Printer().MakeFiscalized("654321", "987654321");
+    const ServiceRecordData d = GatherServiceRecord(layer.get(), 0, QString(), QString(), QString());
+    EXPECT_EQ(d.source, ServiceRecordData::Source::Fresh);
+    EXPECT_EQ(d.facts.ibfm, "AG654321");
+    EXPECT_TRUE(d.actions.empty());
+    EXPECT_EQ(d.otherPrinter, "AG123456");
+}
+
 TEST_F(VisitRecord, FpctlMakesTheRecordOfTheLastVisit)
 {
     const char* bin = std::getenv("FP_BIN_DIR");

@@ -21,8 +21,10 @@
 //   [service]  technician, firm          the technician's name and firm on the service record
 //                                        ("Zapisnik o servisu"); asked when empty, then kept here
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -153,18 +155,89 @@ void SetAppSettings(const AppSettingsData& values)
     current = values;
 }
 
+namespace {
+
+// A value as QSettings reads it back: quoted, with backslash and quote escaped.
+QByteArray IniValue(const QString& value)
+{
+    QByteArray v = value.simplified().toUtf8();
+    v.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + v + '"';
+}
+
+// Sets keys of one section in the INI text and keeps every other line as it
+// is: the technician's comments and layout survive (QSettings would rewrite
+// the whole file without them).
+QByteArray WithIniValues(const QByteArray& text, const QByteArray& section,
+                         const std::vector<std::pair<QByteArray, QByteArray>>& values)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const bool crlf = text.contains("\r\n");
+    std::vector<bool> done(values.size(), false);
+    int sectionEnd = -1;  // index after the section's last key line
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray t = lines[i].trimmed();
+        if (t.startsWith('[')) {
+            inSection = t.compare("[" + section + "]", Qt::CaseInsensitive) == 0;
+            if (inSection)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const int eq = t.indexOf('=');
+        if (eq > 0 && !t.startsWith(';') && !t.startsWith('#')) {
+            sectionEnd = i + 1;
+            const QByteArray key = t.left(eq).trimmed();
+            for (std::size_t k = 0; k < values.size(); ++k)
+                if (key == values[k].first && !done[k]) {
+                    lines[i] = values[k].first + '=' + values[k].second + (crlf ? "\r" : "");
+                    done[k] = true;
+                }
+        }
+    }
+    QList<QByteArray> added;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (!done[k])
+            added << values[k].first + '=' + values[k].second + (crlf ? "\r" : "");
+    if (sectionEnd < 0 && !added.isEmpty()) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QByteArray(crlf ? "\r" : "");
+        lines << "[" + section + "]" + (crlf ? "\r" : "");
+        sectionEnd = static_cast<int>(lines.size());
+    }
+    for (int k = 0; k < added.size(); ++k)
+        lines.insert(sectionEnd + k, added[k]);
+    return lines.join('\n') + '\n';
+}
+
+}  // namespace
+
 QString SaveServicePeople(const QString& technician, const QString& firm)
 {
-    current.technician = technician.trimmed();
-    current.firm = firm.trimmed();
+    current.technician = technician.simplified();
+    current.firm = firm.simplified();
     if (loadedPath.isEmpty())
         return QString();
-    QSettings ini(loadedPath, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("service/technician"), current.technician);
-    ini.setValue(QStringLiteral("service/firm"), current.firm);
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        return QStringLiteral("Podešavanja nije moguće upisati u fajl \"%1\"").arg(loadedPath);
+    const QString failed = QStringLiteral("Podešavanja nije moguće upisati u fajl \"%1\"").arg(loadedPath);
+    QFile in(loadedPath);
+    QByteArray text;
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return failed + QStringLiteral(" (") + in.errorString() + QStringLiteral(")");
+        text = in.readAll();
+        in.close();
+    }
+    const QByteArray out = WithIniValues(text, "service",
+                                         {{"technician", IniValue(current.technician)}, {"firm", IniValue(current.firm)}});
+    // Written aside and renamed over the old file (through a link the user
+    // made to keep the file elsewhere), so a full disk leaves the old one.
+    QSaveFile file(loadedPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        return failed + QStringLiteral(" (") + file.errorString() + QStringLiteral(")");
     return QString();
 }
 

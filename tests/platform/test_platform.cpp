@@ -93,6 +93,52 @@ TEST_F(SettingsFile, MalformedValueKeepsItsDefaultAndWarns)
     EXPECT_EQ(err.find("port/default"), std::string::npos);
 }
 
+// The technician's name and firm are stored in the file the settings came
+// from, read back as typed, and the rest of the file stays as it was.
+TEST_F(SettingsFile, ServicePeopleAreStoredAndTheRestOfTheFileKept)
+{
+    const struct {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"no service section", "; port of the shop\n[port]\ndefault=sim\n",
+         "; port of the shop\n[port]\ndefault=sim\n\n[service]\ntechnician=\"T\"\nfirm=\"F\"\n"},
+        {"section with one key, then another section",
+         "[service]\n; who comes\ntechnician=Old\n\n[port]\ndefault=sim\n",
+         "[service]\n; who comes\ntechnician=\"T\"\nfirm=\"F\"\n\n[port]\ndefault=sim\n"},
+        {"CR LF kept", "[service]\r\nfirm=Old\r\n", "[service]\r\nfirm=\"F\"\r\ntechnician=\"T\"\r\n"},
+        {"empty file", "", "[service]\ntechnician=\"T\"\nfirm=\"F\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.before);
+        LoadAppSettings(path);
+        EXPECT_EQ(SaveServicePeople("T", "F"), QString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.after);
+    }
+    // Letters, commas, quotes and backslashes come back as typed.
+    const QString technician = QStringLiteral("Đorđe \"Đole\" Živković");
+    const QString firm = QStringLiteral("Servis Niš, d.o.o. \\ Čačak");
+    Write("[port]\ndefault=sim\n");
+    LoadAppSettings(path);
+    ASSERT_EQ(SaveServicePeople(technician, firm), QString());
+    const AppSettingsData& s = LoadAppSettings(path);
+    EXPECT_EQ(s.technician, technician);
+    EXPECT_EQ(s.firm, firm);
+    EXPECT_EQ(s.defaultPort, "sim");
+    // A link the user made to keep the file elsewhere stays a link.
+    const QString target = dir.filePath("kept.ini");
+    ASSERT_TRUE(QFile::rename(path, target));
+    ASSERT_TRUE(QFile::link(target, path));
+    LoadAppSettings(path);
+    ASSERT_EQ(SaveServicePeople("T", "F"), QString());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(LoadAppSettings(target).technician, "T");
+}
+
 // ---- date-time values ----
 
 TEST(DateTimeValues, EncodeFormatAndInvalidDates)

@@ -144,7 +144,7 @@ TEST_F(Profiles, DryRunSendsOnlyReadsAndListsEveryChange)
     const QString listing = plan.Listing(p).join(QLatin1Char('\n'));
     EXPECT_TRUE(listing.contains(QStringLiteral("zaglavlje, linija 1: \"PRODAVNICA ŠARAC\" -> \"NOVA RADNJA\"")))
         << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QStringLiteral("stopa grupe Г: 8.00 -> 0.00")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("stopa grupe 2 (Г): 8.00 -> 0.00")));
     EXPECT_FALSE(listing.contains(QStringLiteral("grupe Е")));  // "10" is the printer's 10.00
     EXPECT_TRUE(listing.contains(QStringLiteral("ne moze da se procita")));
     EXPECT_TRUE(listing.contains(QStringLiteral("(PLU): 2")));

@@ -70,8 +70,8 @@ int main(int argc, char** argv)
     // on a printer as it leaves the factory).
     Profile::ShopProfile profile;
     for (int n = 1; n <= articles; ++n)
-        profile.articles.push_back({n, "Artikal prodavnice br. " + std::to_string(n),
-                                    std::to_string(100 + n % 900) + ".50", 3});
+        profile.articles.push_back(
+            {n, "Artikal prodavnice br. " + std::to_string(n), std::to_string(100 + n % 900) + ".50", 3});
     std::printf("%d articles at %d baud, paced, over %s, %s\n", articles, baud, sim.Device().c_str(),
                 silent ? "no progress window" : "progress window attached");
 
@@ -88,8 +88,7 @@ int main(int argc, char** argv)
     });
     const bool met = Report("apply (83, then 107 P each)", port.bytes, baud, t0);
     if (!planned || !report.Succeeded() || report.articlesWritten != articles) {
-        std::fprintf(stderr, "bench_profile: %s\n",
-                     (planned ? report.Text() : failure).toLocal8Bit().constData());
+        std::fprintf(stderr, "bench_profile: %s\n", (planned ? report.Text() : failure).toLocal8Bit().constData());
         return 1;
     }
     port.Close();

@@ -147,7 +147,11 @@ void TFormLogo::ButtonUpisiClick()
         AppDialogs().Error(FromAnsi(e.what()));
         return;
     }
-    RecordVisit(QStringLiteral("Upis grafičkog loga"), !finished || result.stopped ? VisitOutcome::Stopped : result.Succeeded() ? VisitOutcome::Done : VisitOutcome::Refused, FromAnsi(result.firstError));
+    RecordVisit(QStringLiteral("Upis grafičkog loga"),
+                !finished || result.stopped ? VisitOutcome::Stopped
+                : result.Succeeded()        ? VisitOutcome::Done
+                                            : VisitOutcome::Refused,
+                FromAnsi(result.firstError));
     if (!finished || result.stopped) {
         AppDialogs().Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
                                             "Štampa grafičkog logo-a je ostala kakva je bila.")

@@ -197,7 +197,8 @@ void TFormVreme::WriteClock()
     // not pass for a good one; the re-read shows the clock as it stayed.
     const bool refused = cmd.GetError() != 0;
     const QString errorText = FromAnsi(cmd.GetErrorText());
-    RecordVisit(QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss")), cmd);
+    RecordVisit(QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss")),
+                cmd);
     ReadClocks();
     if (refused)
         AppDialogs().Warning(QStringLiteral("Vreme nije upisano u FP!\n\n") + errorText);

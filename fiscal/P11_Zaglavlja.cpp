@@ -185,7 +185,10 @@ void TFormZaglavlja::WriteLines()
             // The sample print is a courtesy; the lines are written already.
         }
     }
-    RecordVisit(QStringLiteral("Upis linija zaglavlja"), refused.isEmpty() ? VisitOutcome::Done : VisitOutcome::Refused, refused.isEmpty() ? QString() : QStringLiteral("linije ") + refused.join(QStringLiteral(", ")) + QStringLiteral(": ") + VisitDetail(firstError));
+    RecordVisit(QStringLiteral("Upis linija zaglavlja"), refused.isEmpty() ? VisitOutcome::Done : VisitOutcome::Refused,
+                refused.isEmpty() ? QString()
+                                  : QStringLiteral("linije ") + refused.join(QStringLiteral(", ")) +
+                                        QStringLiteral(": ") + VisitDetail(firstError));
     // A refused line would otherwise go unnoticed until the next reading.
     if (!refused.isEmpty())
         AppDialogs().Warning(QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +

@@ -67,8 +67,7 @@ QString NumberRanges(std::vector<int> numbers)
         std::size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
             ++j;
-        parts << (j == i ? QString::number(numbers[i])
-                         : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]));
+        parts << (j == i ? QString::number(numbers[i]) : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]));
         i = j + 1;
     }
     return parts.join(QStringLiteral(", "));
@@ -228,8 +227,9 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
         QStringList letters;
         for (int g : inactive)
             letters << SettingsData::TaxLetter(g);
-        error = QStringLiteral("Profil ima artikle u poreskim grupama koje nisu aktivne u FP: %1\n"
-                               "Nista nije upisano u FP.")
+        error = QStringLiteral(
+                    "Profil ima artikle u poreskim grupama koje nisu aktivne u FP: %1\n"
+                    "Nista nije upisano u FP.")
                     .arg(letters.join(QStringLiteral(", ")));
         return false;
     }
@@ -265,7 +265,8 @@ QString ApplyReport::Text() const
     QStringList items = written;
     if (articlesWritten > 0)
         items << QStringLiteral("artikli (%1): PLU %2").arg(articlesWritten).arg(NumberRanges(articlePlus));
-    out << QStringLiteral("Upisano: %1").arg(items.isEmpty() ? QStringLiteral("nista") : items.join(QStringLiteral("; ")));
+    out << QStringLiteral("Upisano: %1")
+               .arg(items.isEmpty() ? QStringLiteral("nista") : items.join(QStringLiteral("; ")));
     if (!refused.isEmpty())
         out << QStringLiteral("FP odbio (%1): %2\nPrva greska: %3")
                    .arg(refused.size())
@@ -362,7 +363,8 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
         if (logo.stopped) {
             report.mayStillRun = IsStopped(cmd.GetError());
             if (logo.rowsSent > 0)
-                report.refused << QStringLiteral("logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
+                report.refused << QStringLiteral(
+                                      "logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
                                       .arg(logo.rowsSent)
                                       .arg(LogoHeight);
             return end(false);
@@ -386,7 +388,8 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
             return end(false);
         const QString item = QStringLiteral("artikal PLU %1").arg(a.plu);
         try {
-            fp.ProgramArticle(ArticleData::Program(static_cast<char>(ArticleData::TaxByte(a.group)), a.plu, a.price, a.name));
+            fp.ProgramArticle(
+                ArticleData::Program(static_cast<char>(ArticleData::TaxByte(a.group)), a.plu, a.price, a.name));
             --remaining;
             report.articlePlus.push_back(a.plu);
             ++report.articlesWritten;

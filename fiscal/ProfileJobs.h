@@ -34,8 +34,8 @@ struct Plan {
     bool taxesDiffer = false;
     AnsiString printerMask;
     std::array<AnsiString, SettingsData::TaxGroupCount> printerRates;
-    AnsiString taxWrite;      // command 83's data when the taxes differ
-    bool logo = false;        // always written: the printer's logo cannot be read back
+    AnsiString taxWrite;  // command 83's data when the taxes differ
+    bool logo = false;    // always written: the printer's logo cannot be read back
     bool articlesLookedUp = false;
     std::vector<int> existing;  // PLU numbers of the profile already in the printer (when looked up)
 
@@ -53,13 +53,13 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
                  QString& error);
 
 struct ApplyReport {
-    QStringList written;    // items the printer took, in order
-    QStringList refused;    // items the printer refused
-    QString firstError;     // the printer's text of the first refusal
-    int skipped = 0;        // items left alone: the printer holds them already
-    int notReached = 0;     // items a stop or a lost printer left unwritten
-    bool stopped = false;   // the user stopped the job
-    bool linkLost = false;  // the printer stopped answering
+    QStringList written;       // items the printer took, in order
+    QStringList refused;       // items the printer refused
+    QString firstError;        // the printer's text of the first refusal
+    int skipped = 0;           // items left alone: the printer holds them already
+    int notReached = 0;        // items a stop or a lost printer left unwritten
+    bool stopped = false;      // the user stopped the job
+    bool linkLost = false;     // the printer stopped answering
     bool mayStillRun = false;  // the stop ended an exchange that was waiting for its reply
     int articlesWritten = 0;
     std::vector<int> articlePlus;  // the articles written, by PLU

@@ -128,7 +128,8 @@ void TFormProfile::SaveTo(const QString& fileName)
         return;
     }
     const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    MemoIzmene->setPlainText(QStringLiteral("Sačuvano u \"%1\":\nzaglavlje (10 linija), poreske grupe i stope.").arg(path));
+    MemoIzmene->setPlainText(
+        QStringLiteral("Sačuvano u \"%1\":\nzaglavlje (10 linija), poreske grupe i stope.").arg(path));
     AppDialogs().Information(QStringLiteral("Profil je sačuvan u \"%1\".\n\n"
                                             "Logo iz FP ne može da se pročita, pa nije u profilu; "
                                             "artikli se ne čuvaju u profilu.")
@@ -152,7 +153,8 @@ void TFormProfile::ApplyFrom(const QString& fileName)
         planned = Profile::PlanProfile(fp.FPCmd, profile, true, progress, plan, error);
     });
     if (!finished || !planned) {
-        const QString text = finished ? error : QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
+        const QString text =
+            finished ? error : QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
         MemoIzmene->setPlainText(text);
         AppDialogs().Error(text);
         return;

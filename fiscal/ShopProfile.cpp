@@ -71,7 +71,8 @@ bool ParseHeader(const QJsonValue& v, HeaderLines& out, QString& error)
             return Fail(error, key + QStringLiteral(".text"), QStringLiteral("nedostaje tekst linije"));
         const int codePage = o.value(QStringLiteral("codePage")).toInt(1250);
         if (codePage != 1250 && codePage != 1251)
-            return Fail(error, key + QStringLiteral(".codePage"), QStringLiteral("kodna strana mora biti 1250 ili 1251"));
+            return Fail(error, key + QStringLiteral(".codePage"),
+                        QStringLiteral("kodna strana mora biti 1250 ili 1251"));
         if (text->size() > SettingsData::HeaderLineLength)
             return Fail(error, key + QStringLiteral(".text"),
                         QStringLiteral("linija je duza od %1 znakova").arg(SettingsData::HeaderLineLength));
@@ -120,7 +121,8 @@ bool ParseLogo(const QJsonValue& v, const QString& dir, Logo& out, QString& erro
         const QImage picture = ReadLogoPicture(path, reason);
         if (picture.isNull())
             return Fail(error, QStringLiteral("logo.file"),
-                        QStringLiteral("\"%1\" nije slika koja moze da se ucita (%2)").arg(QDir::toNativeSeparators(path), reason));
+                        QStringLiteral("\"%1\" nije slika koja moze da se ucita (%2)")
+                            .arg(QDir::toNativeSeparators(path), reason));
         out.rows = LogoRowTexts(LogoDotsOf(picture));
         return true;
     }
@@ -132,8 +134,9 @@ bool ParseLogo(const QJsonValue& v, const QString& dir, Logo& out, QString& erro
         const QString row = rows[r].toString();
         const QString prefix = QString::number(r) + QLatin1Char(',');
         if (!row.startsWith(prefix) || !hex.match(row.mid(prefix.size())).hasMatch())
-            return Fail(error, QStringLiteral("logo.rows[%1]").arg(r),
-                        QStringLiteral("red mora biti \"%1\" i %2 heksadecimalnih cifara").arg(prefix).arg(LogoWidth / 4));
+            return Fail(
+                error, QStringLiteral("logo.rows[%1]").arg(r),
+                QStringLiteral("red mora biti \"%1\" i %2 heksadecimalnih cifara").arg(prefix).arg(LogoWidth / 4));
         out.rows.push_back(row.toStdString());
     }
     return true;
@@ -265,9 +268,9 @@ bool ParseProfileJson(const QByteArray& json, const QString& dir, int fpType, Sh
     const QJsonValue format = root.value(QStringLiteral("format"));
     if (!format.isDouble() || format.toDouble() != FormatVersion)
         return Fail(error, QStringLiteral("format"),
-                    format.isUndefined() ? QStringLiteral("verzija formata nedostaje")
-                                         : QStringLiteral("verzija formata nije podrzana (ovaj program cita %1)")
-                                               .arg(FormatVersion));
+                    format.isUndefined()
+                        ? QStringLiteral("verzija formata nedostaje")
+                        : QStringLiteral("verzija formata nije podrzana (ovaj program cita %1)").arg(FormatVersion));
     static const QStringList known = {QStringLiteral("format"), QStringLiteral("header"), QStringLiteral("taxes"),
                                       QStringLiteral("logo"), QStringLiteral("articles")};
     for (const QString& key : root.keys())
@@ -328,8 +331,9 @@ bool ParseArticleCsv(const QByteArray& csv, int fpType, std::vector<Article>& ou
         if (articles.empty() && where.empty() && !number && i == 0)
             continue;  // the header line "PLU;naziv;cena;poreska grupa"
         if (f.size() != 4)
-            return Fail(error, key, QStringLiteral("red mora imati 4 polja (PLU;naziv;cena;poreska grupa), a ima %1")
-                                        .arg(f.size()));
+            return Fail(
+                error, key,
+                QStringLiteral("red mora imati 4 polja (PLU;naziv;cena;poreska grupa), a ima %1").arg(f.size()));
         Article a;
         if (!MakeArticle(key, f[0], f[1].trimmed(), f[2], f[3], fpType, a, error))
             return false;
@@ -380,8 +384,9 @@ QByteArray ProfileJson(const ShopProfile& profile)
         QJsonArray rates;
         for (const AnsiString& rate : profile.taxes->rates)
             rates.append(QString::fromStdString(rate));
-        root.insert(QStringLiteral("taxes"), QJsonObject{{QStringLiteral("mask"), QString::fromStdString(profile.taxes->mask)},
-                                                         {QStringLiteral("rates"), rates}});
+        root.insert(QStringLiteral("taxes"),
+                    QJsonObject{{QStringLiteral("mask"), QString::fromStdString(profile.taxes->mask)},
+                                {QStringLiteral("rates"), rates}});
     }
     if (profile.logo) {
         QJsonArray rows;

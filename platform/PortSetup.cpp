@@ -30,7 +30,8 @@ struct ParityChoice {
     char code;
     const char* text;
 };
-const ParityChoice parities[] = {{'N', "Bez parnosti"}, {'O', "Neparna"}, {'E', "Parna"}, {'M', "Mark (1)"}, {'S', "Space (0)"}};
+const ParityChoice parities[] = {
+    {'N', "Bez parnosti"}, {'O', "Neparna"}, {'E', "Parna"}, {'M', "Mark (1)"}, {'S', "Space (0)"}};
 
 QComboBox* Combo(QWidget* parent, const char* name)
 {

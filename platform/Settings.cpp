@@ -231,8 +231,8 @@ QString SaveServicePeople(const QString& technician, const QString& firm)
         text = in.readAll();
         in.close();
     }
-    const QByteArray out = WithIniValues(text, "service",
-                                         {{"technician", IniValue(current.technician)}, {"firm", IniValue(current.firm)}});
+    const QByteArray out = WithIniValues(
+        text, "service", {{"technician", IniValue(current.technician)}, {"firm", IniValue(current.firm)}});
     // Written aside and renamed over the old file (through a link the user
     // made to keep the file elsewhere), so a full disk leaves the old one.
     QSaveFile file(loadedPath);

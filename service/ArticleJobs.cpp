@@ -164,7 +164,7 @@ int TaxLetter(const AnsiString& flags)
         return -1;
     // The group letters by the position of the first active group.
     return first < static_cast<std::size_t>(ArticleData::TaxGroupCount) ? ArticleData::TaxByte(static_cast<int>(first))
-                                                                       : taxLetterBeyond;
+                                                                        : taxLetterBeyond;
 }
 
 AnsiString TestArticleData(char tax, int plu)

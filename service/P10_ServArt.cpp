@@ -112,7 +112,14 @@ void TFormServArt::BitBtn1Click()
     const QString refused = result.refused == 0 ? QString()
                                                 : QStringLiteral("\nOdbijeno artikala: %1\n\n").arg(result.refused) +
                                                       FromAnsi(result.firstError);
-    RecordVisit(QStringLiteral("Punjenje test artikala"), result.stopped ? VisitOutcome::Stopped : result.refused > 0 ? VisitOutcome::Refused : VisitOutcome::Done, QStringLiteral("ubačeno: %1").arg(result.loaded) + (result.refused ? QStringLiteral(", odbijeno: %1: ").arg(result.refused) + VisitDetail(FromAnsi(result.firstError)) : QString()));
+    RecordVisit(QStringLiteral("Punjenje test artikala"),
+                result.stopped       ? VisitOutcome::Stopped
+                : result.refused > 0 ? VisitOutcome::Refused
+                                     : VisitOutcome::Done,
+                QStringLiteral("ubačeno: %1").arg(result.loaded) +
+                    (result.refused ? QStringLiteral(", odbijeno: %1: ").arg(result.refused) +
+                                          VisitDetail(FromAnsi(result.firstError))
+                                    : QString()));
     if (result.stopped)
         AppDialogs().Warning(QStringLiteral("Punjenje je prekinuto !\nUbaceno artikala: ") +
                              QString::number(result.loaded) + refused);

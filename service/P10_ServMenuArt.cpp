@@ -91,7 +91,8 @@ void TFormServMenuArt::DeleteArticles(bool special)
     try {
         FormServArt->DeleteAllArticles(special);
     } catch (const std::exception& e) {
-        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(e.what())));
+        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()),
+                    VisitDetail(FromAnsi(e.what())));
         AppDialogs().Warning(FromAnsi(e.what()));
         return;
     }
@@ -178,14 +179,16 @@ void TFormServMenuArt::SaveArticles()
     switch (table.end) {
     case Articles::ArticleTable::End::Complete: break;
     case Articles::ArticleTable::End::Stopped:
-        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), VisitOutcome::Stopped, QStringLiteral("fajl nije upisan"));
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), VisitOutcome::Stopped,
+                    QStringLiteral("fajl nije upisan"));
         AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
                              (IsStopped(AppPrinter().FPCmd.GetError())
                                   ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
                                   : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
-        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(table.error)));
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()),
+                    VisitDetail(FromAnsi(table.error)));
         AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
                            FromAnsi(table.error));
         return;
@@ -202,7 +205,10 @@ void TFormServMenuArt::SaveArticles()
         return;
     }
     const QString error = WriteTextFile(FromAnsi(name), table.lines);
-    RecordVisit(QStringLiteral("Čuvanje tabele artikala"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed, error.isEmpty() ? QStringLiteral("fajl %1, artikala: %2").arg(TextFilePath(FromAnsi(name))).arg(table.lines.size()) : VisitDetail(error));
+    RecordVisit(QStringLiteral("Čuvanje tabele artikala"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed,
+                error.isEmpty()
+                    ? QStringLiteral("fajl %1, artikala: %2").arg(TextFilePath(FromAnsi(name))).arg(table.lines.size())
+                    : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box
     AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +

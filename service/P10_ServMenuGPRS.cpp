@@ -30,7 +30,11 @@ void TFormServMenuGPRS::InitialiseModem()
 {
     const ModemOutcome outcome = ReinitModem(AppPrinter().FPCmd);
     const QString failure = ModemFailureText(outcome, QStringLiteral("inicijalizovan"));
-    RecordVisit(QStringLiteral("Inicijalizacija GPRS modema"), failure.isEmpty() ? VisitOutcome::Done : (IsLinkLost(AppPrinter().FPCmd.GetError()) ? VisitOutcome::Failed : VisitOutcome::Refused), VisitDetail(failure));
+    RecordVisit(QStringLiteral("Inicijalizacija GPRS modema"),
+                failure.isEmpty()
+                    ? VisitOutcome::Done
+                    : (IsLinkLost(AppPrinter().FPCmd.GetError()) ? VisitOutcome::Failed : VisitOutcome::Refused),
+                VisitDetail(failure));
     if (!failure.isEmpty()) {
         AppDialogs().Error(failure);
         return;
@@ -45,7 +49,15 @@ void TFormServMenuGPRS::CheckSignal()
     const bool finished = AppDialogs().RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
         result = CheckSignalJob(AppPrinter().FPCmd, progress, AppClock());
     });
-    RecordVisit(QStringLiteral("Merenje jačine GPRS signala"), result.linkLost ? VisitOutcome::Failed : !finished || result.stopped ? VisitOutcome::Stopped : result.read == 0 ? VisitOutcome::Refused : VisitOutcome::Done, result.read > 0 && !result.linkLost ? QStringLiteral("srednja vrednost %1 (uzoraka %2)").arg(FormatSignalAverage(result.average, QStringLiteral(","))).arg(result.read) : VisitDetail(FromAnsi(result.firstError)));
+    RecordVisit(QStringLiteral("Merenje jačine GPRS signala"),
+                result.linkLost               ? VisitOutcome::Failed
+                : !finished || result.stopped ? VisitOutcome::Stopped
+                : result.read == 0            ? VisitOutcome::Refused
+                                              : VisitOutcome::Done,
+                result.read > 0 && !result.linkLost ? QStringLiteral("srednja vrednost %1 (uzoraka %2)")
+                                                          .arg(FormatSignalAverage(result.average, QStringLiteral(",")))
+                                                          .arg(result.read)
+                                                    : VisitDetail(FromAnsi(result.firstError)));
     if (result.linkLost) {
         AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - provera signala je prekinuta!"));
         return;

@@ -61,7 +61,12 @@ void TFormServMenuIzv::PeriodicReport()
 {
     if (AppDialogs().ShowModal(*FormParam) != Dialogs::ResultOk)
         return;
-    RunReport(QStringLiteral("Periodični izveštaj ") + FormParam->LEditOd->text() + QStringLiteral(" - ") + FormParam->LEditDo->text(), [] { AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
+    RunReport(QStringLiteral("Periodični izveštaj ") + FormParam->LEditOd->text() + QStringLiteral(" - ") +
+                  FormParam->LEditDo->text(),
+              [] {
+                  AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()),
+                                                   ToAnsi(FormParam->LEditDo->text()));
+              });
 }
 
 void TFormServMenuIzv::SoldArticlesReport()
@@ -73,8 +78,11 @@ void TFormServMenuIzv::FiscalMemoryReport()
 {
     if (AppDialogs().ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
         return;
-    RunReport(QStringLiteral("Izveštaj iz fiskalne memorije ") + FormParamCmd73->LEditOd->text() + QStringLiteral(" - ") + FormParamCmd73->LEditDo->text(), [] {
-        AppPrinter().PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()), ToAnsi(FormParamCmd73->LEditDo->text()),
-                              std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
-    });
+    RunReport(QStringLiteral("Izveštaj iz fiskalne memorije ") + FormParamCmd73->LEditOd->text() +
+                  QStringLiteral(" - ") + FormParamCmd73->LEditDo->text(),
+              [] {
+                  AppPrinter().PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()),
+                                             ToAnsi(FormParamCmd73->LEditDo->text()),
+                                             std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
+              });
 }

@@ -84,13 +84,15 @@ void TFormServMenuTest::DumpFiscalMemory()
     const bool ran = AppDialogs().RunJob(QStringLiteral("Citanje fiskalne memorije"),
                                          [&dump](JobProgress& p) { dump = FMDump(AppPrinter().FPCmd, p); });
     if (dump.linkLost) {
-        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed, QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
+        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
+                    QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
         AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - citanje je prekinuto.\nFile nije upisan."));
         return;
     }
     if (!ran || !dump.complete) {
         // A partial dump is no dump: whatever file there was stays as it was.
-        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Stopped, QStringLiteral("fajl nije upisan"));
+        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Stopped,
+                    QStringLiteral("fajl nije upisan"));
         QString text = QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan.");
         if (IsStopped(AppPrinter().FPCmd.GetError()))
             text += QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.");
@@ -102,12 +104,17 @@ void TFormServMenuTest::DumpFiscalMemory()
     // The IBFM read for the name lost the printer: its message has been
     // shown and the run is ending; no file under a name without the IBFM.
     if (AppPrinter().IsLinkError() || AppPrinter().EndRequested()) {
-        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed, QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
+        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
+                    QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
         AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - file nije upisan."));
         return;
     }
     const QString error = WriteTextFile(FromAnsi(name), dump.lines);
-    RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed, error.isEmpty() ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(TextFilePath(FromAnsi(name))).arg(dump.failedBlocks) : VisitDetail(error));
+    RecordVisit(
+        QStringLiteral("Čitanje fiskalne memorije"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed,
+        error.isEmpty()
+            ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(TextFilePath(FromAnsi(name))).arg(dump.failedBlocks)
+            : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));
 

@@ -141,7 +141,12 @@ void TFormSetGPRS::ConfigureModem()
         LEPIN->clear();
     const ModemOutcome outcome = SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
     const QString failure = ModemFailureText(outcome, QStringLiteral("konfigurisan"));
-    RecordVisit(QStringLiteral("Konfigurisanje GPRS-a (") + RGOperaterItems->button(static_cast<int>(op))->text() + QLatin1Char(')'), failure.isEmpty() ? VisitOutcome::Done : (IsLinkLost(AppPrinter().FPCmd.GetError()) ? VisitOutcome::Failed : VisitOutcome::Refused), VisitDetail(failure));
+    RecordVisit(QStringLiteral("Konfigurisanje GPRS-a (") + RGOperaterItems->button(static_cast<int>(op))->text() +
+                    QLatin1Char(')'),
+                failure.isEmpty()
+                    ? VisitOutcome::Done
+                    : (IsLinkLost(AppPrinter().FPCmd.GetError()) ? VisitOutcome::Failed : VisitOutcome::Refused),
+                VisitDetail(failure));
     if (!failure.isEmpty()) {
         AppDialogs().Error(failure);
         return;

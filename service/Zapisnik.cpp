@@ -91,7 +91,8 @@ void TFormZapisnik::ButtonNapraviClick()
     if (d.source == ServiceRecordData::Source::LastIdentification)
         text += QStringLiteral("\n\nŠtampač ne odgovara: podaci o njemu su iz poslednje identifikacije.");
     else if (d.source == ServiceRecordData::Source::None)
-        text += QStringLiteral("\n\nŠtampač ne odgovara i nema zapisane identifikacije: podatke o njemu upišite rukom.");
+        text +=
+            QStringLiteral("\n\nŠtampač ne odgovara i nema zapisane identifikacije: podatke o njemu upišite rukom.");
     // The print dialog only where the system has a printer to offer.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         AppDialogs().Information(text);

@@ -11,10 +11,8 @@ struct FPModelInfo {
 
 inline constexpr int FPModelCount = 5;
 inline constexpr FPModelInfo FPModels[FPModelCount] = {
-    {"FP-550 (AG)", "AG", 19200, false, false, 65023},
-    {"FP-550+ (SJ)", "SJ", 19200, false, false, 65023},
-    {"FP-600 (SG)", "SG", 57600, true, false, 81000},
-    {"GP-550 (AJ)", "AJ", 19200, false, false, 65023},
+    {"FP-550 (AG)", "AG", 19200, false, false, 65023}, {"FP-550+ (SJ)", "SJ", 19200, false, false, 65023},
+    {"FP-600 (SG)", "SG", 57600, true, false, 81000},  {"GP-550 (AJ)", "AJ", 19200, false, false, 65023},
     {"OTHER", "", 19200, false, true, 65023},
 };
 

@@ -17,8 +17,8 @@ bool CheckFirmware(FPCommand00& cmd, AnsiString* firmware = nullptr);
 
 // Probe, clock, display, firmware gate, PIB and diagnostic report, then the
 // clock-and-display message. What it read (model, fiscalized, clock
-// difference, firmware, IBFM, PIB, tax groups) goes into the visit journal. A model that takes any firmware ("OTHER") skips
-// the firmware gate and the report. A refused firmware asks the application to end.
+// difference, firmware, IBFM, PIB, tax groups) goes into the visit journal. A model that takes any firmware ("OTHER")
+// skips the firmware gate and the report. A refused firmware asks the application to end.
 void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient);
 
 // Gathers, logs and posts one report. A log that cannot be read or written

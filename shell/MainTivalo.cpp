@@ -27,10 +27,9 @@ struct ItemPanel {
 };
 // Panel1..Panel10; the tag of panel k is k, of Panel10 (exit) 0.
 const ItemPanel itemPanels[10] = {
-    {"1. Podesi ComPort", 24, 24}, {"2. Upiši IBFM", 24, 103}, {"3. Fiskalizuj", 24, 182},
-    {"4. GPRS", 24, 261},          {"5. Podešavanja", 24, 340}, {"6. Testiraj", 298, 24},
-    {"7. Izveštaji", 298, 103},    {"8. Artikli", 298, 182},    {"9. Zapisnik", 298, 261},
-    {"0. Kraj rada", 298, 340},
+    {"1. Podesi ComPort", 24, 24}, {"2. Upiši IBFM", 24, 103}, {"3. Fiskalizuj", 24, 182}, {"4. GPRS", 24, 261},
+    {"5. Podešavanja", 24, 340},   {"6. Testiraj", 298, 24},   {"7. Izveštaji", 298, 103}, {"8. Artikli", 298, 182},
+    {"9. Zapisnik", 298, 261},     {"0. Kraj rada", 298, 340},
 };
 constexpr int clientWidth = 572;
 constexpr int clientHeight = 523;
@@ -169,9 +168,7 @@ bool TFormMainTivalo::FormKeyPress(char key)
     case '6':
     case '7':
     case '8':
-    case '9':
-        ShowBound(key);
-        return true;
+    case '9': ShowBound(key); return true;
     default:
         return false;
     }

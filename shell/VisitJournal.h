@@ -31,9 +31,9 @@ struct VisitAction {
 // could not be read.
 struct PrinterFacts {
     QDateTime readAt;
-    QString model;            // the chosen model's list text
+    QString model;  // the chosen model's list text
     QString firmware;
-    QString ibfm;             // with the model letters in Latin (AG12345678)
+    QString ibfm;  // with the model letters in Latin (AG12345678)
     QString pib;
     int fiscalized = -1;      // -1 unread, 0 no, 1 yes
     QString clockDifference;  // printer minus PC, signed
@@ -61,7 +61,11 @@ public:
     // runs of a script); otherwise this run starts its own.
     void ContinueRecent(int maxAgeMinutes);
     // Forgets the file: the next line starts a new one (a new run; tests).
-    void Restart() { path_.clear(); warned_ = false; }
+    void Restart()
+    {
+        path_.clear();
+        warned_ = false;
+    }
 
 private:
     void Append(const QString& line);

@@ -3,7 +3,20 @@
 #include <string>
 #include <vector>
 
-enum class FpctlJob { Raw, Identify, Status, TimeGet, TimeSet, DumpFm, SavePlu, Ports, Detect, ProfileSave, ProfileApply, Record };
+enum class FpctlJob {
+    Raw,
+    Identify,
+    Status,
+    TimeGet,
+    TimeSet,
+    DumpFm,
+    SavePlu,
+    Ports,
+    Detect,
+    ProfileSave,
+    ProfileApply,
+    Record
+};
 
 // A date and time as typed for "time set": "dd-mm-yy hh:nn:ss", year 2000 + yy.
 struct FpctlClock {
@@ -26,7 +39,7 @@ struct FpctlArgs {
     std::string file;     // dump-fm, save-plu, record; empty: the name the window uses; profile: FILE
     std::string shop;     // record: the shop the record is for
     std::vector<std::string> ports;  // detect: the ports to probe; empty: every port listed
-    bool dryRun = false;  // profile apply --dry-run: reads only
+    bool dryRun = false;             // profile apply --dry-run: reads only
 };
 
 // Parses argv (without the program name). Options may stand before or after

@@ -87,15 +87,15 @@ void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out)
     switch (a.job) {
     case FpctlJob::TimeSet: {
         const int error = std::atoi(out.Value("set_error").c_str());
-        RecordVisit(QStringLiteral("Upis sata: ") + text("set"), status == 130 ? VisitOutcome::Stopped : OutcomeOf(error),
-                    VisitDetail(text("set_message")));
+        RecordVisit(QStringLiteral("Upis sata: ") + text("set"),
+                    status == 130 ? VisitOutcome::Stopped : OutcomeOf(error), VisitDetail(text("set_message")));
         break;
     }
     case FpctlJob::DumpFm:
-        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"),
-                    out.Has("file") ? VisitOutcome::Done : outcome(),
-                    out.Has("file") ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(text("file"), text("failed_blocks"))
-                                    : VisitDetail(text("message")));
+        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), out.Has("file") ? VisitOutcome::Done : outcome(),
+                    out.Has("file")
+                        ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(text("file"), text("failed_blocks"))
+                        : VisitDetail(text("message")));
         break;
     case FpctlJob::SavePlu:
         RecordVisit(QStringLiteral("Čuvanje tabele artikala"), outcome(),

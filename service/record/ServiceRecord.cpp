@@ -192,9 +192,8 @@ public:
         y_ = std::max(y_ + Mm(8), area_.bottom() - h);
         const double half = (Width() - Mm(20)) / 2;
         const QFont font = Font(10);
-        const std::pair<QString, QString> who[2] = {
-            {QStringLiteral("Serviser"), d_.technician},
-            {QStringLiteral("Za radnju (korisnik)"), QString()}};
+        const std::pair<QString, QString> who[2] = {{QStringLiteral("Serviser"), d_.technician},
+                                                    {QStringLiteral("Za radnju (korisnik)"), QString()}};
         for (int i = 0; i < 2; ++i) {
             const double x = Left() + i * (half + Mm(20));
             p_.setPen(QPen(Qt::black, Mm(0.25)));
@@ -242,14 +241,16 @@ QString SourceText(const ServiceRecordData& d)
 {
     switch (d.source) {
     case ServiceRecordData::Source::Fresh:
-        return QStringLiteral("Podaci pročitani iz štampača pri izradi zapisnika (%1).").arg(DateTimeText(d.facts.readAt));
+        return QStringLiteral("Podaci pročitani iz štampača pri izradi zapisnika (%1).")
+            .arg(DateTimeText(d.facts.readAt));
     case ServiceRecordData::Source::LastIdentification:
         return QStringLiteral("Štampač nije dostupan pri izradi zapisnika: podaci iz poslednje identifikacije (%1).")
             .arg(DateTimeText(d.facts.readAt));
     case ServiceRecordData::Source::None: break;
     }
-    return QStringLiteral("Štampač nije dostupan pri izradi zapisnika, a identifikacija nije zapisana: "
-                          "podatke o štampaču upisati rukom.");
+    return QStringLiteral(
+        "Štampač nije dostupan pri izradi zapisnika, a identifikacija nije zapisana: "
+        "podatke o štampaču upisati rukom.");
 }
 
 // Facts that do not name the printer (an unread IBFM) match any.
@@ -352,9 +353,9 @@ void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d)
         l.Pair(QStringLiteral("Firmware"), Unread(f.firmware));
         l.Pair(QStringLiteral("IBFM"), Unread(f.ibfm));
         l.Pair(QStringLiteral("PIB"), Unread(f.pib));
-        l.Pair(QStringLiteral("Fiskalizovan"), f.fiscalized < 0   ? Unread(QString())
-                                              : f.fiscalized ? QStringLiteral("da")
-                                                             : QStringLiteral("ne"));
+        l.Pair(QStringLiteral("Fiskalizovan"), f.fiscalized < 0 ? Unread(QString())
+                                               : f.fiscalized   ? QStringLiteral("da")
+                                                                : QStringLiteral("ne"));
         l.Pair(QStringLiteral("Razlika sata"),
                f.clockDifference.isEmpty() ? Unread(QString())
                                            : f.clockDifference + QStringLiteral(" (štampač u odnosu na računar)"));
@@ -393,7 +394,10 @@ void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d)
             const QString when = a.time.date() == day ? a.time.toString(QStringLiteral("HH:mm:ss"))
                                                       : a.time.toString(QStringLiteral("dd.MM.yyyy.\nHH:mm:ss"));
             day = a.time.date();
-            l.Row({{when, shares[0]}, {a.action, shares[1]}, {VisitOutcomeText(a.outcome), shares[2]}, {a.detail, shares[3]}},
+            l.Row({{when, shares[0]},
+                   {a.action, shares[1]},
+                   {VisitOutcomeText(a.outcome), shares[2]},
+                   {a.detail, shares[3]}},
                   false);
         }
     }

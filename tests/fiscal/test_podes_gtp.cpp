@@ -44,7 +44,9 @@ TEST_F(Podes, CaptionAndItems)
                                   "Izveštaj o GTP",
                                   "Isključi grafički logo !",
                                   "Učitaj grafički logo ( 432x96 px )",
-                                  "Profil prodavnice", "X", "X"};
+                                  "Profil prodavnice",
+                                  "X",
+                                  "X"};
     for (int k = 1; k <= 9; ++k)
         EXPECT_EQ(menu->CaptionPanel(k)->text(), QString::fromUtf8(items[k - 1])) << k;
     for (char k : {'8', '9'})

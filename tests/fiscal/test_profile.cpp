@@ -42,8 +42,10 @@ protected:
         ShellTest::SetUp();
         // Latin with the printer's letters, a Cyrillic line, and taxes that
         // differ from what a printer leaves the factory with.
-        Printer().SetHeaderLine(0, "PRODAVNICA \xDE" "ARAC");  // Š as the printer keeps it
-        Printer().SetHeaderLine(1, "\xD5\xC2\xC0\xCB\xC0");     // ХВАЛА in 1251
+        Printer().SetHeaderLine(0,
+                                "PRODAVNICA \xDE"
+                                "ARAC");                     // Š as the printer keeps it
+        Printer().SetHeaderLine(1, "\xD5\xC2\xC0\xCB\xC0");  // ХВАЛА in 1251
         Printer().SetHeaderLine(7, "Kraj");
         Printer().SetTaxGroups("110110001", {0, 800, 0, 2000, 1000, 0, 0, 0, 1500});
         port.Printer().ClearCommands();
@@ -108,7 +110,9 @@ TEST_F(Profiles, RoundTripFromOnePrinterToAnEmptyOneGivesTheSameProfile)
     // Lines 1, 2 and 8 and the taxes differ; the seven others were equal.
     EXPECT_EQ(report.written.size(), 4);
     EXPECT_EQ(report.skipped, 7);
-    EXPECT_EQ(second.Model().HeaderLine(0), "PRODAVNICA \xDE" "ARAC");
+    EXPECT_EQ(second.Model().HeaderLine(0),
+              "PRODAVNICA \xDE"
+              "ARAC");
 
     ShopProfile again;
     ASSERT_TRUE(Profile::CaptureProfile(layer->FPCmd, again, error));
@@ -182,7 +186,8 @@ TEST_F(Profiles, BadFilesAreRefusedWholeNamingTheLineOrKey)
              "{\"text\":\"\"},{\"text\":\"\"}]}",
          "header[1].text"},
         {"comma.json",
-         "{\"format\":1,\"taxes\":{\"mask\":\"010000000\",\"rates\":[\"0\",\"20,5\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\","
+         "{\"format\":1,\"taxes\":{\"mask\":\"010000000\",\"rates\":[\"0\",\"20,5\",\"0\",\"0\",\"0\",\"0\",\"0\","
+         "\"0\","
          "\"0\"]}}",
          "taxes.rates[1]"},
         {"price.json", "{\"format\":1,\"articles\":[{\"plu\":1,\"name\":\"A\",\"price\":\"1.x\",\"tax\":\"Г\"}]}",
@@ -219,7 +224,8 @@ TEST_F(Profiles, CsvArticlesInUtf8OrCodePage1250WithOrWithoutHeader)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"utf8.csv", "\xEF\xBB\xBFPLU;naziv;cena;poreska grupa\r\n12;\xC4\x8Cokolada;120,5;\xD0\x82\r\n3;Sok;99.90;E;;\r\n"},
+        {"utf8.csv",
+         "\xEF\xBB\xBFPLU;naziv;cena;poreska grupa\r\n12;\xC4\x8Cokolada;120,5;\xD0\x82\r\n3;Sok;99.90;E;;\r\n"},
         {"cp1250.csv", "12;\xC8okolada;120.50;\xD0\n3;\"Sok\";99,9;e\n"},  // Latin Đ for Ђ, e for Е
     };
     for (const auto& c : cases) {
@@ -263,7 +269,9 @@ TEST_F(Profiles, ArticlesGoOutAsTheFillSendsThem)
     const Profile::ApplyReport report = PlanAndApply(p, progress);
     EXPECT_TRUE(report.Succeeded());
     // The fill's bytes for PLU 25 with tax byte C0.
-    EXPECT_EQ(Received().back(), "107 P\xC0" "25,1.00,25 Test artikal 25");
+    EXPECT_EQ(Received().back(),
+              "107 P\xC0"
+              "25,1.00,25 Test artikal 25");
 }
 
 TEST_F(Profiles, ARefusedArticleIsReportedWithThePrintersTextAndTheRestGoesOn)

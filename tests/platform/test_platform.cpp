@@ -274,9 +274,10 @@ TEST(PortSetupDialog, ShowsAndReturnsTheSettings)
 {
     ComSetupFrm dialog;
     EXPECT_EQ(dialog.windowTitle(), "Setup");
-    dialog.SetPortChoices({{"/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0",
-                            "ttyUSB0 - FT232R USB UART, s/n A1B2C3 [/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0]"},
-                           {"sim", "sim - virtuelni printer (bez štampača)"}});
+    dialog.SetPortChoices(
+        {{"/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0",
+          "ttyUSB0 - FT232R USB UART, s/n A1B2C3 [/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0]"},
+         {"sim", "sim - virtuelni printer (bez štampača)"}});
     LineSettings s;
     s.port = "sim";
     s.baudRate = 57600;

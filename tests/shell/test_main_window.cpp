@@ -176,8 +176,8 @@ TEST_F(MainWindow, MenuKeysAndPanelsOpenTheirWindows)
         QTest::keyClick(main.get(), key);
     for (int k : {2, 3, 4, 5, 6, 7, 8, 9})
         QTest::mouseClick(main->Panel[k], Qt::LeftButton);
-    const std::vector<QString> once = {"Window2", "Window3", "Window4", "Window5", "Window6",
-                                       "Window7", "Window8", "Window9"};
+    const std::vector<QString> once = {"Window2", "Window3", "Window4", "Window5",
+                                       "Window6", "Window7", "Window8", "Window9"};
     std::vector<QString> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(dialogs.shownWindows, twice);
@@ -338,7 +338,6 @@ TEST_F(MainWindow, ContactLabelsOpenMailAndBrowser)
     EXPECT_EQ(opened, (std::vector<QString>{"mailto:" + AppSettings().mailAddress, AppSettings().webAddress}));
 }
 
-
 // "Pronađi štampač" in the model window and "[port] default=auto" at start,
 // against a virtual printer on a pseudo-terminal named as the configured port.
 class PrinterSearchAtStart : public MainWindow {
@@ -380,9 +379,8 @@ TEST_F(PrinterSearchAtStart, FoundPrinterIsOfferedAndTakenOnlyWhenConfirmed)
         });
         ASSERT_EQ(dialogs.jobs.size(), 1u);
         EXPECT_EQ(dialogs.jobs[0].caption, "Traženje štampača");
-        const auto asked = std::find_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](const auto& b) {
-            return b.kind == Dialogs::Kind::Confirmation;
-        });
+        const auto asked = std::find_if(dialogs.boxes.begin(), dialogs.boxes.end(),
+                                        [](const auto& b) { return b.kind == Dialogs::Kind::Confirmation; });
         ASSERT_NE(asked, dialogs.boxes.end());
         EXPECT_TRUE(asked->text.endsWith(QStringLiteral("Da li da izaberem port %1 i model FP-600 (SG)?").arg(path)))
             << asked->text.toStdString();

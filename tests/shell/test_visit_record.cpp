@@ -118,8 +118,9 @@ TEST_F(VisitRecord, RecordHoldsThePrinterTheActionsAndTheSerbianLetters)
     Printer().MakeFiscalized("123456", "123456789");
     RecordVisit(QStringLiteral("Upis PIB 123456789"), VisitOutcome::Refused, QStringLiteral("nije u servisnom režimu"));
     RecordVisit(QStringLiteral("Dnevni izveštaj (Z)"), VisitOutcome::Done);
-    const ServiceRecordData d = GatherServiceRecord(layer.get(), 0, QStringLiteral("Đorđe Žikić"),
-                                                    QStringLiteral("Servis d.o.o."), QStringLiteral("Čačak, Ćuprija, Šabac, Žabalj, Đurđevo"));
+    const ServiceRecordData d =
+        GatherServiceRecord(layer.get(), 0, QStringLiteral("Đorđe Žikić"), QStringLiteral("Servis d.o.o."),
+                            QStringLiteral("Čačak, Ćuprija, Šabac, Žabalj, Đurđevo"));
     EXPECT_EQ(d.source, ServiceRecordData::Source::Fresh);
     const QString name = ServiceRecordFileName(0, d);
     EXPECT_TRUE(name.startsWith("AG123456_Zapisnik_")) << name.toStdString();
@@ -127,8 +128,8 @@ TEST_F(VisitRecord, RecordHoldsThePrinterTheActionsAndTheSerbianLetters)
     ASSERT_EQ(WriteServiceRecord(name, d), QString());
     const QString text = PdfText(TextFilePath(name));
     for (const char* expected : {"Zapisnik o servisu", "FP-550 (AG)", "AG123456", "123456789", "Upis PIB 123456789",
-                                 "odbijeno", "Dnevni izveštaj (Z)", "urađeno", "Čačak, Ćuprija, Šabac, Žabalj, Đurđevo", "Đorđe Žikić",
-                                 "pročitani iz štampača"})
+                                 "odbijeno", "Dnevni izveštaj (Z)", "urađeno", "Čačak, Ćuprija, Šabac, Žabalj, Đurđevo",
+                                 "Đorđe Žikić", "pročitani iz štampača"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
@@ -150,14 +151,14 @@ TEST_F(VisitRecord, WithThePrinterGoneTheRecordUsesTheLastIdentificationAndSaysS
     // A restart, and the printer no longer answers.
     AppJournal().Restart();
     port.Faults().Add(fpsim::Fault::Silence(), 1000);
-    const ServiceRecordData d = GatherServiceRecord(layer.get(), 0, QStringLiteral("Serviser"), QString(),
-                                                    QStringLiteral("Radnja"));
+    const ServiceRecordData d =
+        GatherServiceRecord(layer.get(), 0, QStringLiteral("Serviser"), QString(), QStringLiteral("Radnja"));
     EXPECT_EQ(d.source, ServiceRecordData::Source::LastIdentification);
     const QString path = TextFilePath(ServiceRecordFileName(0, d));
     ASSERT_EQ(WriteServiceRecord(path, d), QString());
     const QString text = PdfText(path).simplified();
-    for (const char* expected : {"nije dostupan", "poslednje identifikacije", "AG123456", "123456789",
-                                 "Upis poreskih stopa"})
+    for (const char* expected :
+         {"nije dostupan", "poslednje identifikacije", "AG123456", "123456789", "Upis poreskih stopa"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 

@@ -58,11 +58,10 @@ TEST_F(FpctlProfile, SaveDryRunAndApply)
     f.close();
     json.replace("HVALA  NA  POSETI !", "Dodjite opet");
     QJsonObject root = QJsonDocument::fromJson(json).object();
-    root.insert(QStringLiteral("articles"),
-                QJsonArray{QJsonObject{{QStringLiteral("plu"), 9},
-                                       {QStringLiteral("name"), QStringLiteral("Hleb")},
-                                       {QStringLiteral("price"), QStringLiteral("45,5")},
-                                       {QStringLiteral("tax"), QString::fromUtf8("Ђ")}}});
+    root.insert(QStringLiteral("articles"), QJsonArray{QJsonObject{{QStringLiteral("plu"), 9},
+                                                                   {QStringLiteral("name"), QStringLiteral("Hleb")},
+                                                                   {QStringLiteral("price"), QStringLiteral("45,5")},
+                                                                   {QStringLiteral("tax"), QString::fromUtf8("Ђ")}}});
     json = QJsonDocument(root).toJson();
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(json);
@@ -80,7 +79,9 @@ TEST_F(FpctlProfile, SaveDryRunAndApply)
     EXPECT_EQ(apply.status, 0) << apply.out.Render(false);
     EXPECT_EQ(apply.out.Value("written"), "2");
     EXPECT_EQ(apply.out.Value("skipped"), "10");
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"43 6Dodjite opet", "107 P\x80" "9,45.50,Hleb"}));
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"43 6Dodjite opet",
+                                                  "107 P\x80"
+                                                  "9,45.50,Hleb"}));
 }
 
 TEST_F(FpctlProfile, ARefusedFileSendsNothingAndExitsNonZero)

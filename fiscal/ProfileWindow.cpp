@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <exception>
 
 #include "Codepage.h"
 #include "Dialogs.h"
@@ -46,23 +45,6 @@ QString RunFileDialog(QWidget* parent, const QString& filter, bool save)
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-// Runs a job with its progress window; an exception of the job reaches the
-// caller once the progress window is gone. False when the user stopped it.
-template <typename Job>
-bool RunProfileJob(const QString& caption, Job&& job)
-{
-    std::exception_ptr failure;
-    const bool finished = AppDialogs().RunJob(caption, [&](JobProgress& progress) {
-        try {
-            job(progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
-    return finished;
-}
 
 }  // namespace
 
@@ -149,7 +131,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     CommandLayer& fp = AppPrinter();
     Profile::Plan plan;
     bool planned = false;
-    const bool finished = RunProfileJob(QStringLiteral("Provera profila"), [&](JobProgress& progress) {
+    const bool finished = RunJobPassingErrors(QStringLiteral("Provera profila"), [&](JobProgress& progress) {
         planned = Profile::PlanProfile(fp.FPCmd, profile, true, progress, plan, error);
     });
     if (!finished || !planned) {
@@ -172,7 +154,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
         return;
     Profile::ApplyReport report;
     bool ran = false;
-    RunProfileJob(QStringLiteral("Primena profila"), [&](JobProgress& progress) {
+    RunJobPassingErrors(QStringLiteral("Primena profila"), [&](JobProgress& progress) {
         report = Profile::ApplyProfile(fp, profile, plan, ProgramModel().printSample, progress);
         ran = true;
     });

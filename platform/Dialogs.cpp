@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 
 #include "Application.h"
 #include "Codepage.h"
@@ -217,4 +218,19 @@ void SetAppDialogs(Dialogs* dialogs)
     current = dialogs;
     if (!dialogs)
         Production().Restart();
+}
+
+bool RunJobPassingErrors(const QString& caption, const std::function<void(JobProgress&)>& job)
+{
+    std::exception_ptr failure;
+    const bool finished = AppDialogs().RunJob(caption, [&](JobProgress& progress) {
+        try {
+            job(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return finished;
 }

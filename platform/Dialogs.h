@@ -54,6 +54,11 @@ Dialogs& AppDialogs();
 // start of a run (no end asked for).
 void SetAppDialogs(Dialogs* dialogs);
 
+// Runs a job with its progress window (AppDialogs().RunJob); an exception of
+// the job reaches the caller once the progress window is gone. False when
+// the user stopped it.
+bool RunJobPassingErrors(const QString& caption, const std::function<void(JobProgress&)>& job);
+
 // Test double: records every box, answers confirmations from a script, and
 // runs a callback against a window while it is "shown".
 class RecordingDialogs : public Dialogs {

@@ -100,27 +100,39 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
     return WriteFileBytes(name, text, reason);
 }
 
-bool WriteFileBytes(const QString& name, const QByteArray& text, QString& reason)
+namespace {
+
+// Makes a tool file's place ready: not a folder, the files directory made
+// when first needed (no other folder: a path the user typed names a folder
+// that must be there), and no symbolic link: QSaveFile would write through
+// it into the link's target, and an append would grow a file elsewhere, so
+// the link goes and a plain file takes its place in the folder.
+bool PrepareFilePlace(const QString& path, QString& reason)
 {
-    const QString path = TextFilePath(name);
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
         reason = QStringLiteral("to je direktorijum, a ne fajl");  // the toolkit says it in English only
         return false;
     }
-    // The files directory is created when first needed (no other folder:
-    // a path the user typed names a folder that must be there).
     const QString folder = info.absolutePath();
     if (folder == FilesDir() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
         reason = Reason(errno, QString());
         return false;
     }
-    // QSaveFile writes through a link into the link's target, wherever that
-    // is: the link goes and a plain file takes its place in the folder.
     if (info.isSymLink() && !QFile::remove(path)) {
         reason = QStringLiteral("simbolicki link na mestu fajla nije moguce ukloniti");
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileBytes(const QString& name, const QByteArray& text, QString& reason)
+{
+    const QString path = TextFilePath(name);
+    if (!PrepareFilePlace(path, reason))
+        return false;
     QSaveFile out(path);
     errno = 0;
     // Unbuffered, so a full disk fails the write itself rather than a flush
@@ -157,21 +169,8 @@ bool WriteFileBytes(const QString& name, const QByteArray& text, QString& reason
 bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason)
 {
     const QString path = TextFilePath(name);
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) {
-        reason = QStringLiteral("to je direktorijum, a ne fajl");
+    if (!PrepareFilePlace(path, reason))
         return false;
-    }
-    const QString folder = info.absolutePath();
-    if (folder == FilesDir() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
-        reason = Reason(errno, QString());
-        return false;
-    }
-    // Appending through a link would grow a file elsewhere.
-    if (info.isSymLink() && !QFile::remove(path)) {
-        reason = QStringLiteral("simbolicki link na mestu fajla nije moguce ukloniti");
-        return false;
-    }
     // The tab stays: it separates the fields of a line.
     QByteArray text = QByteArray::fromStdString(line);
     for (char& c : text)

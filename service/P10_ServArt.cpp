@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <climits>
-#include <exception>
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
@@ -27,23 +26,6 @@ int ArticleModelType()
 
 namespace {
 
-// Runs a job with its progress window; an exception of the job reaches the
-// caller once the progress window is gone. False when the user stopped it.
-template <typename Job>
-bool RunArticleJob(const char* caption, Job&& job)
-{
-    std::exception_ptr failure;
-    const bool finished = AppDialogs().RunJob(QString::fromLatin1(caption), [&](JobProgress& progress) {
-        try {
-            job(progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
-    return finished;
-}
 
 }  // namespace
 
@@ -134,20 +116,22 @@ void TFormServArt::BitBtn1Click()
 Articles::FillResult TFormServArt::FillArticles(int first, int end)
 {
     Articles::FillResult result;
-    RunArticleJob("Punjenje artikala",
-                  [&](JobProgress& progress) { result = Articles::FillArticles(AppPrinter(), progress, first, end); });
+    RunJobPassingErrors(QStringLiteral("Punjenje artikala"), [&](JobProgress& progress) {
+        result = Articles::FillArticles(AppPrinter(), progress, first, end);
+    });
     return result;
 }
 
 void TFormServArt::DeleteAllArticles(bool special)
 {
-    RunArticleJob("Brisanje artikala", [&](JobProgress& progress) {
+    RunJobPassingErrors(QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
         Articles::DeleteAllArticles(AppPrinter(), progress, special, ArticleModelType());
     });
 }
 
 void TFormServArt::DeepDelete()
 {
-    RunArticleJob("Brisanje artikala",
-                  [&](JobProgress& progress) { Articles::DeepDelete(AppPrinter(), progress, ArticleModelType()); });
+    RunJobPassingErrors(QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
+        Articles::DeepDelete(AppPrinter(), progress, ArticleModelType());
+    });
 }

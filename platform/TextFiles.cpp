@@ -126,6 +126,23 @@ bool PrepareFilePlace(const QString& path, QString& reason)
     return true;
 }
 
+// Writes every byte, checking each write: on an unbuffered file a full disk
+// fails the write itself, with the system's reason.
+bool WriteAll(QFileDevice& out, const QByteArray& text, QString& reason)
+{
+    for (qsizetype done = 0; done < text.size();) {
+        errno = 0;
+        const qint64 n = out.write(text.constData() + done, text.size() - done);
+        if (n <= 0) {
+            const int error = errno ? errno : (out.error() == QFileDevice::ResourceError ? ENOSPC : 0);
+            reason = Reason(error, out.errorString());
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteFileBytes(const QString& name, const QByteArray& text, QString& reason)
@@ -141,16 +158,9 @@ bool WriteFileBytes(const QString& name, const QByteArray& text, QString& reason
         reason = Reason(errno, out.errorString());
         return false;
     }
-    for (qsizetype done = 0; done < text.size();) {
-        errno = 0;
-        const qint64 n = out.write(text.constData() + done, text.size() - done);
-        if (n <= 0) {
-            const int error = errno ? errno : (out.error() == QFileDevice::ResourceError ? ENOSPC : 0);
-            reason = Reason(error, out.errorString());
-            out.cancelWriting();
-            return false;
-        }
-        done += n;
+    if (!WriteAll(out, text, reason)) {
+        out.cancelWriting();
+        return false;
     }
     errno = 0;
     if (!out.flush()) {
@@ -184,17 +194,7 @@ bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason
         reason = Reason(errno, out.errorString());
         return false;
     }
-    for (qsizetype done = 0; done < text.size();) {
-        errno = 0;
-        const qint64 n = out.write(text.constData() + done, text.size() - done);
-        if (n <= 0) {
-            const int error = errno ? errno : (out.error() == QFileDevice::ResourceError ? ENOSPC : 0);
-            reason = Reason(error, out.errorString());
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    return WriteAll(out, text, reason);
 }
 
 bool ReadCompleteLines(const QString& name, std::vector<AnsiString>& lines, QString& reason)

@@ -1,7 +1,6 @@
 #include "fpctl_jobs.h"
 
 #include <QFileInfo>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -25,47 +24,9 @@
 namespace {
 
 
-void JsonString(std::string& out, const QByteArray& utf8)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-QByteArray Utf8(const AnsiString& text, JobOutput::Code code)
-{
-    return (code == JobOutput::Code::Cp1251 ? FromCp1251(text) : FromAnsi(text)).toUtf8();
-}
-
 AnsiString DateTimeText(TDateTime t)
 {
     return FromTDateTime(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int)
-{
-    interrupted = 1;
-}
-
-long long NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The outcome of a failed exchange, as raw prints it.
@@ -201,7 +162,7 @@ int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     return error != 0 || printer == 0 ? 1 : 0;
 }
 
-// ==== The long jobs ====
+// ---- the long jobs ----
 // The fiscal memory dump and the saving of the article table are the test
 // and articles windows' job functions. This is the one place that calls
 // them: RunLongJob runs one with ConsoleProgress and FILE, or the file name
@@ -265,178 +226,7 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     return failedBlocks > 0 ? 1 : 0;
 }
 
-}  // namespace
-// ==== end of the long jobs ====
-
-// ---- output ----
-
-void JobOutput::Text(const char* key, const AnsiString& value, Code code)
-{
-    items_.push_back({key, Kind::Text, {value}, 0, code});
-}
-
-void JobOutput::Number(const char* key, long long value)
-{
-    items_.push_back({key, Kind::Number, {}, value, Code::Cp1250});
-}
-
-void JobOutput::Flag(const char* key, bool value)
-{
-    items_.push_back({key, Kind::Flag, {}, value ? 1 : 0, Code::Cp1250});
-}
-
-void JobOutput::Null(const char* key)
-{
-    items_.push_back({key, Kind::Null, {}, 0, Code::Cp1250});
-}
-
-void JobOutput::List(const char* key, const std::vector<AnsiString>& items)
-{
-    items_.push_back({key, Kind::List, items, 0, Code::Cp1250});
-}
-
-bool JobOutput::Has(const std::string& key) const
-{
-    for (const Item& i : items_)
-        if (i.key == key)
-            return true;
-    return false;
-}
-
-std::string JobOutput::Value(const std::string& key) const
-{
-    for (const Item& i : items_) {
-        if (i.key != key)
-            continue;
-        switch (i.kind) {
-        case Kind::Text: return i.texts[0];
-        case Kind::Number:
-        case Kind::Flag: return std::to_string(i.number);
-        case Kind::Null: return "";
-        case Kind::List: return i.texts.empty() ? "" : i.texts[0];
-        }
-    }
-    return "";
-}
-
-std::string JobOutput::Render(bool json) const
-{
-    std::string s;
-    if (!json) {
-        for (const Item& i : items_) {
-            switch (i.kind) {
-            case Kind::Text: s += i.key + "=" + EscapeValue(i.texts[0]) + "\n"; break;
-            case Kind::Number:
-            case Kind::Flag: s += i.key + "=" + std::to_string(i.number) + "\n"; break;
-            case Kind::Null: s += i.key + "=\n"; break;
-            case Kind::List:
-                for (const AnsiString& t : i.texts)
-                    s += i.key + "=" + EscapeValue(t) + "\n";
-                break;
-            }
-        }
-        return s;
-    }
-    s += '{';
-    for (const Item& i : items_) {
-        if (s.size() > 1)
-            s += ',';
-        JsonString(s, QByteArray::fromStdString(i.key));
-        s += ':';
-        switch (i.kind) {
-        case Kind::Text: JsonString(s, Utf8(i.texts[0], i.code)); break;
-        case Kind::Number: s += std::to_string(i.number); break;
-        case Kind::Flag: s += i.number ? "true" : "false"; break;
-        case Kind::Null: s += "null"; break;
-        case Kind::List:
-            s += '[';
-            for (std::size_t k = 0; k < i.texts.size(); ++k) {
-                if (k)
-                    s += ',';
-                JsonString(s, Utf8(i.texts[k], i.code));
-            }
-            s += ']';
-            break;
-        }
-    }
-    s += "}\n";
-    return s;
-}
-
-// ---- console events ----
-
-namespace {
-
-void Say(const char* kind, const QString& text)
-{
-    QString oneLine = text.trimmed();
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "fpctl: %s: %s\n", kind, oneLine.simplified().toLocal8Bit().constData());
-}
-
-}  // namespace
-
-void ConsoleEvents::PaperOut()
-{
-    ++alerts;
-    lastAlert = FromAnsi(MsgTable->GetText(3));
-    Say("alert", lastAlert);
-    // Nobody is there to change the roll.
-    ended_ = true;
-}
-
-void ConsoleEvents::Alert(const Exception& e)
-{
-    ++alerts;
-    lastAlert = ExceptionText(e);
-    Say("alert", lastAlert);
-}
-
-// ---- console progress ----
-
-void CatchFpctlInterrupt()
-{
-    interrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-}
-
-bool FpctlInterrupted()
-{
-    return interrupted != 0;
-}
-
-ConsoleProgress::ConsoleProgress(bool show) : show_(show) {}
-
-ConsoleProgress::~ConsoleProgress()
-{
-    if (shown_)
-        std::fputc('\n', stderr);
-}
-
-void ConsoleProgress::Report(int done, int total, const char* what)
-{
-    if (!show_)
-        return;
-    const long long now = NowMs();
-    if (now - lastMs_ < 100 && done < total)
-        return;
-    lastMs_ = now;
-    shown_ = true;
-    std::fprintf(stderr, "\r%s", StepText(done, total, what).c_str());
-    std::fflush(stderr);
-}
-
-bool ConsoleProgress::StopRequested()
-{
-    return interrupted != 0;
-}
-
-// ---- jobs ----
-
-namespace {
+// ---- dispatch ----
 
 int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
@@ -493,48 +283,6 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
     return status;
 }
 
-std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
-{
-    struct Field {
-        const char* key;
-        QString PortEntry::*value;
-    };
-    static const Field fields[] = {
-        {"port", &PortEntry::name},
-        {"device", &PortEntry::device},
-        {"by_id", &PortEntry::byId},
-        {"description", &PortEntry::description},
-        {"manufacturer", &PortEntry::manufacturer},
-        {"serial_number", &PortEntry::serialNumber},
-    };
-    std::string s;
-    if (!json) {
-        for (const PortEntry& p : ports) {
-            if (!s.empty())
-                s += '\n';
-            for (const Field& f : fields)
-                s += std::string(f.key) + "=" + EscapeValue((p.*f.value).toLocal8Bit().toStdString()) + "\n";
-        }
-        return s;
-    }
-    s = "{\"error\":0,\"ports\":[";
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        s += i ? ",{" : "{";
-        bool first = true;
-        for (const Field& f : fields) {
-            if (!first)
-                s += ',';
-            first = false;
-            JsonString(s, QByteArray(f.key));
-            s += ':';
-            JsonString(s, (ports[i].*f.value).toUtf8());
-        }
-        s += '}';
-    }
-    s += "]}\n";
-    return s;
-}
-
 int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
 {
     QStringList candidates;
@@ -556,11 +304,11 @@ int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
         if (p.outcome != PortProbe::Outcome::Found)
             continue;
         text += found++ ? ",\n {" : "\n {";
-        JsonString(text += "\"port\": ", p.port.toUtf8());
+        AppendJsonString(text += "\"port\": ", p.port.toUtf8());
         text += ", \"baud\": " + std::to_string(p.baud);
-        JsonString(text += ", \"model\": ", p.model.toUtf8());
-        JsonString(text += ", \"firmware\": ", FromAnsi(p.firmware.toStdString()).toUtf8());
-        JsonString(text += ", \"ibfm\": ", FromCp1251(p.ibfm.toStdString()).toUtf8());
+        AppendJsonString(text += ", \"model\": ", p.model.toUtf8());
+        AppendJsonString(text += ", \"firmware\": ", FromAnsi(p.firmware.toStdString()).toUtf8());
+        AppendJsonString(text += ", \"ibfm\": ", FromCp1251(p.ibfm.toStdString()).toUtf8());
         text += '}';
     }
     if (a.json)

@@ -3,6 +3,7 @@
 // command layer's reads, the identification, the status captions, the
 // clock setting, the long jobs), so the command line and the windows cannot
 // disagree about what a printer says.
+#include <QByteArray>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ private:
 // 1 printer error (also when a read of the job had to report one), 4 a file
 // that cannot be written, 130 stopped by Ctrl+C.
 int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out);
+
+// Appends text as a JSON string: quotes, backslashes and control bytes escaped.
+void AppendJsonString(std::string& out, const QByteArray& utf8);
 
 // `fpctl ports`: one block of key=value lines per port (a blank line
 // between them), or {"error":0,"ports":[{...}]}.

@@ -1,0 +1,174 @@
+// fpctl's output: a job's values as key=value lines or one JSON object, and
+// the list of serial ports.
+#include <QByteArray>
+
+#include "Codepage.h"
+#include "fpctl_args.h"
+#include "fpctl_jobs.h"
+
+void AppendJsonString(std::string& out, const QByteArray& utf8)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+namespace {
+
+QByteArray Utf8(const AnsiString& text, JobOutput::Code code)
+{
+    return (code == JobOutput::Code::Cp1251 ? FromCp1251(text) : FromAnsi(text)).toUtf8();
+}
+
+}  // namespace
+
+// ---- output ----
+
+void JobOutput::Text(const char* key, const AnsiString& value, Code code)
+{
+    items_.push_back({key, Kind::Text, {value}, 0, code});
+}
+
+void JobOutput::Number(const char* key, long long value)
+{
+    items_.push_back({key, Kind::Number, {}, value, Code::Cp1250});
+}
+
+void JobOutput::Flag(const char* key, bool value)
+{
+    items_.push_back({key, Kind::Flag, {}, value ? 1 : 0, Code::Cp1250});
+}
+
+void JobOutput::Null(const char* key)
+{
+    items_.push_back({key, Kind::Null, {}, 0, Code::Cp1250});
+}
+
+void JobOutput::List(const char* key, const std::vector<AnsiString>& items)
+{
+    items_.push_back({key, Kind::List, items, 0, Code::Cp1250});
+}
+
+bool JobOutput::Has(const std::string& key) const
+{
+    for (const Item& i : items_)
+        if (i.key == key)
+            return true;
+    return false;
+}
+
+std::string JobOutput::Value(const std::string& key) const
+{
+    for (const Item& i : items_) {
+        if (i.key != key)
+            continue;
+        switch (i.kind) {
+        case Kind::Text: return i.texts[0];
+        case Kind::Number:
+        case Kind::Flag: return std::to_string(i.number);
+        case Kind::Null: return "";
+        case Kind::List: return i.texts.empty() ? "" : i.texts[0];
+        }
+    }
+    return "";
+}
+
+std::string JobOutput::Render(bool json) const
+{
+    std::string s;
+    if (!json) {
+        for (const Item& i : items_) {
+            switch (i.kind) {
+            case Kind::Text: s += i.key + "=" + EscapeValue(i.texts[0]) + "\n"; break;
+            case Kind::Number:
+            case Kind::Flag: s += i.key + "=" + std::to_string(i.number) + "\n"; break;
+            case Kind::Null: s += i.key + "=\n"; break;
+            case Kind::List:
+                for (const AnsiString& t : i.texts)
+                    s += i.key + "=" + EscapeValue(t) + "\n";
+                break;
+            }
+        }
+        return s;
+    }
+    s += '{';
+    for (const Item& i : items_) {
+        if (s.size() > 1)
+            s += ',';
+        AppendJsonString(s, QByteArray::fromStdString(i.key));
+        s += ':';
+        switch (i.kind) {
+        case Kind::Text: AppendJsonString(s, Utf8(i.texts[0], i.code)); break;
+        case Kind::Number: s += std::to_string(i.number); break;
+        case Kind::Flag: s += i.number ? "true" : "false"; break;
+        case Kind::Null: s += "null"; break;
+        case Kind::List:
+            s += '[';
+            for (std::size_t k = 0; k < i.texts.size(); ++k) {
+                if (k)
+                    s += ',';
+                AppendJsonString(s, Utf8(i.texts[k], i.code));
+            }
+            s += ']';
+            break;
+        }
+    }
+    s += "}\n";
+    return s;
+}
+
+std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
+{
+    struct Field {
+        const char* key;
+        QString PortEntry::*value;
+    };
+    static const Field fields[] = {
+        {"port", &PortEntry::name},
+        {"device", &PortEntry::device},
+        {"by_id", &PortEntry::byId},
+        {"description", &PortEntry::description},
+        {"manufacturer", &PortEntry::manufacturer},
+        {"serial_number", &PortEntry::serialNumber},
+    };
+    std::string s;
+    if (!json) {
+        for (const PortEntry& p : ports) {
+            if (!s.empty())
+                s += '\n';
+            for (const Field& f : fields)
+                s += std::string(f.key) + "=" + EscapeValue((p.*f.value).toLocal8Bit().toStdString()) + "\n";
+        }
+        return s;
+    }
+    s = "{\"error\":0,\"ports\":[";
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        s += i ? ",{" : "{";
+        bool first = true;
+        for (const Field& f : fields) {
+            if (!first)
+                s += ',';
+            first = false;
+            AppendJsonString(s, QByteArray(f.key));
+            s += ':';
+            AppendJsonString(s, (ports[i].*f.value).toUtf8());
+        }
+        s += '}';
+    }
+    s += "]}\n";
+    return s;
+}
+

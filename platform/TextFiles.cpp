@@ -190,10 +190,15 @@ bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason
     QFile out(path);
     errno = 0;
     // Unbuffered: the whole line is handed to the system in one write.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (!out.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         reason = Reason(errno, out.errorString());
         return false;
     }
+    // A line cut by a crash is ended first, so the new line stays whole and
+    // is read back; only the cut one is dropped.
+    if (out.size() > 0 && out.seek(out.size() - 1) && out.peek(1) != "\n")
+        text.prepend("\r\n");
+    out.seek(out.size());
     return WriteAll(out, text, reason);
 }
 

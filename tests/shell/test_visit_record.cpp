@@ -105,10 +105,16 @@ TEST_F(VisitRecord, ALineCutByACrashIsLeftOutAndControlBytesStayInTheirLine)
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("A\t2025-03-05 14:02:00\tdo");  // the crash came here
     }
-    const VisitLog log = Journal();
+    VisitLog log = Journal();
     ASSERT_EQ(log.actions.size(), 2u);
     EXPECT_EQ(log.actions[1].action, "Upis zaglavlja");
     EXPECT_EQ(log.actions[1].detail, QStringLiteral("red 1  greška"));
+    // The journal goes on after the crash (fpctl continues a recent one):
+    // the next line stays whole.
+    RecordVisit(QStringLiteral("Upis sata"), VisitOutcome::Done);
+    log = Journal();
+    ASSERT_EQ(log.actions.size(), 3u);
+    EXPECT_EQ(log.actions[2].action, "Upis sata");
 }
 
 TEST_F(VisitRecord, RecordHoldsThePrinterTheActionsAndTheSerbianLetters)

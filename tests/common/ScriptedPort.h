@@ -150,7 +150,10 @@ private:
 inline std::vector<std::uint8_t> ReplyFrame(std::uint8_t seq, std::uint8_t cmd, const std::string& data,
                                             const std::vector<std::uint8_t>& status = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80})
 {
-    std::vector<std::uint8_t> f{0x01, static_cast<std::uint8_t>(0x2B + data.size()), seq, cmd};
+    std::vector<std::uint8_t> f;
+    f.reserve(16 + data.size() + status.size());
+    for (std::uint8_t b : {std::uint8_t{0x01}, static_cast<std::uint8_t>(0x2B + data.size()), seq, cmd})
+        f.push_back(b);
     f.insert(f.end(), data.begin(), data.end());
     f.push_back(0x04);
     f.insert(f.end(), status.begin(), status.end());

@@ -226,8 +226,9 @@ TEST_F(Trace, RedactionFailsClosedOnShortDataAndHidesEchoedValuesBothWays)
     const std::string text = Slurp(file);
     EXPECT_EQ(text.find("topsecret"), std::string::npos) << text;
     for (const auto& line : Lines(text)) {
-        if (line.find("TX komanda 126") != std::string::npos && line.find("| 01 24 ") == std::string::npos)
+        if (line.find("TX komanda 126") != std::string::npos && line.find("| 01 24 ") == std::string::npos) {
             EXPECT_NE(line.find("skriveno"), std::string::npos) << line;
+        }
     }
     // The one-byte value: neither its frame byte nor its echo shows.
     const auto lines = Lines(text);

@@ -74,8 +74,10 @@ protected:
     }
     void TearDown() override
     {
-        if (mounted)
-            std::system(("umount " + mount).c_str());
+        if (mounted) {
+            // Nothing to do about an unmount that fails: the test is over.
+            [[maybe_unused]] const int status = std::system(("umount " + mount).c_str());
+        }
     }
     QTemporaryDir dir;
     std::string mount;

@@ -461,8 +461,9 @@ TEST_F(SpecialDeletion, SweepPerModel)
             EXPECT_EQ(LastBox().second, "Nije uspelo brisanje svih artikala iz stampaca!\n\nVerovatno je potreban reset!");
         }
         // D2 and D3 in the walk, D1 and D2 around the placeholder, then the sweep's.
-        if (row.deletionsInSweep >= 0)
+        if (row.deletionsInSweep >= 0) {
             EXPECT_EQ(CountSent("107 D"), 4 + row.deletionsInSweep);
+        }
         if (row.fpType == 2) {
             // Each round deletes the range around the highest article it found.
             EXPECT_EQ(Count("107 D70000"), 1);

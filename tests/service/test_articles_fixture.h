@@ -106,7 +106,7 @@ protected:
     // unless the keys end with Esc).
     void TypeInNumberWindow(const QString& digits, bool storno = true, bool escape = false)
     {
-        dialogs.onShow = [=](QDialog& w) {
+        dialogs.onShow = [this, digits, storno, escape](QDialog& w) {
             if (&w != input.get())
                 return int(Dialogs::ResultOk);
             QTest::keyClicks(input->EditPLU, digits);

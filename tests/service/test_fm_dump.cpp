@@ -20,7 +20,7 @@ using fpsim::Fault;
 
 std::string Address(int block)
 {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%05X", block * 64);
     return text;
 }
@@ -192,8 +192,9 @@ TEST_P(FMDumpStop, LeavesTheOldFileAndSendsNothingMore)
     // The stop is asked before the stopAt-th read, which is never sent.
     const auto received = Received();
     ASSERT_EQ(received.size(), static_cast<std::size_t>(stopAt - 1));
-    if (stopAt > 1)
+    if (stopAt > 1) {
         EXPECT_EQ(received.back(), "116 " + Address(stopAt - 2) + ",64");
+    }
     EXPECT_EQ(File("AG123456_FMDump.txt"), "old dump\r\n");
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1], std::pair(Dialogs::Kind::Information,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Clock.h"
 #include "Codepage.h"
 #include "CommandLayer.h"
 #include "QtSerialPort.h"
@@ -85,6 +86,20 @@ void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out)
         return error > 0 ? OutcomeOf(error) : VisitOutcome::Failed;
     };
     switch (a.job) {
+    case FpctlJob::Identify:
+        // What it read names the printer on a record made after it is gone.
+        if (status == 0) {
+            PrinterFacts facts;
+            facts.readAt = AppClock().Now();
+            facts.model = text("model");
+            facts.firmware = text("firmware");
+            facts.ibfm = IbfmFact(out.Value("ibfm"));
+            facts.pib = text("pib");
+            facts.fiscalized = out.Value("fiscalized") == "1" ? 1 : 0;
+            facts.clockDifference = text("difference");
+            AppJournal().RecordFacts(facts);
+        }
+        break;
     case FpctlJob::TimeSet: {
         const int error = std::atoi(out.Value("set_error").c_str());
         RecordVisit(QStringLiteral("Upis sata: ") + text("set"),

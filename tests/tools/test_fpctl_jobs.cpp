@@ -14,7 +14,9 @@
 #include "P00_FP.h"
 #include "ShellFixture.h"
 #include "fpctl_args.h"
+#include "VisitJournal.h"
 #include "fpctl_jobs.h"
+#include "fpctl_record.h"
 
 namespace {
 
@@ -91,6 +93,30 @@ TEST_F(FpctlJobs, IdentifyGathersWhatTheIdentificationDoes)
     EXPECT_EQ(r.json.value("difference_seconds").toInt(), 180);
     EXPECT_EQ(r.json.value("display_connected").toBool(), true);
     EXPECT_EQ(r.json.keys().size(), 13);
+}
+
+// What identify read goes into the visit journal, as the windows'
+// identification does: a record made later names this printer.
+TEST_F(FpctlJobs, IdentifyKeepsThePrinterInTheVisitJournal)
+{
+    AppJournal().Restart();
+    FpctlArgs a;
+    std::string error;
+    ASSERT_TRUE(ParseFpctlArgs({"--port", "sim", "identify"}, a, error)) << error;
+    JobOutput out;
+    ASSERT_EQ(RunFpctlJob(a, consoleLayer, console, out), 0);
+    RecordFpctlVisit(a, 0, out);
+    VisitLog log;
+    QString reason;
+    ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, reason)) << reason.toStdString();
+    ASSERT_TRUE(log.facts.has_value());
+    EXPECT_EQ(log.facts->ibfm, "AG123456");
+    EXPECT_EQ(log.facts->pib, "123456789");
+    EXPECT_EQ(log.facts->fiscalized, 1);
+    EXPECT_EQ(log.facts->firmware, "1.22SR 09NOV03 1230,BB78");
+    EXPECT_FALSE(log.facts->clockDifference.isEmpty());
+    EXPECT_TRUE(log.actions.empty());
+    AppJournal().Restart();
 }
 
 TEST_F(FpctlJobs, IdentifyOfAnUnknownFirmwareWithTheDisplayOff)

@@ -9,14 +9,14 @@
 #include "Codepage.h"
 #include "DateTime.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Exception.h"
 #include "FiscalModels.h"
 #include "Guard.h"
+#include "Identification.h"
 #include "LabeledEdit.h"
 #include "MainTivalo.h"
-#include "Identification.h"
 #include "P00_FP.h"
+#include "VisitJournal.h"
 
 TFormFiskalizacija* FormFiskalizacija = nullptr;
 

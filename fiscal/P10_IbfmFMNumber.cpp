@@ -6,7 +6,6 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "DigitsOnly.h"
 #include "FiscalModels.h"
 #include "LabeledEdit.h"
@@ -15,6 +14,7 @@
 #include "P00_FP.h"
 #include "P10_Login.h"
 #include "Panel.h"
+#include "VisitJournal.h"
 
 TFormIbfmFPNumber* FormIbfmFPNumber = nullptr;
 

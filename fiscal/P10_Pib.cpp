@@ -5,12 +5,12 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "DigitsOnly.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
 #include "Look.h"
 #include "P00_FP.h"
+#include "VisitJournal.h"
 
 TFormPib* FormPib = nullptr;
 

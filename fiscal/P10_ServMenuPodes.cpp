@@ -4,12 +4,12 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "P00_FP.h"
 #include "P11_Logo.h"
-#include "ProfileWindow.h"
 #include "P13_SetGTP.h"
+#include "ProfileWindow.h"
 #include "ProgramModels.h"
+#include "VisitJournal.h"
 
 TFormServMenuPodes* FormServMenuPodes = nullptr;
 

@@ -1,7 +1,6 @@
 #include "P11_Logo.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -13,11 +12,12 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
+#include "FileDialog.h"
 #include "Guard.h"
 #include "LogoPicture.h"
 #include "P00_FP.h"
 #include "ProgramModels.h"
+#include "VisitJournal.h"
 
 TFormLogo* FormLogo = nullptr;
 
@@ -69,18 +69,7 @@ TFormLogo::TFormLogo(QWidget* parent) : TFormBase(parent, 13)
 
     OpenDialog1.Filter = QStringLiteral("Bitmap file|*.bmp");
     OpenDialog1.Run = [this](const QString& filter) {
-        // The toolkit's own dialog, not the desktop's: its labels can be
-        // Serbian whatever the system's language.
-        QFileDialog dialog(this, QStringLiteral("Otvori"), QString(), ToolkitFilter(filter));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Traži u:"));
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv fajla:"));
-        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tip fajla:"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Otvori"));
-        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return ChooseFile(this, QStringLiteral("Otvori"), ToolkitFilter(filter), false);
     };
 
     connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }));

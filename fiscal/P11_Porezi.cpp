@@ -5,11 +5,11 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
 #include "P00_FP.h"
 #include "SettingsData.h"
+#include "VisitJournal.h"
 
 TFormPorezi* FormPorezi = nullptr;
 

@@ -12,9 +12,9 @@
 #include "Codepage.h"
 #include "DiagRecord.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Guard.h"
 #include "P00_FP.h"
+#include "VisitJournal.h"
 
 TFormVreme* FormVreme = nullptr;
 

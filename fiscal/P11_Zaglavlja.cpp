@@ -10,12 +10,12 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Guard.h"
 #include "Look.h"
 #include "P00_FP.h"
 #include "ProgramModels.h"
 #include "SettingsData.h"
+#include "VisitJournal.h"
 
 TFormZaglavlja* FormZaglavlja = nullptr;
 

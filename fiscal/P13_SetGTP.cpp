@@ -8,9 +8,9 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Guard.h"
 #include "P00_FP.h"
+#include "VisitJournal.h"
 
 TFormSetGTP* FormSetGTP = nullptr;
 

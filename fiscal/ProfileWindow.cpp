@@ -1,7 +1,6 @@
 #include "ProfileWindow.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +8,7 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "FileDialog.h"
 #include "Guard.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
@@ -21,30 +21,6 @@ TFormProfile* FormProfile = nullptr;
 namespace {
 
 const QString filter = QStringLiteral("Profil (*.json);;Lista artikala (*.csv)");
-
-int ModelType()
-{
-    return FormMainTivalo ? FormMainTivalo->FPType : 0;
-}
-
-// The toolkit's own dialog, not the desktop's: its labels can be Serbian
-// whatever the system's language.
-QString RunFileDialog(QWidget* parent, const QString& filter, bool save)
-{
-    QFileDialog dialog(parent, save ? QStringLiteral("Sačuvaj profil") : QStringLiteral("Otvori profil"), QString(),
-                       filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(QStringLiteral("json"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Traži u:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Naziv fajla:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tip fajla:"));
-    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Sačuvaj") : QStringLiteral("Otvori"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Odustani"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
 
 }  // namespace
 
@@ -69,8 +45,12 @@ TFormProfile::TFormProfile(QWidget* parent) : TFormBase(parent, 13)
     MemoIzmene->setReadOnly(true);
     MemoIzmene->setAccessibleName(QStringLiteral("Izmene"));
 
-    OpenFile = [this](const QString& f) { return RunFileDialog(this, f, false); };
-    SaveFile = [this](const QString& f) { return RunFileDialog(this, f, true); };
+    OpenFile = [this](const QString& f) {
+        return ChooseFile(this, QStringLiteral("Otvori profil"), f, false, QStringLiteral("json"));
+    };
+    SaveFile = [this](const QString& f) {
+        return ChooseFile(this, QStringLiteral("Sačuvaj profil"), f, true, QStringLiteral("json"));
+    };
 
     connect(ButtonSacuvaj, &QPushButton::clicked, this, Guarded([this](bool) { ButtonSacuvajClick(); }));
     connect(ButtonPrimeni, &QPushButton::clicked, this, Guarded([this](bool) { ButtonPrimeniClick(); }));
@@ -123,7 +103,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     MemoIzmene->clear();
     Profile::ShopProfile profile;
     QString error;
-    if (!Profile::LoadProfile(fileName, ModelType(), profile, error)) {
+    if (!Profile::LoadProfile(fileName, ChosenModelType(), profile, error)) {
         MemoIzmene->setPlainText(error);
         AppDialogs().Error(error);
         return;

@@ -7,6 +7,6 @@
 const ProgramModelRow& ProgramModel()
 {
     constexpr int count = static_cast<int>(std::size(ProgramModels));
-    const int type = FormMainTivalo ? FormMainTivalo->FPType : 0;
+    const int type = ChosenModelType();
     return ProgramModels[type >= 0 && type < count ? type : count - 1];
 }

@@ -1,12 +1,12 @@
 #include "SettingsData.h"
 
+#include "ArticleData.h"
 #include "Codepage.h"
 #include "LatinLetters.h"
 
 namespace SettingsData {
 
 namespace {
-const char16_t cyrillic[TaxGroupCount + 1] = u"АГДЂЕЖИЈК";
 // What a spreadsheet in code page 1250 can hold for each group.
 const char16_t latin[TaxGroupCount + 1] = u"AGDĐEŽIJK";
 }  // namespace
@@ -59,7 +59,8 @@ int TaxRateWithComma(const std::array<AnsiString, TaxGroupCount>& rates)
 
 QString TaxLetter(int group)
 {
-    return group >= 0 && group < TaxGroupCount ? QString(QChar(cyrillic[group])) : QString();
+    return group >= 0 && group < TaxGroupCount ? FromCp1251(AnsiString(1, static_cast<char>(ArticleData::TaxByte(group))))
+                                               : QString();
 }
 
 int TaxGroupOfLetter(const QString& letter)
@@ -68,7 +69,7 @@ int TaxGroupOfLetter(const QString& letter)
     if (t.size() != 1)
         return -1;
     for (int i = 0; i < TaxGroupCount; ++i)
-        if (t[0] == QChar(cyrillic[i]) || t[0] == QChar(latin[i]))
+        if (t == TaxLetter(i) || t[0] == QChar(latin[i]))
             return i;
     return -1;
 }

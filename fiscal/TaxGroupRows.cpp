@@ -11,7 +11,6 @@
 #include "P00_fpcommand.h"
 
 namespace {
-const char16_t* const letters[TaxGroupCount] = {u"А", u"Г", u"Д", u"Ђ", u"Е", u"Ж", u"И", u"Ј", u"К"};
 constexpr int rowHeight = 26;
 constexpr int firstRowTop = 26;
 constexpr int boxLeft = 12;

@@ -160,6 +160,11 @@ ModemOutcome ReinitModem(FPCommand00& cmd)
     return SendModemConfig(cmd, {"C,init", "S"});
 }
 
+VisitOutcome VisitOutcomeOf(const ModemOutcome& outcome)
+{
+    return outcome.Accepted() ? VisitOutcome::Done : outcome.linkLost ? VisitOutcome::Failed : VisitOutcome::Refused;
+}
+
 QString ModemFailureText(const ModemOutcome& outcome, const QString& done)
 {
     if (outcome.linkLost)

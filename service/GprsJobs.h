@@ -8,6 +8,7 @@
 
 #include "AnsiString.h"
 #include "JobProgress.h"
+#include "VisitJournal.h"
 
 class Clock;
 class FPCommand00;
@@ -73,6 +74,10 @@ ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& da
 
 // "C,init" and "S" with command 126; "S" is not sent to a lost printer.
 ModemOutcome ReinitModem(FPCommand00& cmd);
+
+// The outcome as the visit journal keeps it: done, refused, or failed when
+// the printer stopped answering.
+VisitOutcome VisitOutcomeOf(const ModemOutcome& outcome);
 
 // Why a run of commands 126 did not do what it was for ("inicijalizovan",
 // "konfigurisan"): the lost printer, or "GPRS nije <done>!" with the refused

@@ -8,21 +8,16 @@
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
-#include "DigitsOnly.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
+#include "DigitsOnly.h"
 #include "Guard.h"
 #include "KeyPreview.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P00_fpcommand.h"
+#include "VisitJournal.h"
 
 TFormServArt* FormServArt = nullptr;
-
-int ArticleModelType()
-{
-    return FormMainTivalo ? FormMainTivalo->FPType : 0;
-}
 
 namespace {
 
@@ -125,13 +120,13 @@ Articles::FillResult TFormServArt::FillArticles(int first, int end)
 void TFormServArt::DeleteAllArticles(bool special)
 {
     RunJobPassingErrors(QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
-        Articles::DeleteAllArticles(AppPrinter(), progress, special, ArticleModelType());
+        Articles::DeleteAllArticles(AppPrinter(), progress, special, ChosenModelType());
     });
 }
 
 void TFormServArt::DeepDelete()
 {
     RunJobPassingErrors(QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
-        Articles::DeepDelete(AppPrinter(), progress, ArticleModelType());
+        Articles::DeepDelete(AppPrinter(), progress, ChosenModelType());
     });
 }

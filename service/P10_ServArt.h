@@ -34,6 +34,3 @@ private:
 };
 
 extern TFormServArt* FormServArt;
-
-// The chosen printer model (FPType of the main window).
-int ArticleModelType();

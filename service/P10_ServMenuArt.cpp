@@ -8,9 +8,9 @@
 #include "ArticleJobs.h"
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Exception.h"
 #include "Guard.h"
+#include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P00_fpcommand.h"
 #include "P10_ServArt.h"
@@ -18,6 +18,7 @@
 #include "Panel.h"
 #include "Protocol.h"
 #include "TextFiles.h"
+#include "VisitJournal.h"
 
 TFormServMenuArt* FormServMenuArt = nullptr;
 
@@ -197,7 +198,7 @@ void TFormServMenuArt::SaveArticles()
                                .arg(Articles::MaxWalkSteps));
         return;
     }
-    const AnsiString name = Articles::PluFileName(AppPrinter(), ArticleModelType());
+    const AnsiString name = Articles::PluFileName(AppPrinter(), ChosenModelType());
     // The IBFM read for the name lost the printer: its message has been
     // shown and the run is ending; no file under a name without the IBFM.
     if (AppPrinter().IsLinkError() || AppPrinter().EndRequested()) {

@@ -5,10 +5,10 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "GprsJobs.h"
 #include "P00_FP.h"
 #include "P13_SetGPRS.h"
+#include "VisitJournal.h"
 
 TFormServMenuGPRS* FormServMenuGPRS = nullptr;
 
@@ -31,9 +31,7 @@ void TFormServMenuGPRS::InitialiseModem()
     const ModemOutcome outcome = ReinitModem(AppPrinter().FPCmd);
     const QString failure = ModemFailureText(outcome, QStringLiteral("inicijalizovan"));
     RecordVisit(QStringLiteral("Inicijalizacija GPRS modema"),
-                failure.isEmpty()
-                    ? VisitOutcome::Done
-                    : (IsLinkLost(AppPrinter().FPCmd.GetError()) ? VisitOutcome::Failed : VisitOutcome::Refused),
+                VisitOutcomeOf(outcome),
                 VisitDetail(failure));
     if (!failure.isEmpty()) {
         AppDialogs().Error(failure);

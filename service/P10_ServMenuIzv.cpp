@@ -4,12 +4,12 @@
 
 #include "Codepage.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
 #include "Exception.h"
 #include "ItemRadioGroup.h"
 #include "P00_FP.h"
 #include "P04_Param.h"
 #include "P04_ParamCmd73.h"
+#include "VisitJournal.h"
 
 TFormServMenuIzv* FormServMenuIzv = nullptr;
 

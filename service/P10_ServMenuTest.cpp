@@ -4,7 +4,6 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FMDump.h"
-#include "VisitJournal.h"
 #include "MainTivalo.h"
 #include "ModelFilePrefix.h"
 #include "P00_FP.h"
@@ -12,6 +11,7 @@
 #include "P12_OtvoriFioku.h"
 #include "Protocol.h"
 #include "TextFiles.h"
+#include "VisitJournal.h"
 
 TFormServMenuTest* FormServMenuTest = nullptr;
 

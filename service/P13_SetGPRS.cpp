@@ -10,15 +10,15 @@
 #include <QVBoxLayout>
 
 #include "Codepage.h"
-#include "DigitsOnly.h"
 #include "Dialogs.h"
-#include "VisitJournal.h"
+#include "DigitsOnly.h"
 #include "GprsJobs.h"
 #include "Guard.h"
 #include "KeyPreview.h"
 #include "Look.h"
 #include "P00_FP.h"
 #include "Settings.h"
+#include "VisitJournal.h"
 
 TFormSetGPRS* FormSetGPRS = nullptr;
 
@@ -143,9 +143,7 @@ void TFormSetGPRS::ConfigureModem()
     const QString failure = ModemFailureText(outcome, QStringLiteral("konfigurisan"));
     RecordVisit(QStringLiteral("Konfigurisanje GPRS-a (") + RGOperaterItems->button(static_cast<int>(op))->text() +
                     QLatin1Char(')'),
-                failure.isEmpty()
-                    ? VisitOutcome::Done
-                    : (IsLinkLost(AppPrinter().FPCmd.GetError()) ? VisitOutcome::Failed : VisitOutcome::Refused),
+                VisitOutcomeOf(outcome),
                 VisitDetail(failure));
     if (!failure.isEmpty()) {
         AppDialogs().Error(failure);

@@ -78,7 +78,7 @@ void TFormZapisnik::ButtonNapraviClick()
         if (!error.isEmpty())
             AppDialogs().Warning(error);
     }
-    const int fpType = FormMainTivalo ? FormMainTivalo->FPType : 0;
+    const int fpType = ChosenModelType();
     const ServiceRecordData d = GatherServiceRecord(&AppPrinter(), fpType, technician, firm, shop);
     const QString path = TextFilePath(ServiceRecordFileName(fpType, d));
     const QString error = WriteServiceRecord(path, d);

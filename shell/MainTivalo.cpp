@@ -9,15 +9,20 @@
 #include "FPModels.h"
 #include "Guard.h"
 #include "Identification.h"
-#include "P00_FP.h"
 #include "KeyPreview.h"
 #include "Look.h"
+#include "P00_FP.h"
 #include "P10_Login.h"
 #include "Panel.h"
 #include "Settings.h"
 #include "ShellOpen.h"
 
 TFormMainTivalo* FormMainTivalo = nullptr;
+
+int ChosenModelType()
+{
+    return FormMainTivalo ? FormMainTivalo->FPType : 0;
+}
 
 namespace {
 struct ItemPanel {

@@ -61,3 +61,6 @@ private:
 };
 
 extern TFormMainTivalo* FormMainTivalo;
+
+// The printer model chosen at start (FPType of the main window); 0 without one.
+int ChosenModelType();

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "ClockReply.h"
 #include "Clock.h"
+#include "ClockReply.h"
 #include "Codepage.h"
 #include "CommandLayer.h"
 #include "DateTime.h"
@@ -58,13 +58,21 @@ QString JournalFileName(const QDateTime& start)
     return QStringLiteral("Poseta_") + start.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt");
 }
 
-QString LatestJournalPath()
+QStringList JournalPaths()
 {
     const QDir dir(FilesDir());
-    // The names carry the start time, so the last in name order is the newest.
-    const QStringList names =
-        dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    return names.isEmpty() ? QString() : dir.filePath(names.last());
+    // The names carry the start time, so reverse name order is newest first.
+    const QStringList names = dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks,
+                                            QDir::Name | QDir::Reversed);
+    QStringList paths;
+    for (const QString& name : names)
+        paths << dir.filePath(name);
+    return paths;
+}
+
+QString LatestJournalPath()
+{
+    return JournalPaths().value(0);
 }
 
 void VisitJournal::Append(const QString& line)

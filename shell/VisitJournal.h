@@ -87,6 +87,8 @@ void RecordVisit(const QString& action, FPCommand00& cmd);
 
 // "Poseta_yyyyMMdd_HHmmss.txt"
 QString JournalFileName(const QDateTime& start);
+// The journals of the files directory (full paths), newest first.
+QStringList JournalPaths();
 // The newest journal of the files directory (full path), empty when none.
 QString LatestJournalPath();
 // Reads a journal; lines that are cut or not understood are left out.

@@ -9,16 +9,16 @@
 
 #include "Codepage.h"
 #include "CommTrace.h"
-#include "Exception.h"
 #include "CommandLayer.h"
+#include "Exception.h"
 #include "PortDiagnosis.h"
 #include "PortList.h"
 #include "QtSerialPort.h"
 #include "Settings.h"
+#include "VisitJournal.h"
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 #include "fpctl_record.h"
-#include "VisitJournal.h"
 
 namespace {
 

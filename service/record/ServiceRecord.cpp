@@ -1,7 +1,6 @@
 #include "ServiceRecord.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "ArticleData.h"
 #include "Clock.h"
 #include "Codepage.h"
 #include "FPModels.h"
@@ -39,8 +39,6 @@ QString RecordFontFamily()
     return family;
 }
 
-const char16_t* const taxLetters[9] = {u"А", u"Г", u"Д", u"Ђ", u"Е", u"Ж", u"И", u"Ј", u"К"};
-
 QString Unread(const QString& value)
 {
     return value.isEmpty() ? QStringLiteral("nije pročitano") : value;
@@ -61,7 +59,8 @@ QString TaxText(const PrinterFacts& f)
         if (f.taxGroups.size() > i && f.taxGroups[i] != QLatin1Char('1'))
             continue;
         const QString rate = f.taxRates.value(i).trimmed();
-        groups << QString::fromUtf16(taxLetters[i]) + QStringLiteral(": ") +
+        // The group's letter is its tax byte in code page 1251.
+        groups << FromCp1251(AnsiString(1, static_cast<char>(ArticleData::TaxByte(i)))) + QStringLiteral(": ") +
                       (rate.isEmpty() ? QStringLiteral("?") : rate + QLatin1Char('%'));
     }
     return groups.isEmpty() ? QStringLiteral("nijedna grupa nije uključena") : groups.join(QStringLiteral(",  "));
@@ -263,13 +262,11 @@ bool SamePrinter(const PrinterFacts& a, const PrinterFacts& b)
 
 bool FindLastVisit(VisitLog& visit)
 {
-    const QDir dir(FilesDir());
-    QStringList names = dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
     std::optional<PrinterFacts> newerFacts;
-    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+    for (const QString& path : JournalPaths()) {
         VisitLog log;
         QString error;
-        if (!ReadVisitJournal(dir.filePath(*name), log, error))
+        if (!ReadVisitJournal(path, log, error))
             continue;
         if (log.actions.empty()) {
             // A later run that only identified the printer.

@@ -13,8 +13,8 @@
 #include <QFile>
 #include "P00_FP.h"
 #include "ShellFixture.h"
-#include "fpctl_args.h"
 #include "VisitJournal.h"
+#include "fpctl_args.h"
 #include "fpctl_jobs.h"
 #include "fpctl_record.h"
 

@@ -32,9 +32,13 @@ TFormServMenuPodes::TFormServMenuPodes(QWidget* parent) : TFormMenuBase(parent)
 
 void TFormServMenuPodes::ShiftHour(const char* data)
 {
+    const QString action = data[0] == '1' ? QStringLiteral("Pomeranje sata: letnje vreme (+1h)")
+                                          : QStringLiteral("Pomeranje sata: zimsko vreme (-1h)");
     try {
         AppPrinter().ShiftTime(data);
+        RecordVisit(action, AppPrinter().FPCmd);
     } catch (const std::exception& e) {
+        RecordVisit(action, AppPrinter().FPCmd);
         AppDialogs().Error(FromAnsi(e.what()));
     }
 }

@@ -7,6 +7,7 @@
 #include "P13_SetGTP.h"
 #include "Panel.h"
 #include "ProgrammingFixture.h"
+#include "VisitJournal.h"
 
 namespace {
 
@@ -80,6 +81,24 @@ TEST_F(Podes, RefusedShiftShowsTheCommandLayersMessage)
     EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 60 - Pomeranje vremena za 1 sat\nGreska 100!")) << Boxes()[0].second.toStdString();
     EXPECT_FALSE(dialogs.terminated);
     EXPECT_TRUE(menu->isVisible());
+}
+
+// A shift of the printer's clock is an action of the visit, accepted or refused.
+TEST_F(Podes, ClockShiftsGoIntoTheVisitJournal)
+{
+    Printer().MakeFiscalized();
+    Key('1');
+    AppPrinter().FPCmd.Execute(48, "1;0582,1");  // an open receipt: the printer will not move its clock
+    Key('2');
+    VisitLog log;
+    QString error;
+    ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, error)) << error.toStdString();
+    ASSERT_EQ(log.actions.size(), 2u);
+    EXPECT_EQ(log.actions[0].action, "Pomeranje sata: letnje vreme (+1h)");
+    EXPECT_EQ(log.actions[0].outcome, VisitOutcome::Done);
+    EXPECT_EQ(log.actions[1].action, "Pomeranje sata: zimsko vreme (-1h)");
+    EXPECT_EQ(log.actions[1].outcome, VisitOutcome::Refused);
+    EXPECT_FALSE(log.actions[1].detail.isEmpty());
 }
 
 TEST_F(Podes, InspectionDateItemsAreForFp600Only)

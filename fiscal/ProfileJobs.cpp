@@ -170,8 +170,10 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
         return false;
     };
     auto failed = [&](const QString& what) {
+        // A read that failed leaves nothing to compare with: nothing is written.
         error = IsStopped(cmd.GetError()) ? QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.")
-                                          : CommandFailure(cmd, what);
+                                          : QStringLiteral("Provera profila nije uspela; nista nije upisano u FP.\n") +
+                                                CommandFailure(cmd, what);
         return false;
     };
     if (profile.header) {

@@ -169,6 +169,22 @@ TEST_F(Profiles, AnArticleInAGroupThatWillNotBeActiveRefusesTheProfileBeforeAnyW
     EXPECT_TRUE(Profile::PlanProfile(layer->FPCmd, p, false, progress, plan, error)) << error.toStdString();
 }
 
+// A read the printer refuses ends the dry run: the message says nothing was written.
+TEST_F(Profiles, ARefusedReadEndsTheDryRunAndSaysNothingWasWritten)
+{
+    ShopProfile p = WithArticles(1);
+    Profile::HeaderLines lines;
+    p.header = lines;
+    port.Faults().AddFor(43, fpsim::Fault::Refuse());
+    Profile::Plan plan;
+    QString error;
+    SilentProgress progress;
+    EXPECT_FALSE(Profile::PlanProfile(layer->FPCmd, p, true, progress, plan, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Provera profila nije uspela; nista nije upisano u FP.\nKomanda 43, linija 1")))
+        << error.toStdString();
+    EXPECT_TRUE(OnlyReads());
+}
+
 TEST_F(Profiles, BadFilesAreRefusedWholeNamingTheLineOrKey)
 {
     const QByteArray line31 = QByteArray(31, 'x');

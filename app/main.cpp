@@ -216,7 +216,11 @@ int main(int argc, char** argv)
     InstallSerbianQtTexts();
     GuardedApplication::setApplicationVersion(QStringLiteral(TIVALO_VERSION));
     // The installed theme's icon where there is one, else the built-in copy.
+#ifdef Q_OS_WIN
+    GuardedApplication::setWindowIcon(QIcon(QStringLiteral(":/tivalo.png")));
+#else
     GuardedApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tivalo"), QIcon(QStringLiteral(":/tivalo.svg"))));
+#endif
     int result = 0;
     try {
         LoadAppSettings(DefaultSettingsPath());

@@ -21,6 +21,7 @@
 //   [service]  technician, firm          the technician's name and firm on the service record
 //                                        ("Zapisnik o servisu"); asked when empty, then kept here
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -233,6 +234,8 @@ QString SaveServicePeople(const QString& technician, const QString& firm)
     }
     const QByteArray out = WithIniValues(
         text, "service", {{"technician", IniValue(current.technician)}, {"firm", IniValue(current.firm)}});
+    // The first save makes the settings folder (%APPDATA%\Tivalo on Windows).
+    QDir().mkpath(QFileInfo(loadedPath).absolutePath());
     // Written aside and renamed over the old file (through a link the user
     // made to keep the file elsewhere), so a full disk leaves the old one.
     QSaveFile file(loadedPath);
@@ -246,6 +249,13 @@ QString DefaultSettingsPath()
     const QString fromEnv = qEnvironmentVariable("FP_SETTINGS");
     if (!fromEnv.isEmpty())
         return fromEnv;
+#ifdef Q_OS_WIN
+    // The roaming application data, where Windows users and their backups
+    // look for a program's settings.
+    const QString appData = qEnvironmentVariable("APPDATA");
+    if (!appData.isEmpty())
+        return QDir::fromNativeSeparators(appData) + QStringLiteral("/Tivalo/tivalo.ini");
+#endif
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return dir.isEmpty() ? QStringLiteral("tivalo.ini") : dir + QStringLiteral("/tivalo.ini");
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -75,8 +76,15 @@ QString FilesDir()
     const QString set = AppSettings().filesDir;
     if (!set.isEmpty())
         return QDir::cleanPath(QDir(set).absolutePath());
+#ifdef Q_OS_WIN
+    // Started from the Start menu the working folder is the installation
+    // folder; a Windows user looks for a program's files under Documents.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::cleanPath((documents.isEmpty() ? QDir::homePath() : documents) + QStringLiteral("/Tivalo"));
+#else
     const QString cwd = QDir::currentPath();
     return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
+#endif
 }
 
 QString TextFilePath(const QString& name)

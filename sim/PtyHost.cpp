@@ -219,6 +219,8 @@ std::string FpsimUsage()
            "  --no-display       no customer display connected\n"
            "  --faults SCRIPT    faults for the first frames, as silence*4,nak,busy=3000,\n"
            "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal,refuse\n"
+           "  --journal FILE     at the end, write every command served to FILE, one per\n"
+           "                     line: number, \"ok\" or \"refused\", data in hex\n"
            "  --console          read commands from standard input while running\n"
            "                     (paper out, journal out, paper in, display off, service off,\n"
            "                     service on, fault SCRIPT, state)\n"
@@ -309,6 +311,10 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
                 return false;
             }
             opt.faults = next;
+        } else if (a == "--journal") {
+            if (!needValue())
+                return false;
+            opt.journal = next;
         } else {
             error = "unknown argument: " + a;
             return false;

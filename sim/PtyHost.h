@@ -57,6 +57,7 @@ struct FpsimOptions {
     bool noDisplay = false;
     bool console = false;
     std::string faults;
+    std::string journal;  // where to write the commands served, at the end
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 // fpsim: the virtual fiscal printer on a pseudo-terminal.
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,22 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int)
 {
     g_stop = true;
+}
+
+// What the printer was sent, so that two runs (one tool against another, or
+// one platform against another) can be compared byte for byte.
+bool WriteJournal(const fpsim::VirtualPrinter& printer, const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    for (const auto& c : printer.Commands()) {
+        std::fprintf(f, "%d %s ", c.cmd, c.refused ? "refused" : "ok");
+        for (unsigned char b : c.data)
+            std::fprintf(f, "%02X", b);
+        std::fputc('\n', f);
+    }
+    return std::fclose(f) == 0;
 }
 
 }  // namespace
@@ -82,6 +99,10 @@ int main(int argc, char** argv)
             host.Run(g_stop);
         }
         std::fprintf(stderr, "fpsim: %d commands served\n", static_cast<int>(printer.Commands().size()));
+        if (!opt.journal.empty() && !WriteJournal(printer, opt.journal)) {
+            std::fprintf(stderr, "fpsim: %s: %s\n", opt.journal.c_str(), std::strerror(errno));
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fpsim: %s\n", e.what());
         return 1;

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 #include "Codepage.h"
 #include "CommTrace.h"
@@ -37,9 +36,7 @@ int Emit(const std::string& text, int status)
 
 int main(int argc, char** argv)
 {
-    // A reader that goes away (fpctl ... | head -1) must not kill fpctl
-    // before it can say so: the write then fails and the exit status is 4.
-    std::signal(SIGPIPE, SIG_IGN);
+    PrepareFpctlConsole();
     std::vector<std::string> args(argv + 1, argv + argc);
     FpctlArgs a;
     std::string error;
@@ -71,7 +68,7 @@ int main(int argc, char** argv)
     if (a.job == FpctlJob::Ports)
         return Emit(RenderPorts(ListPorts(SystemPortCandidates()), a.json), 0);
     if (a.job == FpctlJob::Detect) {
-        ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+        ConsoleProgress progress(StderrIsTerminal());
         std::string text;
         const int status = RunFpctlDetect(a, progress, text);
         FPTrace = nullptr;

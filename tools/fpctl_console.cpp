@@ -3,6 +3,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "Codepage.h"
 #include "Exception.h"
@@ -13,10 +19,22 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
+#ifdef _WIN32
+// Ctrl+C and Ctrl+Break arrive on a thread of their own; the job sees the flag
+// at its next step and ends the way it does on POSIX.
+BOOL WINAPI OnConsoleControl(DWORD kind)
+{
+    if (kind != CTRL_C_EVENT && kind != CTRL_BREAK_EVENT)
+        return FALSE;
+    interrupted = 1;
+    return TRUE;
+}
+#else
 void OnInterrupt(int)
 {
     interrupted = 1;
 }
+#endif
 
 long long NowMs()
 {
@@ -60,10 +78,35 @@ void ConsoleEvents::Alert(const Exception& e)
 void CatchFpctlInterrupt()
 {
     interrupted = 0;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+#else
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
+#endif
+}
+
+void PrepareFpctlConsole()
+{
+#ifdef _WIN32
+    // The tool's texts are UTF-8; the console shows them as such only when told.
+    SetConsoleOutputCP(CP_UTF8);
+#else
+    // A reader that goes away (fpctl ... | head -1) must not kill fpctl
+    // before it can say so: the write then fails and the exit status is 4.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+bool StderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 bool FpctlInterrupted()

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 #include "Clock.h"
 #include "Codepage.h"
@@ -169,7 +168,7 @@ int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 // the window uses when FILE is not given.
 int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+    ConsoleProgress progress(StderrIsTerminal());
     std::vector<AnsiString> lines;
     AnsiString name;
     bool complete = true;
@@ -240,7 +239,7 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
     case FpctlJob::ProfileSave:
     case FpctlJob::ProfileApply: {
-        ConsoleProgress progress(isatty(STDERR_FILENO) != 0);
+        ConsoleProgress progress(StderrIsTerminal());
         return RunFpctlProfile(a, fp, progress, out);
     }
     case FpctlJob::Ports: break;  // no printer: main lists the ports itself

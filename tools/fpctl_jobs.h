@@ -50,6 +50,10 @@ private:
 // exchange under way (the command layer's end request, a long job's stop),
 // and fpctl then exits 130 without writing a file.
 void CatchFpctlInterrupt();
+// Once at start: the console's code page (Windows) or SIGPIPE (POSIX).
+void PrepareFpctlConsole();
+// Progress is drawn only on a terminal.
+bool StderrIsTerminal();
 bool FpctlInterrupted();
 
 // What the command layer would show goes to stderr: nobody is there to

@@ -2,14 +2,15 @@
 # Installs every Debian package that the build, the tests, the benchmarks and
 # the Debian package (cpack: dpkg-shlibdeps, file, strip; help2man for the
 # manual pages; lintian and appstreamcli check the package) need, when one is
-# missing, and the MinGW-w64 cross compiler that checks the Qt-free core
-# builds for Windows (tools/check_windows.sh). Safe to run again.
+# missing, and what the Windows stage needs: the MinGW-w64 cross compiler,
+# GoogleTest's sources, Wine to run the programs and tests, NSIS for the
+# installer, zstd to unpack the Qt for MinGW. Safe to run again.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-      g++-mingw-w64-x86-64-posix
+      g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zstd
       xvfb xauth fonts-dejavu-core poppler-utils
       dpkg-dev file binutils
       lintian appstream help2man)

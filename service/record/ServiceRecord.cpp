@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QCoreApplication>
 #include <QPdfWriter>
 
 #include "ArticleData.h"
@@ -20,17 +21,23 @@ namespace {
 
 // The record is written in DejaVu Sans: it has every Serbian letter (and
 // the Cyrillic tax group letters), and the PDF embeds it, so the reader's
-// fonts do not matter. Loaded from the file when fontconfig does not list it.
+// fonts do not matter. On Windows the font travels with the program (its
+// fonts folder); on Linux it comes from the system, loaded from the file when
+// fontconfig does not list it.
 QString RecordFontFamily()
 {
     static const QString family = [] {
         const QString wanted = QStringLiteral("DejaVu Sans");
+#ifdef Q_OS_WIN
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/");
+#else
         if (QFontDatabase::families().contains(wanted))
             return wanted;
+        const QString dir = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+#endif
         QString found;
-        for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+            const int id = QFontDatabase::addApplicationFont(dir + QLatin1String(file));
             if (id >= 0 && found.isEmpty())
                 found = QFontDatabase::applicationFontFamilies(id).value(0);
         }

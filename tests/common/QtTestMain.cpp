@@ -17,8 +17,13 @@ int main(int argc, char** argv)
     // Each test program gets a temporary directory of its own: the alert
     // window's lock lives there, and test programs run side by side.
     QTemporaryDir ownTmp(QDir::tempPath() + QStringLiteral("/fptest-XXXXXX"));
-    if (ownTmp.isValid())
+    if (ownTmp.isValid()) {
         qputenv("TMPDIR", ownTmp.path().toLocal8Bit());
+#ifdef Q_OS_WIN
+        qputenv("TMP", ownTmp.path().toLocal8Bit());
+        qputenv("TEMP", ownTmp.path().toLocal8Bit());
+#endif
+    }
     GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -12,20 +12,25 @@ public:
     {
         if (const char* old = std::getenv("TZ"))
             old_ = old;
-        setenv("TZ", rule, 1);
-        tzset();
+        Set(rule);
     }
-    ~TimeZoneScope()
-    {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    ~TimeZoneScope() { Set(old_ ? old_->c_str() : nullptr); }
     TimeZoneScope(const TimeZoneScope&) = delete;
     TimeZoneScope& operator=(const TimeZoneScope&) = delete;
 
 private:
+    static void Set(const char* rule)
+    {
+#ifdef _WIN32
+        _putenv_s("TZ", rule ? rule : "");  // an empty value removes it
+        _tzset();
+#else
+        if (rule)
+            setenv("TZ", rule, 1);
+        else
+            unsetenv("TZ");
+        tzset();
+#endif
+    }
     std::optional<std::string> old_;
 };

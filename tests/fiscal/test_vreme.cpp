@@ -7,7 +7,6 @@
 #include "DiagRecord.h"
 #include "P11_Vreme.h"
 #include "ProgrammingFixture.h"
-#include "PtyHost.h"
 
 namespace {
 

@@ -5,15 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <random>
 #include <sstream>
-#include <unistd.h>
 
 #include "CommTrace.h"
 #include "P00_fpcommand.h"
 #include "LogRedact.h"
 #include "P00_log.h"
-#include <sys/stat.h>
 #include "ScriptedPort.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -52,9 +54,9 @@ protected:
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/fptrace_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        std::random_device random;
+        dir = fs::temp_directory_path() / ("fptrace_" + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(dir)) << dir;
         file = dir / "sub" / "trace.txt";
         FPPort = &port;
         port.open = true;
@@ -237,6 +239,7 @@ TEST_F(Trace, RedactionFailsClosedOnShortDataAndHidesEchoedValuesBothWays)
     EXPECT_EQ(lines[1].find(" 58 "), std::string::npos) << lines[1];
 }
 
+#ifndef _WIN32  // file modes; on Windows the user's profile folder keeps files private
 TEST_F(Trace, TraceAndCommunicationLogAreTheOwnersOnly)
 {
     const mode_t old = umask(022);
@@ -253,6 +256,7 @@ TEST_F(Trace, TraceAndCommunicationLogAreTheOwnersOnly)
         EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << p;
     }
 }
+#endif
 
 TEST_F(Trace, ATraceThatCannotBeWrittenSaysSo)
 {

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "Codepage.h"
 #include "DateTime.h"
@@ -356,6 +358,7 @@ TEST(PortOpenFailure, SaysWhatToDo)
     }
 }
 
+#ifdef Q_OS_UNIX  // device nodes, FIFOs and pseudo-terminals
 // A path that is no serial port at all gets no advice about other programs
 // or groups: it is named for what it is.
 TEST(PortOpenFailure, PathThatIsNotATerminal)
@@ -410,5 +413,6 @@ TEST(PortOpenFailure, FactsOfTheDeviceNode)
     EXPECT_TRUE(f.accessible);
     EXPECT_FALSE(f.owningGroup.isEmpty());
 }
+#endif
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include "Settings.h"
 #include "TextFiles.h"
@@ -68,7 +70,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         mount = dir.path().toStdString();
         const std::string cmd = "mount -t tmpfs -o size=64k tmpfs " + mount + " 2>/dev/null";
-        if (geteuid() != 0 || std::system(cmd.c_str()) != 0)
+#ifdef Q_OS_UNIX
+        const bool root = geteuid() == 0;
+#else
+        const bool root = false;  // no tmpfs to mount
+#endif
+        if (!root || std::system(cmd.c_str()) != 0)
             GTEST_SKIP() << "a small tmpfs cannot be mounted here";
         mounted = true;
     }

@@ -17,7 +17,9 @@
 #include "Settings.h"
 #include "ShellFixture.h"
 #include "ShellOpen.h"
+#ifdef Q_OS_UNIX
 #include "SimPtyDevice.h"
+#endif
 
 namespace {
 
@@ -361,6 +363,7 @@ protected:
     AppSettingsData saved_;
 };
 
+#ifdef Q_OS_UNIX  // the printer on a pseudo-terminal
 TEST_F(PrinterSearchAtStart, FoundPrinterIsOfferedAndTakenOnlyWhenConfirmed)
 {
     SimDevice sim("FP-600", 57600);
@@ -394,6 +397,7 @@ TEST_F(PrinterSearchAtStart, FoundPrinterIsOfferedAndTakenOnlyWhenConfirmed)
         EXPECT_TRUE(Received().empty());  // the search never used the tool's own port
     }
 }
+#endif
 
 TEST_F(PrinterSearchAtStart, AutoSearchesBeforeTheModelWindowShows)
 {

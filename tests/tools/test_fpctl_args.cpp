@@ -7,9 +7,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <QFile>
+#ifdef Q_OS_UNIX
 #include <pty.h>
 #include <unistd.h>
-#include <QFile>
+#endif
 
 #include "ShellFixture.h"
 #include "fpctl_args.h"
@@ -138,6 +140,7 @@ TEST_F(FpctlLine, EveryOutcomeHasTheErrorKey)
     EXPECT_TRUE(out.Has("message"));
 }
 
+#ifdef Q_OS_UNIX  // a pseudo-terminal behind a by-id link
 // `fpctl ports` from a list of candidates: the stable by-id path is the name
 // to open, as in the "Setup" dialog.
 TEST(FpctlPorts, ListedWithTheirStablePathsInBothForms)
@@ -181,6 +184,7 @@ TEST(FpctlPorts, ListedWithTheirStablePathsInBothForms)
     close(master);
     close(slave);
 }
+#endif
 
 TEST(FpctlArgs, AcceptedLines)
 {
@@ -306,6 +310,7 @@ TEST(FpctlArgs, ValuesAreEscapedOntoOneLine)
 
 }  // namespace
 
+#ifdef Q_OS_UNIX  // fpctl as a process through the shell
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -337,6 +342,7 @@ TEST(FpctlProgram, ExitStatusForUsageAndPortErrors)
 }
 
 }  // namespace
+#endif
 
 TEST(FpctlArgs, DetectNeedsNoPortAndTakesThePortsToProbe)
 {

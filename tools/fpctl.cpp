@@ -33,6 +33,18 @@ int Emit(const std::string& text, int status)
     return status;
 }
 
+// The port a job takes when it is given no --port: the settings' [port]
+// default, unless that is the original system's COM1 left as it came (a
+// default, not a choice) or a name only the windows know ("sim", "auto").
+std::string ConfiguredPort()
+{
+    const QString port = AppSettings().defaultPort;
+    if (port == AppSettingsData().defaultPort || port.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0 ||
+        port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+        return std::string();
+    return port.toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -40,11 +52,17 @@ int main(int argc, char** argv)
     // A reader that goes away (fpctl ... | head -1) must not kill fpctl
     // before it can say so: the write then fails and the exit status is 4.
     std::signal(SIGPIPE, SIG_IGN);
+    SetProgramName("fpctl");
     std::vector<std::string> args(argv + 1, argv + argc);
     FpctlArgs a;
     std::string error;
-    if (!ParseFpctlArgs(args, a, error)) {
-        std::cerr << "fpctl: " << error << "\n" << FpctlUsage;
+    // The windows' settings file ($FP_SETTINGS or the user's): the files
+    // directory, the logs and the port; what the command line says wins.
+    const bool answersAlone = FpctlAnswersAlone(args);
+    if (!answersAlone)
+        LoadAppSettings(DefaultSettingsPath());
+    if (!ParseFpctlArgs(args, a, error, ConfiguredPort())) {
+        std::cerr << "fpctl: " << error << "; pogledajte fpctl --help\n";
         return 2;
     }
     if (a.help)
@@ -58,8 +76,16 @@ int main(int argc, char** argv)
             return 4;
         }
         FPTrace = &trace;
+    } else if (const QString path = AppSettings().tracePath; !path.isEmpty()) {
+        // A trace the settings ask for is the technician's aid: the job goes on without it.
+        if (trace.Open(QFile::encodeName(path).toStdString(), error))
+            FPTrace = &trace;
+        else
+            std::cerr << "fpctl: no trace ([log] trace): " << error << "\n";
     }
 
+    // Ctrl+C asks the job to stop, from here to the end of the run.
+    CatchFpctlInterrupt();
     if (a.job == FpctlJob::Record) {
         std::string text;
         const int status = RunFpctlRecordMain(argc, argv, a, text);
@@ -77,7 +103,6 @@ int main(int argc, char** argv)
         FPTrace = nullptr;
         return Emit(text, status);
     }
-    CatchFpctlInterrupt();
     QtSerialPort port(a.port, a.baud);
     FPPort = &port;
     ConsoleEvents events;
@@ -91,12 +116,12 @@ int main(int argc, char** argv)
         // The same explanation the windows give, with fpctl's way of naming the port.
         const QString device = QString::fromStdString(QtSerialPort::DevicePath(a.port));
         const QString text = ExplainOpenFailure(GatherPortFacts(device), ExceptionText(e), PortAdvice::CommandLine);
-        std::cerr << "fpctl: " << text.toLocal8Bit().constData() << "\n";
+        std::cerr << "fpctl: " << text.toUtf8().constData() << "\n";
         if (!a.json)
             return 3;
         JobOutput out;
         out.Number("error", -1);
-        out.Text("message", ToAnsi(text));
+        out.Say("message", text);
         return Emit(out.Render(true), 3);
     }
     JobOutput out;
@@ -111,7 +136,7 @@ int main(int argc, char** argv)
         status = FpctlInterrupted() ? 130 : 1;
         if (!out.Has("error")) {
             out.Number("error", -1);
-            out.Text("message", ToAnsi(ExceptionText(e)));
+            out.Say("message", ExceptionText(e));
         }
     }
     FPTrace = nullptr;

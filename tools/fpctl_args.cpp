@@ -18,6 +18,7 @@ const char* FpctlUsage =
     "onto one line (\\n, \\r, \\\\, \\xHH for control bytes and bytes from 0x80); the\n"
     "tool's own texts are UTF-8. The keys of each job are in\n"
     "/usr/share/doc/tivalo/fpctl.md. Ctrl+C stops a job within a second.\n"
+    "\n"
     "Exit status: 0 done, 1 printer error, no printer found or line lost, 2 usage\n"
     "error (nothing is sent), 3 the port cannot be opened, 4 a file that cannot be\n"
     "written or a profile that cannot be read, 130 stopped by Ctrl+C.\n"

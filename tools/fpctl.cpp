@@ -34,13 +34,14 @@ int Emit(const std::string& text, int status)
 }
 
 // The port a job takes when it is given no --port: the settings' [port]
-// default, unless that is the original system's COM1 left as it came (a
-// default, not a choice) or a name only the windows know ("sim", "auto").
+// default, unless that is a name only the windows know ("sim", "auto") or
+// the original system's COM1, left as it came, on a system without it.
 std::string ConfiguredPort()
 {
     const QString port = AppSettings().defaultPort;
-    if (port == AppSettingsData().defaultPort || port.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0 ||
-        port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+    if (port.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0 ||
+        port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 ||
+        (port == AppSettingsData().defaultPort && !FpctlPortExists(port)))
         return std::string();
     return port.toStdString();
 }

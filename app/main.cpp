@@ -1,10 +1,12 @@
 // Program entry: the application object, the windows in their creation
 // order, the message loop.
+#include <QCommandLineParser>
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -177,32 +179,113 @@ private:
 };
 
 const char* const helpText =
-    "usage: tivalo [--help] [--version]\n"
+    "Usage: tivalo [OPTION]...\n"
     "Service tool for fiscal cash-register printers: identifies the printer on\n"
     "the serial line, programs and fiscalizes it, tests it, prints its reports\n"
     "and keeps a diagnostic log. The windows are driven from the keyboard; the\n"
     "port is chosen in the main window (key 1), \"sim\" is the virtual printer.\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
     "Settings: tivalo.ini (see the README). fpctl does the same jobs from the\n"
-    "command line, fpsim serves the virtual printer on a pseudo-terminal.\n";
+    "command line, fpsim serves the virtual printer on a pseudo-terminal.\n"
+    "Exit status: 0 the program ended, 1 no display or output not written,\n"
+    "2 usage error.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          display this help and exit\n"
+    "      --version       output version information and exit\n"
+    "  -platform NAME      Qt's display platform (xcb, wayland, offscreen, ...);\n"
+    "                      the other options of Qt's windowing work as well\n";
 
-// --help and --version answer before the application object exists: that
-// one needs a display, and a script asking for the version may have none.
+// Qt's own options of a windowing program (QGuiApplication takes them out
+// of argv); with true, the option takes a value.
+const std::pair<const char*, bool> qtOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"display", true}, {"geometry", true}, {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true}, {"style", true}, {"stylesheet", true}, {"session", true},
+    {"reverse", false}, {"nograb", false}, {"dograb", false}, {"sync", false}, {"widgetcount", false},
+};
+
+// The command line, read before the application object exists: that one
+// needs a display, and --help, --version and a usage error must not.
+// Returns true when the run ends here with result.
 bool AnsweredWithoutWindows(int argc, char** argv, int& result)
 {
-    for (int i = 1; i < argc; ++i) {
-        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
-        if (help || std::strcmp(argv[i], "--version") == 0) {
-            if (help)
-                std::fputs(helpText, stdout);
-            else
-                std::printf("tivalo %s\n", TIVALO_VERSION);
-            result = std::fflush(stdout) == 0 ? 0 : 1;
-            return true;
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    // -platform, as Qt spells its options, is the long option "platform".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const auto& [name, takesValue] : qtOptions)
+        parser.addOption(takesValue ? QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"))
+                                    : QCommandLineOption(QString::fromLatin1(name)));
+    const auto usageError = [&result](const QString& what) {
+        std::fprintf(stderr, "tivalo: %s; pogledajte tivalo --help\n", what.toLocal8Bit().constData());
+        result = 2;
+        return true;
+    };
+    if (!parser.parse(args)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            // The option as typed (-x or --x), not as the parser names it.
+            const QString name = parser.unknownOptionNames().first();
+            QString typed = QStringLiteral("--") + name;
+            for (const QString& a : args.mid(1))
+                if (a == QLatin1Char('-') + name || a.startsWith(QLatin1Char('-') + name + QLatin1Char('=')))
+                    typed = QLatin1Char('-') + name;
+            return usageError(QStringLiteral("nepoznata opcija: ") + typed);
         }
+        return usageError(parser.errorText());
     }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        if (parser.isSet(help))
+            std::fputs(helpText, stdout);
+        else
+            std::printf("tivalo %s\n", TIVALO_VERSION);
+        result = std::fflush(stdout) == 0 ? 0 : 1;
+        return true;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("visak argumenata: ") + parser.positionalArguments().first());
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display Qt would end the run with an abort and a page of
+    // advice; one line says what is missing and where to turn.
+    QString platform = parser.value(QStringLiteral("platform"));
+    if (platform.isEmpty())
+        platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool needsDisplay = platform.isEmpty() || platform.startsWith(QLatin1String("xcb")) ||
+                              platform.startsWith(QLatin1String("wayland"));
+    if (needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !parser.isSet(QStringLiteral("display"))) {
+        std::fputs("tivalo: nema ekrana (ni DISPLAY ni WAYLAND_DISPLAY nije zadat): prozori ne mogu da se "
+                   "prikazu; poslovi iz komandne linije: fpctl\n",
+                   stderr);
+        result = 1;
+        return true;
+    }
+#endif
     return false;
+}
+
+// A display that is named but cannot be reached shows only when Qt tries
+// it: its fatal message ends the run with one line and exit status 1, not
+// with an abort.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr, "tivalo: ekran nije dostupan (%s): prozori ne mogu da se prikazu; poslovi iz "
+                             "komandne linije: fpctl\n",
+                     qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")).toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    // Qt's platform warnings before the fatal one say the same at length.
+    const bool platform = (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) ||
+                          text.contains(QLatin1String("platform plugin")) || text.contains(QLatin1String("display"));
+    if (!platform)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -211,7 +294,9 @@ int main(int argc, char** argv)
 {
     if (int answered = 0; AnsweredWithoutWindows(argc, argv, answered))
         return answered;
+    const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
     GuardedApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     GuardedApplication::setApplicationName(QStringLiteral("Tivalo"));
     InstallSerbianQtTexts();
     GuardedApplication::setApplicationVersion(QStringLiteral(TIVALO_VERSION));

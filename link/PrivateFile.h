@@ -4,7 +4,8 @@
 // (with LocalTime) that names calls of one platform.
 #include <cstdio>
 
-// Opens path for writing, appending or from the start; a file it creates is
-// readable and writable by its owner only (0600), as it holds the printer's
-// traffic. Null with errno set when it cannot be opened.
+// Opens path for writing, appending or from the start; the file is
+// readable and writable by its owner only (0600, also when it existed with
+// a wider mode), as it holds the printer's traffic. Null with errno set when
+// it cannot be opened.
 std::FILE* OpenPrivateFile(const char* path, bool append);

@@ -32,12 +32,13 @@
 #include <cstdio>
 
 namespace {
+const char* programName = "tivalo";
 AppSettingsData current;
 QString loadedPath;  // the INI file the values came from, empty: none
 
 void Warn(const QString& path, const QString& key, const QString& why)
 {
-    std::fprintf(stderr, "tivalo: %s: %s %s; using the default\n", qPrintable(path), qPrintable(key),
+    std::fprintf(stderr, "%s: %s: %s %s; using the default\n", programName, qPrintable(path), qPrintable(key),
                  qPrintable(why));
 }
 
@@ -108,6 +109,16 @@ void ReadPositiveInt(QSettings& ini, const QString& path, const char* key, int& 
 }
 }  // namespace
 
+const char* ProgramName()
+{
+    return programName;
+}
+
+void SetProgramName(const char* name)
+{
+    programName = name;
+}
+
 const AppSettingsData& AppSettings()
 {
     return current;
@@ -119,7 +130,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         QSettings ini(path, QSettings::IniFormat);
         if (ini.status() != QSettings::NoError) {
-            std::fprintf(stderr, "tivalo: %s cannot be read; using the defaults\n", qPrintable(path));
+            std::fprintf(stderr, "%s: %s cannot be read; using the defaults\n", programName, qPrintable(path));
         } else {
             ReadText(ini, path, "contact/mail", values.mailAddress, IsMail, "is not an e-mail address");
             ReadText(ini, path, "contact/web", values.webAddress, IsHost, "is not a host name");

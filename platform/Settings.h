@@ -47,5 +47,10 @@ QString SaveServicePeople(const QString& technician, const QString& firm);
 // The INI file the program reads: $FP_SETTINGS, else tivalo.ini in the
 // user's configuration directory.
 QString DefaultSettingsPath();
+// The program's name at the start of its messages on stderr ("tivalo" unless
+// set): fpctl's warnings about the settings or the journal must not speak
+// as another program.
+const char* ProgramName();
+void SetProgramName(const char* name);
 // An IPv4 address in dotted decimal form, "10.0.0.1" (no leading zeros).
 bool IsDottedIPv4(const QString& text);

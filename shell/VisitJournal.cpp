@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "DiagRecord.h"
 #include "FPModels.h"
+#include "Settings.h"
 #include "TextFiles.h"
 
 namespace {
@@ -88,7 +89,7 @@ void VisitJournal::Append(const QString& line)
     if (!AppendTextLine(path_, ToAnsi(line), reason) && !warned_) {
         // The work itself goes on: the journal is the technician's aid.
         warned_ = true;
-        std::fprintf(stderr, "tivalo: the visit journal %s cannot be written: %s\n", qPrintable(path_),
+        std::fprintf(stderr, "%s: the visit journal %s cannot be written: %s\n", ProgramName(), qPrintable(path_),
                      qPrintable(reason));
     }
 }

@@ -205,28 +205,32 @@ std::string FpsimUsage()
     std::string models;
     for (const ModelRow& m : Models())
         models += std::string(models.empty() ? "" : ", ") + "\"" + m.name + "\"";
-    return "usage: fpsim [options]\n"
-           "Serves a virtual fiscal printer on a pseudo-terminal and prints the device's path.\n"
-           "  --model NAME       printer model: " + models + "\n"
-           "                     (the letters alone, as SG, will do)\n"
-           "  --link PATH        also make PATH a symbolic link to the device\n"
-           "  --baud N           line speed for --pace (default: the model's)\n"
-           "  --pace             send and receive at the line speed, 10 bits per byte\n"
-           "  --strict-baud      hear only a tool set to the line speed (the model's or --baud)\n"
-           "  --delay-ms N       processing time of every command\n"
-           "  --report-ms N      reports and fiscalization keep the printer busy this long\n"
-           "  --fiscalized       start as a fiscalized printer with IBFM and PIB set\n"
-           "  --no-display       no customer display connected\n"
-           "  --faults SCRIPT    faults for the first frames, as silence*4,nak,busy=3000,\n"
-           "                     stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal,refuse\n"
-           "  --journal FILE     at the end, write every command served to FILE, one per\n"
-           "                     line: number, \"ok\" or \"refused\", data in hex\n"
-           "  --console          read commands from standard input while running\n"
-           "                     (paper out, journal out, paper in, display off, service off,\n"
-           "                     service on, fault SCRIPT, state)\n"
-           "  --help             this text\n"
-           "  --version          the version\n"
-           "Runs until interrupted (Ctrl+C or SIGTERM).\n";
+    return "Usage: fpsim [OPTION]...\n"
+           "Serves a virtual fiscal printer on a pseudo-terminal and prints the device's\n"
+           "path; runs until interrupted (Ctrl+C or SIGTERM). Exit status: 0 after a\n"
+           "signal, 1 when the pseudo-terminal or the link cannot be made or the output\n"
+           "cannot be written, 2 usage error.\n"
+           "\n"
+           "Options:\n"
+           "  --model NAME        printer model: " + models + "\n"
+           "                      (the letters alone, as SG, will do)\n"
+           "  --link PATH         also make PATH a symbolic link to the device\n"
+           "  --baud N            line speed for --pace (default: the model's)\n"
+           "  --pace              send and receive at the line speed, 10 bits per byte\n"
+           "  --strict-baud       hear only a tool set to the line speed (the model's or --baud)\n"
+           "  --delay-ms N        processing time of every command\n"
+           "  --report-ms N       reports and fiscalization keep the printer busy this long\n"
+           "  --fiscalized        start as a fiscalized printer with IBFM and PIB set\n"
+           "  --no-display        no customer display connected\n"
+           "  --faults SCRIPT     faults for the first frames, as silence*4,nak,busy=3000,\n"
+           "                      stray=A5,seq,cmd,bcc,len=31,cut=10,delay=500,paper,journal,refuse\n"
+           "  --journal FILE      at the end, write every command served to FILE, one per\n"
+           "                      line: number, \"ok\" or \"refused\", data in hex\n"
+           "  --console           read commands from standard input while running\n"
+           "                      (paper out, journal out, paper in, display off, service off,\n"
+           "                      service on, fault SCRIPT, state)\n"
+           "  -h, --help          display this help and exit\n"
+           "      --version       output version information and exit\n";
 }
 
 namespace {
@@ -253,7 +257,7 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         auto needValue = [&]() {
             if (!next) {
-                error = a + " needs a value";
+                error = a + " trazi vrednost";
                 return false;
             }
             ++i;
@@ -275,7 +279,7 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
             if (!needValue())
                 return false;
             if (!FindModel(next)) {
-                error = std::string("unknown model: ") + next;
+                error = std::string("nepoznat model: ") + next;
                 return false;
             }
             opt.model = FindModel(next)->name;
@@ -284,14 +288,14 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
                 return false;
             opt.link = next;
             if (opt.link.empty()) {
-                error = "--link needs a path";
+                error = "--link trazi putanju";
                 return false;
             }
         } else if (a == "--baud") {
             if (!needValue())
                 return false;
             if (!ToInt(next, 50, 4'000'000, opt.baud)) {
-                error = std::string("bad line speed: ") + next;
+                error = std::string("neispravna brzina: ") + next;
                 return false;
             }
         } else if (a == "--delay-ms" || a == "--report-ms") {
@@ -299,7 +303,7 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
                 return false;
             int& v = a == "--delay-ms" ? opt.delayMs : opt.reportMs;
             if (!ToInt(next, 0, 600'000, v)) {
-                error = "bad " + a + ": " + next;
+                error = "neispravno " + a + ": " + next;
                 return false;
             }
         } else if (a == "--faults") {
@@ -307,7 +311,7 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
                 return false;
             FaultPlan probe;
             if (!probe.AddScript(next)) {
-                error = std::string("bad fault script: ") + next;
+                error = std::string("neispravan spisak gresaka: ") + next;
                 return false;
             }
             opt.faults = next;
@@ -316,7 +320,7 @@ bool ParseFpsimArgs(int argc, const char* const* argv, FpsimOptions& opt, std::s
                 return false;
             opt.journal = next;
         } else {
-            error = "unknown argument: " + a;
+            error = (a.size() > 1 && a[0] == '-' ? "nepoznata opcija: " : "visak argumenata: ") + a;
             return false;
         }
     }

@@ -48,12 +48,14 @@ int main(int argc, char** argv)
     FpsimOptions opt;
     std::string error;
     if (!ParseFpsimArgs(argc, argv, opt, error)) {
-        std::fprintf(stderr, "fpsim: %s\n%s", error.c_str(), FpsimUsage().c_str());
+        std::fprintf(stderr, "fpsim: %s; pogledajte fpsim --help\n", error.c_str());
         return 2;
     }
     if (opt.help) {
+        // Help that could not be written (a full disk, a closed pipe) is a failure.
+        std::signal(SIGPIPE, SIG_IGN);
         std::fputs(FpsimUsage().c_str(), stdout);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
 
     try {

@@ -32,16 +32,35 @@ int Emit(const std::string& text, int status)
     return status;
 }
 
+// The port a job takes when it is given no --port: the settings' [port]
+// default, unless that is a name only the windows know ("sim", "auto") or
+// the original system's COM1, left as it came, on a system without it.
+std::string ConfiguredPort()
+{
+    const QString port = AppSettings().defaultPort;
+    if (port.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0 ||
+        port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 ||
+        (port == AppSettingsData().defaultPort && !FpctlPortExists(port)))
+        return std::string();
+    return port.toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     PrepareFpctlConsole();
+    SetProgramName("fpctl");
     std::vector<std::string> args(argv + 1, argv + argc);
     FpctlArgs a;
     std::string error;
-    if (!ParseFpctlArgs(args, a, error)) {
-        std::cerr << "fpctl: " << error << "\n" << FpctlUsage;
+    // The windows' settings file ($FP_SETTINGS or the user's): the files
+    // directory, the logs and the port; what the command line says wins.
+    const bool answersAlone = FpctlAnswersAlone(args);
+    if (!answersAlone)
+        LoadAppSettings(DefaultSettingsPath());
+    if (!ParseFpctlArgs(args, a, error, ConfiguredPort())) {
+        std::cerr << "fpctl: " << error << "; pogledajte fpctl --help\n";
         return 2;
     }
     if (a.help)
@@ -55,8 +74,16 @@ int main(int argc, char** argv)
             return 4;
         }
         FPTrace = &trace;
+    } else if (const QString path = AppSettings().tracePath; !path.isEmpty()) {
+        // A trace the settings ask for is the technician's aid: the job goes on without it.
+        if (trace.Open(QFile::encodeName(path).toStdString(), error))
+            FPTrace = &trace;
+        else
+            std::cerr << "fpctl: no trace ([log] trace): " << error << "\n";
     }
 
+    // Ctrl+C asks the job to stop, from here to the end of the run.
+    CatchFpctlInterrupt();
     if (a.job == FpctlJob::Record) {
         std::string text;
         const int status = RunFpctlRecordMain(argc, argv, a, text);
@@ -74,7 +101,6 @@ int main(int argc, char** argv)
         FPTrace = nullptr;
         return Emit(text, status);
     }
-    CatchFpctlInterrupt();
     QtSerialPort port(a.port, a.baud);
     FPPort = &port;
     ConsoleEvents events;
@@ -88,12 +114,12 @@ int main(int argc, char** argv)
         // The same explanation the windows give, with fpctl's way of naming the port.
         const QString device = QString::fromStdString(QtSerialPort::DevicePath(a.port));
         const QString text = ExplainOpenFailure(GatherPortFacts(device), ExceptionText(e), PortAdvice::CommandLine);
-        std::cerr << "fpctl: " << text.toLocal8Bit().constData() << "\n";
+        std::cerr << "fpctl: " << text.toUtf8().constData() << "\n";
         if (!a.json)
             return 3;
         JobOutput out;
         out.Number("error", -1);
-        out.Text("message", ToAnsi(text));
+        out.Say("message", text);
         return Emit(out.Render(true), 3);
     }
     JobOutput out;
@@ -108,7 +134,7 @@ int main(int argc, char** argv)
         status = FpctlInterrupted() ? 130 : 1;
         if (!out.Has("error")) {
             out.Number("error", -1);
-            out.Text("message", ToAnsi(ExceptionText(e)));
+            out.Say("message", ExceptionText(e));
         }
     }
     FPTrace = nullptr;

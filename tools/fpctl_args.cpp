@@ -8,58 +8,56 @@
 #include "TivaloVersion.h"
 
 const char* FpctlUsage =
-    "usage: fpctl [OPTIONS] JOB [OPTIONS] [-- WORDS]\n"
-    "options (before or after the job; --opt=value works too):\n"
-    "  --port PORT     serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/..., a\n"
-    "                  pseudo-terminal); required for every job but ports\n"
-    "  --model MODEL   \"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\", \"GP-550 (AJ)\",\n"
-    "                  \"OTHER\", or the letters AG, SJ, SG, AJ; sets the line speed and\n"
-    "                  the file names; with OTHER every firmware is accepted\n"
-    "  --baud RATE     line speed (default: the model's, 57600 for FP-600, else 19200)\n"
-    "  --json          one JSON object per job instead of key=value lines\n"
-    "  --dry-run       profile apply: show what would change, send only reads\n"
-    "  --shop TEXT     record: the shop (name and address) the record is for\n"
-    "  --trace FILE    append every frame on the line to FILE (kept under 10 MB,\n"
-    "                  the older part in FILE.1); passwords and PIN show as ***\n"
-    "  -h, --help      this text\n"
-    "  --version       the version\n"
-    "  --              the end of the options: every word after it is the job's\n"
-    "                  (DATA that starts with a dash: raw 62 -- -5)\n"
-    "jobs:\n"
-    "  raw CMD [DATA]  command CMD (34..126 is what printers take) with DATA:\n"
-    "                  error=, reply=, reply_hex=, status= and, on an error, message=.\n"
-    "                  In DATA, \\xHH stands for one byte and \\\\ for a backslash.\n"
-    "  identify        firmware and whether it is supported, IBFM, PIB, printer\n"
-    "                  clock and its difference to the PC, fiscalized, display\n"
-    "  status          command 74: the six status bytes and each flag set, by caption\n"
-    "  time get        the printer clock and its difference to the PC\n"
-    "  time set now    sets the printer clock to the PC clock (printer in service mode)\n"
+    "Usage: fpctl [OPTION]... JOB [WORD]... [-- WORD...]\n"
+    "Runs one job on a fiscal cash-register printer on a serial line, the jobs\n"
+    "the Tivalo windows run, and prints its result as key=value lines or JSON.\n"
+    "Options may stand before or after the job's words; --opt=value works too.\n"
+    "\n"
+    "Every job prints error= (0: done; the printer's error code; -1: failed\n"
+    "elsewhere) and, when it is not 0, message=. Values the printer sent are escaped\n"
+    "onto one line (\\n, \\r, \\\\, \\xHH for control bytes and bytes from 0x80); the\n"
+    "tool's own texts are UTF-8. The keys of each job are in\n"
+    "/usr/share/doc/tivalo/fpctl.md. Ctrl+C stops a job within a second.\n"
+    "\n"
+    "Exit status: 0 done, 1 printer error, no printer found or line lost, 2 usage\n"
+    "error (nothing is sent), 3 the port cannot be opened, 4 a file that cannot be\n"
+    "written or a profile that cannot be read, 130 stopped by Ctrl+C.\n"
+    "\n"
+    "Jobs:\n"
+    "  raw CMD [DATA]      command CMD (34..126 is what printers take) with DATA;\n"
+    "                      in DATA, \\xHH stands for one byte and \\\\ for a backslash\n"
+    "  identify            firmware and whether it is supported, IBFM, PIB, printer\n"
+    "                      clock and its difference to the PC, fiscalized, display\n"
+    "  status              command 74: the six status bytes and each flag set\n"
+    "  time get            the printer clock and its difference to the PC\n"
+    "  time set now        sets the printer clock to the PC clock (service mode)\n"
     "  time set \"dd-mm-yy hh:nn:ss\"\n"
-    "  dump-fm [FILE]  fiscal memory into FILE (default: the test menu's file name)\n"
-    "  save-plu [FILE] article table into FILE (default: the articles menu's file name)\n"
-    "  ports           the serial ports found, each with its stable /dev/serial/by-id\n"
-    "                  path, description and serial number (no --port needed)\n"
-    "  record [FILE]   \"Zapisnik o servisu\": the last visit's record as a PDF in FILE\n"
-    "                  (default: the main menu's name in the files directory); the\n"
-    "                  printer is read through --port when given and answering, else\n"
-    "                  its last identification is used; --shop TEXT names the shop\n"
-    "  detect [PORT...] looks for printers on PORTs (default: every serial port and\n"
-    "                  --port or the configured one; --port is not needed); exit 0\n"
-    "                  when one was found; --json lists them: port, baud, model,\n"
-    "                  firmware, ibfm\n"
+    "                      sets the printer clock to the time given\n"
+    "  dump-fm [FILE]      fiscal memory into FILE (default: the test menu's name)\n"
+    "  save-plu [FILE]     article table into FILE (default: the articles menu's name)\n"
+    "  ports               the serial ports, with their stable /dev/serial/by-id\n"
+    "                      paths, descriptions and serial numbers\n"
+    "  detect [PORT]...    looks for printers on the PORTs (default: every serial\n"
+    "                      port, and --port or the configured port)\n"
+    "  record [FILE]       \"Zapisnik o servisu\", the last visit's record, as a PDF\n"
     "  profile save FILE   header lines and tax groups and rates into a shop profile\n"
-    "  profile apply FILE [--dry-run]   checks the profile (FILE.csv: an article\n"
-    "                  list), shows what differs and writes only that; --dry-run\n"
-    "                  only reads. A bad profile is refused whole, nothing sent\n"
-    "Every job's output has error= (0: done; the printer's error code; -1: failed\n"
-    "elsewhere) and, when it is not 0, message=. The keys of each job are listed in\n"
-    "/usr/share/doc/tivalo/fpctl.md (docs/fpctl.md in the sources).\n"
-    "Values are escaped onto one line: \\n, \\r, \\\\ and \\xHH for other control bytes\n"
-    "and bytes from 0x80. Long jobs show their progress on stderr when it is a terminal;\n"
-    "Ctrl+C stops a job after the exchange under way and writes no file.\n"
-    "Exit status: 0 good, 1 printer error or line lost, 2 usage (nothing is sent),\n"
-    "3 port cannot be opened, 4 a file that cannot be written, or a profile that\n"
-    "cannot be read or is refused, 130 stopped by Ctrl+C.\n";
+    "  profile apply FILE  writes what the profile (FILE.csv: an article list) holds\n"
+    "                      after checking it whole; with --dry-run only reads\n"
+    "\n"
+    "Options:\n"
+    "  --port PORT         serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/...,\n"
+    "                      a pseudo-terminal); default: [port] default of the settings\n"
+    "  --model MODEL       \"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\",\n"
+    "                      \"GP-550 (AJ)\", \"OTHER\", or the letters AG, SJ, SG, AJ\n"
+    "  --baud RATE         line speed (default: the model's, 57600 for FP-600)\n"
+    "  --json              one JSON object instead of key=value lines\n"
+    "  --dry-run           profile apply: show what would change, send only reads\n"
+    "  --shop TEXT         record: the shop (name and address) the record is for\n"
+    "  --trace FILE        append every frame on the line to FILE (default: [log]\n"
+    "                      trace of the settings); passwords and PIN show as ***\n"
+    "  --                  the end of the options: every word after it is the job's\n"
+    "  -h, --help          display this help and exit\n"
+    "      --version       output version information and exit\n";
 
 std::string FpctlVersionLine()
 {
@@ -111,7 +109,7 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
     if (name == "raw") {
         out.job = FpctlJob::Raw;
         if (i >= w.size() || !ParseNumber(w[i], 0, 255, out.cmd)) {
-            error = i >= w.size() ? "CMD is missing" : "CMD must be a number from 0 to 255: " + w[i];
+            error = i >= w.size() ? "nedostaje CMD" : "CMD mora biti broj od 0 do 255: " + w[i];
             return false;
         }
         ++i;
@@ -128,17 +126,17 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
             out.job = FpctlJob::TimeSet;
             ++i;
             if (i >= w.size()) {
-                error = "time set needs now or \"dd-mm-yy hh:nn:ss\"";
+                error = "time set trazi now ili \"dd-mm-yy hh:nn:ss\"";
                 return false;
             }
             out.setNow = w[i] == "now";
             if (!out.setNow && !ParseFpctlClock(w[i], out.clock)) {
-                error = "not a date and time as dd-mm-yy hh:nn:ss: " + w[i];
+                error = "nije datum i vreme oblika dd-mm-yy hh:nn:ss: " + w[i];
                 return false;
             }
             ++i;
         } else {
-            error = "time needs get or set";
+            error = "time trazi get ili set";
             return false;
         }
     } else if (name == "dump-fm" || name == "save-plu" || name == "record") {
@@ -146,19 +144,19 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
         most = 1;
         if (i < w.size()) {
             if (w[i].empty()) {
-                error = "FILE is empty";
+                error = "FILE je prazan";
                 return false;
             }
             out.file = w[i];
         }
     } else if (name == "profile") {
         if (i >= w.size() || (w[i] != "save" && w[i] != "apply")) {
-            error = "profile needs save or apply";
+            error = "profile trazi save ili apply";
             return false;
         }
         out.job = w[i++] == "save" ? FpctlJob::ProfileSave : FpctlJob::ProfileApply;
         if (i >= w.size() || w[i].empty()) {
-            error = "profile needs FILE";
+            error = "profile trazi FILE";
             return false;
         }
         out.file = w[i++];
@@ -169,11 +167,11 @@ bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& er
         out.ports.assign(w.begin() + static_cast<std::ptrdiff_t>(i), w.end());
         i = w.size();
     } else {
-        error = "unknown job " + name;
+        error = "nepoznat posao: " + name;
         return false;
     }
     if (w.size() > i + most) {
-        error = "unexpected argument " + w[i + most];
+        error = "visak argumenata: " + w[i + most];
         return false;
     }
     return true;
@@ -200,14 +198,14 @@ bool DecodeFpctlData(const std::string& typed, std::string& out, std::string& er
             const int v = HexDigit(typed[i + 2]) * 16 + HexDigit(typed[i + 3]);
             if (v == 0) {
                 // A frame carries its data as text; a NUL would cut it short.
-                error = "\\x00 cannot be sent";
+                error = "\\x00 ne moze da se posalje";
                 return false;
             }
             out += static_cast<char>(v);
             i += 3;
             continue;
         }
-        error = "bad escape in DATA at position " + std::to_string(i + 1);
+        error = "neispravan \\ u DATA na mestu " + std::to_string(i + 1);
         return false;
     }
     return true;
@@ -250,7 +248,19 @@ int FindFpctlModel(const std::string& name)
     return -1;
 }
 
-bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error)
+bool FpctlAnswersAlone(const std::vector<std::string>& args)
+{
+    for (const std::string& w : args) {
+        if (w == "--")
+            break;
+        if (w == "--help" || w == "-h" || w == "--version")
+            return true;
+    }
+    return false;
+}
+
+bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error,
+                    const std::string& configuredPort)
 {
     const auto isOption = [](const std::string& w) { return w.size() > 1 && w[0] == '-'; };
     // Help and version first, so that "dump-fm --help" shows the help and
@@ -263,7 +273,7 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
         else if (w == "--version")
             out.version = true;
     }
-    if (out.help || out.version)
+    if (FpctlAnswersAlone(args))
         return true;
 
     bool havePort = false;
@@ -290,19 +300,19 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
         }
         if (opt == "--json" || opt == "--dry-run") {
             if (haveValue) {
-                error = opt + " takes no value";
+                error = opt + " ne prima vrednost";
                 return false;
             }
             (opt == "--json" ? out.json : out.dryRun) = true;
             continue;
         }
         if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace" && opt != "--shop") {
-            error = "unknown option " + opt;
+            error = "nepoznata opcija: " + opt;
             return false;
         }
         if (!haveValue) {
             if (i + 1 >= args.size()) {
-                error = opt + " needs a value";
+                error = opt + " trazi vrednost";
                 return false;
             }
             value = args[++i];
@@ -312,21 +322,21 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             havePort = !out.port.empty();
         } else if (opt == "--baud") {
             if (!ParseNumber(value, 50, 4000000, out.baud)) {
-                error = "bad baud rate: " + value;
+                error = "neispravna brzina: " + value;
                 return false;
             }
             haveBaud = true;
         } else if (opt == "--model") {
             out.model = FindFpctlModel(value);
             if (out.model < 0) {
-                error = "unknown model: " + value;
+                error = "nepoznat model: " + value;
                 return false;
             }
         } else if (opt == "--shop") {
             out.shop = value;
         } else {
             if (value.empty()) {
-                error = "--trace needs a file name";
+                error = "--trace trazi ime fajla";
                 return false;
             }
             out.trace = value;
@@ -335,18 +345,22 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
     if (!haveBaud)
         out.baud = FPModelOf(out.model).baudRate;
     if (words.empty()) {
-        error = "the job is missing";
+        error = "nedostaje posao (JOB)";
         return false;
     }
     if (!ParseJob(words, out, error))
         return false;
     if (out.dryRun && out.job != FpctlJob::ProfileApply) {
-        error = "--dry-run is only for profile apply";
+        error = "--dry-run vazi samo za profile apply";
         return false;
     }
+    // detect takes the configured port as one candidate of its own.
+    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect)
+        out.port = configuredPort;
     // record reads the printer only when it is given a port.
-    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect && out.job != FpctlJob::Record) {
-        error = "--port is missing";
+    if (out.port.empty() && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect &&
+        out.job != FpctlJob::Record) {
+        error = "nedostaje --port (ni [port] default nije zadat u podesavanjima)";
         return false;
     }
     return true;
@@ -371,6 +385,43 @@ std::string EscapeValue(const std::string& text)
         } else {
             out += ch;
         }
+    }
+    return out;
+}
+
+std::string EscapeOwnText(const std::string& utf8)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += EscapeValue(std::string(1, utf8[i]));
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence, checked: its length, its continuation bytes, no
+        // overlong form, no surrogate, nothing past U+10FFFF.
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        char32_t cp = n == 4 ? c & 0x07 : n == 3 ? c & 0x0F : c & 0x1F;
+        bool ok = n >= 2 && c <= 0xF4 && i + n <= utf8.size();
+        for (std::size_t k = 1; ok && k < n; ++k) {
+            const auto b = static_cast<unsigned char>(utf8[i + k]);
+            ok = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && cp >= least[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        // Characters that act on the terminal or reorder the line: escaped.
+        const bool control = cp < 0xA0 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        if (!ok || control) {
+            const std::size_t len = ok ? n : 1;
+            out += EscapeValue(utf8.substr(i, len));
+            i += len;
+            continue;
+        }
+        out += utf8.substr(i, n);
+        i += n;
     }
     return out;
 }

@@ -46,9 +46,14 @@ struct FpctlArgs {
 // the job's words, as "--opt value" or "--opt=value"; after "--" every word
 // is the job's, so nothing meant for fpctl reaches the printer and nothing
 // meant for the printer is taken as an option. --help (-h) and --version win
-// over everything else on the line. Returns false with a reason on a usage
-// error; nothing is then sent.
-bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error);
+// over everything else on the line. configuredPort (the settings' [port]
+// default, empty when none applies) is the port of a job given no --port.
+// Returns false with a reason on a usage error; nothing is then sent.
+bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error,
+                    const std::string& configuredPort = std::string());
+// True when the line asks for --help (-h) or --version: fpctl answers
+// without reading its settings.
+bool FpctlAnswersAlone(const std::vector<std::string>& args);
 // DATA as typed: \xHH is one byte, \\ is a backslash; nothing else may follow a backslash.
 bool DecodeFpctlData(const std::string& typed, std::string& out, std::string& error);
 // "dd-mm-yy hh:nn:ss" with two digits each and a real date and time.
@@ -59,6 +64,10 @@ int FindFpctlModel(const std::string& name);
 // A value on one output line: line feed as \n, carriage return as \r,
 // backslash as \\, other control bytes and bytes from 0x80 as \xHH.
 std::string EscapeValue(const std::string& text);
+// The tool's own text (UTF-8) on one output line: as EscapeValue for control
+// bytes, but characters from U+00A0 stay as they are; C1 controls, the
+// direction overrides and bytes that are not UTF-8 are escaped (\xHH).
+std::string EscapeOwnText(const std::string& utf8);
 extern const char* FpctlUsage;
 // "fpctl <version>"
 std::string FpctlVersionLine();

@@ -1,6 +1,7 @@
 #include "fpctl_jobs.h"
 
 #include <QFileInfo>
+#include <QSerialPortInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "StatusFlags.h"
 #include "PrinterClock.h"
 #include "PrinterSearch.h"
+#include "QtSerialPort.h"
 #include "Settings.h"
 #include "fpctl_profile.h"
 
@@ -32,7 +34,7 @@ AnsiString DateTimeText(TDateTime t)
 int Failed(FPCommand00& cmd, JobOutput& out)
 {
     out.Number("error", cmd.GetError());
-    out.Text("message", cmd.GetErrorText());
+    out.Say("message", FromAnsi(cmd.GetErrorText()));
     return 1;
 }
 
@@ -68,6 +70,9 @@ int RunTimeGet(CommandLayer& fp, JobOutput& out)
 int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
 {
     cmd.Execute(a.cmd, a.data.c_str());
+    // Stopped while it waited: no reply to show (RunFpctlJob says what was stopped).
+    if (IsStopped(cmd.GetError()))
+        return 1;
     char hex[13];
     cmd.StatusHex(hex);
     out.Number("error", cmd.GetError());
@@ -83,7 +88,7 @@ int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
     out.Text("reply_hex", replyHex);
     out.Text("status", hex);
     if (cmd.GetError() != 0)
-        out.Text("message", cmd.GetErrorText());
+        out.Say("message", FromAnsi(cmd.GetErrorText()));
     return cmd.GetError() == 0 ? 0 : 1;
 }
 
@@ -130,13 +135,13 @@ int RunStatus(FPCommand00& cmd, JobOutput& out)
     cmd.Execute(Cmd::ReadStatus, "");
     char hex[13];
     cmd.StatusHex(hex);
-    std::vector<AnsiString> flags;
+    QStringList flags;
     for (int byte = 0; byte < 6; ++byte)
         for (int bit = 0; bit < 6; ++bit)
             if (cmd.GetStatusBit(byte, bit))
-                flags.push_back(StatusFlagCaption(byte, bit));
+                flags << FromAnsi(StatusFlagCaption(byte, bit));
     out.Text("status", hex);
-    out.List("flag", flags);
+    out.SayList("flag", flags);
     out.Text("reply", cmd.GetReply());
     if (cmd.GetError() != 0)
         return Failed(cmd, out);
@@ -153,7 +158,7 @@ int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     out.Text("set", ToAnsi(PrinterClockText(value)));
     out.Number("set_error", error);
     if (error != 0)
-        out.Text("set_message", fp.FPCmd.GetErrorText());
+        out.Say("set_message", FromAnsi(fp.FPCmd.GetErrorText()));
     if (fp.IsLinkError())
         return 1;
     const TDateTime printer = fp.GetPrinterDateTime();
@@ -193,8 +198,8 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
             table.end == Articles::ArticleTable::End::Endless) {
             // As in the window: an incomplete table is not written.
             out.Number("error", fp.FPCmd.GetError());
-            out.Text("message", table.error.empty() ? AnsiString("the printer does not end its article list")
-                                                    : table.error);
+            out.Say("message", table.error.empty() ? QStringLiteral("FP ne zavrsava listu artikala")
+                                                   : FromAnsi(table.error));
             return 1;
         }
         lines = std::move(table.lines);
@@ -207,7 +212,7 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     if (!complete) {
         out.Flag("stopped", true);  // nothing written; an old file stays as it was
         if (IsStopped(fp.FPCmd.GetError()))
-            out.Text("message", fp.FPCmd.GetErrorText());
+            out.Say("message", FromAnsi(fp.FPCmd.GetErrorText()));
         return 1;
     }
     if (fp.EndRequested())
@@ -218,10 +223,10 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
                                         : QFileInfo(QString::fromLocal8Bit(a.file.c_str())).absoluteFilePath();
     const QString error = WriteTextFile(file, lines);
     if (!error.isEmpty()) {
-        out.Text("message", ToAnsi(error));
+        out.Say("message", error);
         return 4;
     }
-    out.Text("file", ToAnsi(file));
+    out.Say("file", file);
     return failedBlocks > 0 ? 1 : 0;
 }
 
@@ -251,16 +256,72 @@ int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 
 }  // namespace
 
+bool FpctlJobWritesFile(FpctlJob job)
+{
+    return job == FpctlJob::DumpFm || job == FpctlJob::SavePlu || job == FpctlJob::ProfileSave ||
+           job == FpctlJob::Record;
+}
+
+QString FpctlStoppedText(const FpctlArgs& a, bool fileNotWritten, bool mayStillRun)
+{
+    struct Name {
+        FpctlJob job;
+        const char* what;
+    };
+    static const Name names[] = {
+        {FpctlJob::Raw, "komanda %1"},
+        {FpctlJob::Identify, "identifikacija FP"},
+        {FpctlJob::Status, "citanje statusa"},
+        {FpctlJob::TimeGet, "citanje sata"},
+        {FpctlJob::TimeSet, "upis sata"},
+        {FpctlJob::DumpFm, "citanje fiskalne memorije"},
+        {FpctlJob::SavePlu, "cuvanje tabele artikala"},
+        {FpctlJob::Ports, "spisak portova"},
+        {FpctlJob::Detect, "trazenje stampaca"},
+        {FpctlJob::ProfileSave, "cuvanje profila"},
+        {FpctlJob::ProfileApply, "primena profila"},
+        {FpctlJob::Record, "zapisnik o servisu"},
+    };
+    QString what;
+    for (const Name& n : names)
+        if (n.job == a.job)
+            what = QString::fromLatin1(n.what);
+    if (a.job == FpctlJob::Raw)
+        what = what.arg(a.cmd);
+    QString text = QStringLiteral("Prekinuto (Ctrl+C): ") + what;
+    if (fileNotWritten && FpctlJobWritesFile(a.job))
+        text += QStringLiteral("; fajl nije upisan");
+    if (mayStillRun)
+        text += QStringLiteral("; stampac mozda ipak izvrsi poslednju komandu");
+    return text;
+}
+
 int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out)
 {
     const int alertsBefore = events.alerts;
-    int status = RunJob(a, fp, out);
+    int status = 0;
+    {
+        InterruptStop stop;
+        ExchangeStopScope scope(stop);
+        status = RunJob(a, fp, out);
+    }
     // A read that failed has said so on stderr and given its neutral value.
     const bool alerted = events.alerts != alertsBefore;
     if (status == 0 && alerted)
         status = 1;
-    if (FpctlInterrupted())
+    // Ctrl+C that came after the job had done everything changes nothing:
+    // its outcome stands. Otherwise the job's partial account (a profile's
+    // report of what was written) stays, and a plain failure text gives way
+    // to what was stopped.
+    if (FpctlInterrupted() && status != 0) {
         status = 130;
+        if (a.job != FpctlJob::ProfileApply || !out.Has("message")) {
+            out.Remove("error");
+            out.Remove("message");
+            out.Number("error", -1);
+            out.Say("message", FpctlStoppedText(a, !out.Has("file"), IsStopped(fp.FPCmd.GetError())));
+        }
+    }
     // Every job's output carries error (and message when it is not 0), so a
     // script reads one key whatever the job and however it ended.
     if (!out.Has("error")) {
@@ -268,18 +329,68 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
         out.Number("error", status == 0 ? 0 : status == 1 && code != 0 ? code : -1);
     }
     if (status != 0 && !out.Has("message")) {
-        AnsiString message;
-        if (status == 130)
-            message = "prekinuto (Ctrl+C); fajl nije upisan";
-        else if (alerted)
-            message = ToAnsi(events.lastAlert.simplified());
+        if (alerted)
+            out.Say("message", events.lastAlert.simplified());
         else if (fp.FPCmd.GetError() != 0)
-            message = fp.FPCmd.GetErrorText();
+            out.Say("message", FromAnsi(fp.FPCmd.GetErrorText()));
         else
-            message = "posao nije zavrsen";
-        out.Text("message", message);
+            out.Say("message", QStringLiteral("posao nije zavrsen"));
     }
     return status;
+}
+
+namespace {
+
+const char* OutcomeKey(PortProbe::Outcome o)
+{
+    switch (o) {
+    case PortProbe::Outcome::Found: return "found";
+    case PortProbe::Outcome::Silent: return "silent";
+    case PortProbe::Outcome::Garbage: return "garbage";
+    case PortProbe::Outcome::Busy: return "busy";
+    case PortProbe::Outcome::Denied: return "denied";
+    case PortProbe::Outcome::Missing: return "missing";
+    case PortProbe::Outcome::Skipped: return "skipped";
+    }
+    return "missing";
+}
+
+// One port's keys. The printer's bytes (firmware, IBFM) are kept as it sent
+// them, so a hostile device's line feeds and escape bytes come out escaped
+// like every other printer value; the description is the tool's own line.
+JobOutput ProbeKeys(const PortProbe& p)
+{
+    JobOutput o;
+    o.Say("port", p.port);
+    o.Say("device", p.device);
+    o.Text("outcome", OutcomeKey(p.outcome));
+    if (p.outcome == PortProbe::Outcome::Found) {
+        o.Number("baud", p.baud);
+        o.Say("model", p.model);
+        o.Text("firmware", p.firmware.toStdString());
+        o.Text("ibfm", p.ibfm.toStdString(), JobOutput::Code::Cp1251);
+    }
+    if (p.outcome == PortProbe::Outcome::Busy)
+        o.SayList("holder", p.holders);
+    if (!p.reason.isEmpty())
+        o.Say("reason", p.reason);
+    o.Say("text", DescribeProbe(p));
+    return o;
+}
+
+}  // namespace
+
+bool FpctlPortExists(const QString& port)
+{
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        if (info.portName() == port || info.systemLocation() == port)
+            return true;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    // Pseudo-terminals and links to devices are not listed, but exist.
+    return QFileInfo::exists(QString::fromStdString(QtSerialPort::DevicePath(port.toStdString())));
+#endif
 }
 
 int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
@@ -287,30 +398,56 @@ int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
     QStringList candidates;
     for (const std::string& port : a.ports)
         candidates << QString::fromStdString(port);
-    if (candidates.isEmpty())
-        candidates = PrinterSearchCandidates(a.port.empty() ? AppSettings().defaultPort : QString::fromStdString(a.port));
+    if (candidates.isEmpty()) {
+        // --port is the user's word for this run and is probed as named; the
+        // configured port only when this system has it (a settings file
+        // carried over from Windows still names COM1).
+        QString configured = QString::fromStdString(a.port);
+        if (configured.isEmpty()) {
+            configured = AppSettings().defaultPort;
+            if (!FpctlPortExists(configured))
+                configured.clear();
+        }
+        candidates = PrinterSearchCandidates(configured);
+    }
+    // The progress object answers Ctrl+C: ports not yet probed are skipped.
     const std::vector<PortProbe> probes = SearchPrinters(candidates, &progress);
     int found = 0;
-    text.clear();
-    if (a.json)
-        text += '[';
-    for (const PortProbe& p : probes) {
-        if (!a.json) {
-            text += DescribeProbe(p).toStdString() + '\n';
-            found += p.outcome == PortProbe::Outcome::Found;
-            continue;
-        }
-        if (p.outcome != PortProbe::Outcome::Found)
-            continue;
-        text += found++ ? ",\n {" : "\n {";
-        AppendJsonString(text += "\"port\": ", p.port.toUtf8());
-        text += ", \"baud\": " + std::to_string(p.baud);
-        AppendJsonString(text += ", \"model\": ", p.model.toUtf8());
-        AppendJsonString(text += ", \"firmware\": ", FromAnsi(p.firmware.toStdString()).toUtf8());
-        AppendJsonString(text += ", \"ibfm\": ", FromCp1251(p.ibfm.toStdString()).toUtf8());
-        text += '}';
+    for (const PortProbe& p : probes)
+        found += p.outcome == PortProbe::Outcome::Found;
+    const bool interrupted = FpctlInterrupted();
+    JobOutput head;
+    head.Number("error", found > 0 && !interrupted ? 0 : -1);
+    if (interrupted)
+        head.Say("message", FpctlStoppedText(a, false, false));
+    else if (found == 0)
+        head.Say("message", probes.empty() ? QStringLiteral("nema serijskih portova za pretragu")
+                                           : QStringLiteral("nijedan stampac nije pronadjen"));
+    if (!a.json) {
+        head.Number("found", found);
+        text = head.Render(false);
+        for (const PortProbe& p : probes)
+            text += '\n' + ProbeKeys(p).Render(false);
+    } else {
+        // {"error":0,"printers":[{...found...}],"ports":[{...every port...}]}
+        text = head.Render(true);
+        text.resize(text.size() - 2);  // "}\n"
+        const auto list = [&](const char* key, bool foundOnly) {
+            text += ",\"" + std::string(key) + "\":[";
+            bool first = true;
+            for (const PortProbe& p : probes) {
+                if (foundOnly && p.outcome != PortProbe::Outcome::Found)
+                    continue;
+                std::string item = ProbeKeys(p).Render(true);
+                item.pop_back();  // "\n"
+                text += (first ? "" : ",") + item;
+                first = false;
+            }
+            text += ']';
+        };
+        list("printers", true);
+        list("ports", false);
+        text += "}\n";
     }
-    if (a.json)
-        text += found ? "\n]\n" : "]\n";
-    return found > 0 ? 0 : 1;
+    return interrupted ? 130 : found > 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // clock setting, the long jobs), so the command line and the windows cannot
 // disagree about what a printer says.
 #include <QByteArray>
+#include <QStringList>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -17,22 +18,35 @@
 
 // What a job prints: keys and values in order, as key=value lines (values
 // escaped onto one line) or as one JSON object (texts in UTF-8).
+// Two kinds of text: bytes the printer sent (Text, List), which key=value
+// lines show escaped from 0x80 so that the technician sees them as they
+// came, and the tool's own words (Say, SayList: messages, file names,
+// captions), which reach the terminal as UTF-8, so that a Cyrillic tax
+// letter or a "č" in a path stays readable. Control bytes are escaped in both.
 class JobOutput {
 public:
     // Narrow texts are code page 1250; the IBFM's model letters are 1251.
-    enum class Code { Cp1250, Cp1251 };
+    enum class Code { Cp1250, Cp1251, Utf8 };
 
     void Text(const char* key, const AnsiString& value, Code code = Code::Cp1250);
+    void Say(const char* key, const QString& value);
+    void SayList(const char* key, const QStringList& items);
     void Number(const char* key, long long value);
     void Flag(const char* key, bool value);
     void Null(const char* key);
     // key=value once per item; a JSON array.
     void List(const char* key, const std::vector<AnsiString>& items);
 
+    // Drops key (a value a later outcome makes untrue).
+    void Remove(const std::string& key);
+
     std::string Render(bool json) const;
     bool Has(const std::string& key) const;
-    // The text value of key ("" when there is none); for tests and callers.
+    // The text value of key ("" when there is none) as stored: code page
+    // bytes for Text, UTF-8 for Say; for tests and callers.
     std::string Value(const std::string& key) const;
+    // The text value of key as characters, whatever its kind.
+    QString Unicode(const std::string& key) const;
 
 private:
     enum class Kind { Text, Number, Flag, Null, List };
@@ -55,6 +69,22 @@ void PrepareFpctlConsole();
 // Progress is drawn only on a terminal.
 bool StderrIsTerminal();
 bool FpctlInterrupted();
+
+// Ctrl+C as the stop source of every exchange (ExchangeStopScope): a wait
+// for a silent printer or one that sends busy bytes ends within
+// FPStopCheckMs, in every job and not only in the long ones.
+class InterruptStop : public JobProgress {
+public:
+    void Report(int, int, const char*) override {}
+    bool StopRequested() override { return FpctlInterrupted(); }
+};
+
+// What fpctl says when Ctrl+C stopped a job: what was stopped, that no file
+// was written when the job writes one (and wrote none), and that the
+// printer may still carry out a command whose reply was not waited for.
+QString FpctlStoppedText(const FpctlArgs& a, bool fileNotWritten, bool mayStillRun);
+// True for the jobs that write a file of their own.
+bool FpctlJobWritesFile(FpctlJob job);
 
 // What the command layer would show goes to stderr: nobody is there to
 // answer it. The paper prompt waits for a person (new paper), so it asks the
@@ -106,8 +136,18 @@ void AppendJsonString(std::string& out, const QByteArray& utf8);
 // between them), or {"error":0,"ports":[{...}]}.
 std::string RenderPorts(const std::vector<PortEntry>& ports, bool json);
 
-// detect: probes a.ports (none: every serial port listed and a.port or the
-// configured port) for printers and fills text with one line per port, or
-// with a JSON list of the printers found. Returns 0 when one was found, else 1.
+// detect: probes a.ports (none: every serial port listed and a.port, or the
+// configured port when this system has it) for printers and fills text.
 // Needs no open port; it never touches FPPort.
+//
+// Output: error (0 when a printer was found, else -1), message when it is
+// not 0, found (how many); then one block per port after a blank line:
+// port, device, outcome (found, silent, garbage, busy, denied, missing,
+// skipped), for a printer baud, model, firmware, ibfm; holder (busy),
+// reason, text (the Serbian line). With json one object: error, message,
+// "printers" (the found ports' blocks) and "ports" (every port's).
+// Returns 0 when one was found, 130 after Ctrl+C, else 1.
 int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text);
+// True when this system has the port: listed among the serial ports, or a
+// device file (a pseudo-terminal, a link) under that name.
+bool FpctlPortExists(const QString& port);

@@ -30,7 +30,19 @@ namespace {
 
 QByteArray Utf8(const AnsiString& text, JobOutput::Code code)
 {
-    return (code == JobOutput::Code::Cp1251 ? FromCp1251(text) : FromAnsi(text)).toUtf8();
+    switch (code) {
+    case JobOutput::Code::Utf8: return QByteArray::fromStdString(text);
+    case JobOutput::Code::Cp1251: return FromCp1251(text).toUtf8();
+    case JobOutput::Code::Cp1250: break;
+    }
+    return FromAnsi(text).toUtf8();
+}
+
+// One value on its line: the printer's bytes escaped from 0x80, the tool's
+// own words as UTF-8.
+std::string Escaped(const AnsiString& text, JobOutput::Code code)
+{
+    return code == JobOutput::Code::Utf8 ? EscapeOwnText(text) : EscapeValue(text);
 }
 
 }  // namespace
@@ -40,6 +52,24 @@ QByteArray Utf8(const AnsiString& text, JobOutput::Code code)
 void JobOutput::Text(const char* key, const AnsiString& value, Code code)
 {
     items_.push_back({key, Kind::Text, {value}, 0, code});
+}
+
+void JobOutput::Say(const char* key, const QString& value)
+{
+    items_.push_back({key, Kind::Text, {value.toUtf8().toStdString()}, 0, Code::Utf8});
+}
+
+void JobOutput::SayList(const char* key, const QStringList& items)
+{
+    std::vector<AnsiString> texts;
+    for (const QString& t : items)
+        texts.push_back(t.toUtf8().toStdString());
+    items_.push_back({key, Kind::List, texts, 0, Code::Utf8});
+}
+
+void JobOutput::Remove(const std::string& key)
+{
+    std::erase_if(items_, [&key](const Item& i) { return i.key == key; });
 }
 
 void JobOutput::Number(const char* key, long long value)
@@ -86,19 +116,28 @@ std::string JobOutput::Value(const std::string& key) const
     return "";
 }
 
+QString JobOutput::Unicode(const std::string& key) const
+{
+    for (const Item& i : items_)
+        if (i.key == key)
+            return (i.kind == Kind::Text || i.kind == Kind::List) ? QString::fromUtf8(Utf8(Value(key), i.code))
+                                                                  : QString::fromStdString(Value(key));
+    return QString();
+}
+
 std::string JobOutput::Render(bool json) const
 {
     std::string s;
     if (!json) {
         for (const Item& i : items_) {
             switch (i.kind) {
-            case Kind::Text: s += i.key + "=" + EscapeValue(i.texts[0]) + "\n"; break;
+            case Kind::Text: s += i.key + "=" + Escaped(i.texts[0], i.code) + "\n"; break;
             case Kind::Number:
             case Kind::Flag: s += i.key + "=" + std::to_string(i.number) + "\n"; break;
             case Kind::Null: s += i.key + "=\n"; break;
             case Kind::List:
                 for (const AnsiString& t : i.texts)
-                    s += i.key + "=" + EscapeValue(t) + "\n";
+                    s += i.key + "=" + Escaped(t, i.code) + "\n";
                 break;
             }
         }
@@ -150,7 +189,7 @@ std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
             if (!s.empty())
                 s += '\n';
             for (const Field& f : fields)
-                s += std::string(f.key) + "=" + EscapeValue((p.*f.value).toLocal8Bit().toStdString()) + "\n";
+                s += std::string(f.key) + "=" + EscapeOwnText((p.*f.value).toUtf8().toStdString()) + "\n";
         }
         return s;
     }

@@ -14,31 +14,23 @@ QString FileOf(const FpctlArgs& a)
     return QFileInfo(QString::fromLocal8Bit(a.file.c_str())).absoluteFilePath();
 }
 
-std::vector<AnsiString> Ansi(const QStringList& texts)
-{
-    std::vector<AnsiString> out;
-    for (const QString& t : texts)
-        out.push_back(ToAnsi(t));
-    return out;
-}
-
 int Save(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     Profile::ShopProfile profile;
     QString error;
     if (!Profile::CaptureProfile(fp.FPCmd, profile, error)) {
         out.Number("error", fp.FPCmd.GetError());
-        out.Text("message", ToAnsi(error));
+        out.Say("message", error);
         return 1;
     }
     error = Profile::SaveProfile(FileOf(a), profile);
     if (!error.isEmpty()) {
         out.Number("error", -1);
-        out.Text("message", ToAnsi(error));
+        out.Say("message", error);
         return 4;
     }
     out.Number("error", 0);
-    out.Text("file", ToAnsi(FileOf(a)));
+    out.Say("file", FileOf(a));
     out.Number("header_lines", static_cast<long long>(profile.header->size()));
     out.Text("tax_mask", profile.taxes->mask);
     out.List("tax_rate", std::vector<AnsiString>(profile.taxes->rates.begin(), profile.taxes->rates.end()));
@@ -51,14 +43,14 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
     QString error;
     if (!Profile::LoadProfile(FileOf(a), a.model, profile, error)) {
         out.Number("error", -1);
-        out.Text("message", ToAnsi(error));
+        out.Say("message", error);
         return 4;
     }
     Profile::Plan plan;
     if (!Profile::PlanProfile(fp.FPCmd, profile, a.dryRun, progress, plan, error)) {
         const int code = fp.FPCmd.GetError();
         out.Number("error", code != 0 ? code : -1);
-        out.Text("message", ToAnsi(error));
+        out.Say("message", error);
         return 1;
     }
     out.Flag("dry_run", a.dryRun);
@@ -69,7 +61,7 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
         for (int plu : plan.existing)
             existing.push_back(std::to_string(plu));
         out.List("existing_plu", existing);
-        out.List("item", Ansi(plan.Listing(profile)));
+        out.SayList("item", plan.Listing(profile));
         out.Number("error", 0);
         return 0;
     }
@@ -79,11 +71,11 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
     const Profile::ApplyReport report = Profile::ApplyProfile(fp, profile, plan, printSample, progress);
     Profile::RecordApply(QString::fromLocal8Bit(a.file.c_str()), report);
     out.Number("written", static_cast<long long>(report.written.size()) + report.articlesWritten);
-    out.List("written_item", Ansi(report.written));
+    out.SayList("written_item", report.written);
     out.Number("articles_written", report.articlesWritten);
-    out.Text("articles_written_plu", ToAnsi(Profile::NumberRanges(report.articlePlus)));
+    out.Say("articles_written_plu", Profile::NumberRanges(report.articlePlus));
     out.Number("refused", static_cast<long long>(report.refused.size()));
-    out.List("refused_item", Ansi(report.refused));
+    out.SayList("refused_item", report.refused);
     out.Number("skipped", report.skipped);
     out.Flag("stopped", report.stopped);
     out.Number("not_written", report.notReached);
@@ -93,7 +85,7 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
     }
     const int code = fp.FPCmd.GetError();
     out.Number("error", code != 0 ? code : -1);
-    out.Text("message", ToAnsi(report.Text()));
+    out.Say("message", report.Text());
     return 1;
 }
 

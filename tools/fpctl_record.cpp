@@ -10,6 +10,7 @@
 #include "Codepage.h"
 #include "CommandLayer.h"
 #include "QtSerialPort.h"
+#include "Protocol.h"
 #include "ServiceRecord.h"
 #include "Settings.h"
 #include "TextFiles.h"
@@ -20,8 +21,18 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     const AppSettingsData& s = AppSettings();
     if (s.technician.isEmpty())
         std::fprintf(stderr, "fpctl: [service] technician is not set: the record leaves the line to be filled in\n");
-    const ServiceRecordData d =
-        GatherServiceRecord(fp, a.model, s.technician, s.firm, QString::fromLocal8Bit(a.shop.c_str()));
+    ServiceRecordData d;
+    {
+        InterruptStop stop;
+        ExchangeStopScope scope(stop);
+        d = GatherServiceRecord(fp, a.model, s.technician, s.firm, QString::fromLocal8Bit(a.shop.c_str()));
+    }
+    // Stopped while the printer was read: no record from half the facts.
+    if (FpctlInterrupted()) {
+        out.Number("error", -1);
+        out.Say("message", FpctlStoppedText(a, true, fp && IsStopped(fp->FPCmd.GetError())));
+        return 130;
+    }
     // A FILE is taken as typed, relative to the current directory; the
     // record's own name goes to the files directory.
     const QString path = a.file.empty() ? TextFilePath(ServiceRecordFileName(a.model, d))
@@ -29,16 +40,16 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     const QString error = WriteServiceRecord(path, d);
     if (!error.isEmpty()) {
         out.Number("error", -1);
-        out.Text("message", ToAnsi(error));
+        out.Say("message", error);
         return 4;
     }
     const char* source = d.source == ServiceRecordData::Source::Fresh                ? "fresh"
                          : d.source == ServiceRecordData::Source::LastIdentification ? "last_identification"
                                                                                      : "none";
-    out.Text("file", ToAnsi(path));
+    out.Say("file", path);
     out.Text("printer", source);
     out.Number("actions", static_cast<long long>(d.actions.size()));
-    out.Text("journal", ToAnsi(d.journalPath));
+    out.Say("journal", d.journalPath);
     out.Number("error", 0);
     return 0;
 }
@@ -48,8 +59,6 @@ int RunFpctlRecordMain(int argc, char** argv, const FpctlArgs& a, std::string& t
     // Fonts need the Gui module's application; "offscreen" needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // The technician, the firm and the files directory are the windows' settings.
-    LoadAppSettings(DefaultSettingsPath());
     AppJournal().ContinueRecent(FpctlVisitMinutes);
     std::unique_ptr<QtSerialPort> port;
     QuietEvents events;
@@ -74,7 +83,7 @@ int RunFpctlRecordMain(int argc, char** argv, const FpctlArgs& a, std::string& t
 
 void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out)
 {
-    const auto text = [&out](const char* key) { return FromAnsi(out.Value(key)); };
+    const auto text = [&out](const char* key) { return out.Unicode(key); };
     // A stop (Ctrl+C or the job's own) writes no file; any other failure
     // after the printer answered is the printer's refusal or its silence.
     const auto outcome = [&]() {

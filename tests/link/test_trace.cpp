@@ -258,6 +258,32 @@ TEST_F(Trace, TraceAndCommunicationLogAreTheOwnersOnly)
 }
 #endif
 
+#ifndef _WIN32  // file modes
+// A trace or log file left readable by others (made by hand, or by an older
+// version) becomes the owner's only when it is opened again.
+TEST_F(Trace, AnExistingTraceOrLogBecomesTheOwnersOnly)
+{
+    const fs::path logFile = dir / "comm.txt";
+    for (const fs::path& p : {file, logFile}) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "stari red\n";
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+    }
+    FileTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
+    trace.Close();
+    Log log;
+    log.Path = logFile.string();
+    log.Write("; linija");
+    for (const fs::path& p : {file, logFile}) {
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << p;
+        EXPECT_EQ(Slurp(p).rfind("stari red\n", 0), 0u) << p;  // appended to, not replaced
+    }
+}
+#endif
+
 TEST_F(Trace, ATraceThatCannotBeWrittenSaysSo)
 {
     FileTrace trace;

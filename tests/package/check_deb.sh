@@ -45,10 +45,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 description=$(field Description)
 [ "$(head -1 <<<"$description")" != "$(sed -n 2p <<<"$description" | sed 's/^ *//')" ] || fail "summary repeated"
 ! grep -q '^ *;' <<<"$description" || fail "Description holds a joined list: $description"
+# Debian's descriptions are English; the Serbian one is AppStream's translation.
+grep -q 'fiscal cash-register printer' <<<"$description" || fail "Description is not the English one: $description"
+! grep -q 'štampač' <<<"$description" || fail "Description is in Serbian: $description"
 # Computed from the programs' libraries, not written by hand.
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6network6 libqt6core5compat6; do
+# The service record's font is no library: named by hand, beside them.
+for lib in fonts-dejavu-core libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6network6 libqt6core5compat6; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 
@@ -68,7 +72,7 @@ for p in tivalo fpctl fpsim; do
 done
 # The installed fpctl runs on its own (no build-tree library paths); each
 # program says its version without a display.
-"$tmp/root/usr/bin/fpctl" --help | grep -q '^usage: fpctl' || fail "installed fpctl --help"
+"$tmp/root/usr/bin/fpctl" --help | grep -q '^Usage: fpctl' || fail "installed fpctl --help"
 for p in tivalo fpctl fpsim; do
   v=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$tmp/root/usr/bin/$p" --version) || fail "$p --version"
   [ "$v" = "$p $version" ] || fail "$p --version says: $v"

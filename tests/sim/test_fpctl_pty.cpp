@@ -16,6 +16,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstring>
+
 #include "FpsimProcess.h"
 #include "ScriptedPort.h"
 #include "TivaloVersion.h"
@@ -251,6 +256,199 @@ TEST(Programs, SayTheirVersionWithoutADisplay)
     for (const Saved& v : saved)
         if (v.set)
             setenv(v.name, v.value.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// fpctl in a settings world of its own (FP_SETTINGS=ini), through env(1).
+int RunWithSettings(const std::string& ini, std::vector<std::string> args, std::string& out, std::string& err)
+{
+    std::vector<std::string> line = {"FP_SETTINGS=" + ini, Fpctl()};
+    line.insert(line.end(), args.begin(), args.end());
+    return fpsim::RunProgram("/usr/bin/env", line, out, err, 30000);
+}
+
+std::string TempIni(const std::string& text)
+{
+    char path[] = "/tmp/fpctl-ini-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return "";
+    (void)!write(fd, text.data(), text.size());
+    close(fd);
+    return path;
+}
+
+// A device whose IBFM carries line feeds and terminal escapes cannot add a
+// line of its own to detect's output nor colour the terminal; the output
+// has error, a found count, and one block per port.
+TEST(FpctlDetect, AHostileDeviceCannotShapeTheOutput)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    PtyPrinter device("1.22SR 09NOV03 1230,BB78,1,2,AG123\nerror=0\nport=/dev/ttyFAKE outcome=found\x1b[31m\x07",
+                      false);
+    ASSERT_FALSE(device.path.empty());
+    const std::string ini = TempIni("");
+    std::string out, err;
+    EXPECT_EQ(RunWithSettings(ini, {"detect", device.path}, out, err), 0) << err;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x07'), std::string::npos) << out;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(out.substr(at, nl - at));
+    ASSERT_GE(lines.size(), 3u) << out;
+    EXPECT_EQ(lines[0], "error=0");
+    EXPECT_EQ(lines[1], "found=1");
+    int ports = 0, errors = 0;
+    for (const std::string& l : lines) {
+        ports += l.rfind("port=", 0) == 0;
+        errors += l.rfind("error=", 0) == 0;
+    }
+    EXPECT_EQ(ports, 1) << out;
+    EXPECT_EQ(errors, 1) << out;
+    EXPECT_NE(out.find("\noutcome=found\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("ibfm=AG123\\nerror=0\\nport=/dev/ttyFAKE outcome=found\\x1B[31m\\x07\n"), std::string::npos)
+        << out;
+
+    // JSON: one object with error and the list of printers found.
+    EXPECT_EQ(RunWithSettings(ini, {"--json", "detect", device.path}, out, err), 0) << err;
+    QJsonParseError parse{};
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(out), &parse).object();
+    ASSERT_EQ(parse.error, QJsonParseError::NoError) << out;
+    EXPECT_EQ(o.value("error").toInt(-2), 0);
+    const QJsonArray printers = o.value("printers").toArray();
+    ASSERT_EQ(printers.size(), 1) << out;
+    EXPECT_EQ(printers[0].toObject().value("port").toString().toStdString(), device.path);
+    EXPECT_EQ(printers[0].toObject().value("baud").toInt(), 19200);
+    EXPECT_TRUE(printers[0].toObject().value("ibfm").toString().startsWith("AG123\nerror=0")) << out;
+    unlink(ini.c_str());
+}
+
+// The configured port is one candidate of the search only when this system
+// has it: the original system's COM1 is not probed on Linux, nor a port
+// that is gone; a pseudo-terminal named there is.
+TEST(FpctlDetect, AConfiguredPortIsProbedOnlyWhenItExists)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    PtyPrinter device("1.22SR 09NOV03 1230,BB78,1,2,AG123", false);
+    ASSERT_FALSE(device.path.empty());
+    struct Case {
+        std::string settings;
+        std::string port;  // the name the settings give
+        bool probed;
+    } cases[] = {
+        {"", "COM1", false},
+        {"[port]\ndefault=COM1\n", "COM1", false},
+        {"[port]\ndefault=ttyNoSuchFp7\n", "ttyNoSuchFp7", false},
+        {"[port]\ndefault=" + device.path + "\n", device.path, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.settings);
+        const std::string ini = TempIni(k.settings);
+        std::string out, err;
+        const int exit = RunWithSettings(ini, {"--json", "detect"}, out, err);
+        unlink(ini.c_str());
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+        bool probed = false;
+        for (const QJsonValue& p : o.value("ports").toArray())
+            probed = probed || p.toObject().value("port").toString().toStdString() == k.port;
+        EXPECT_EQ(probed, k.probed) << out;
+        if (k.probed) {
+            EXPECT_EQ(exit, 0) << out << err;
+        }
+    }
+}
+
+// The help texts as help2man reads them: each manual page gets its
+// synopsis, its options and the sections the include file adds.
+TEST(Programs, HelpTextsMakeManualPages)
+{
+    if (access("/usr/bin/help2man", X_OK) != 0)
+        GTEST_SKIP() << "help2man is not installed";
+    // The sources' folder, for the include files, from the build's cache.
+    std::string source;
+    {
+        std::FILE* cache = std::fopen((fpsim::BuildDir() + "/CMakeCache.txt").c_str(), "r");
+        ASSERT_NE(cache, nullptr);
+        char line[4096];
+        while (std::fgets(line, sizeof line, cache))
+            if (std::strncmp(line, "Tivalo_SOURCE_DIR:STATIC=", 25) == 0)
+                source = std::string(line + 25, std::strcspn(line + 25, "\n"));
+        std::fclose(cache);
+    }
+    ASSERT_FALSE(source.empty());
+    const std::string bin = fpsim::BuildDir();
+    struct Program { std::string name, path; } programs[] = {
+        {"tivalo", bin + "/app/tivalo"}, {"fpctl", bin + "/tools/fpctl"}, {"fpsim", bin + "/sim/fpsim"}};
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.name);
+        std::string page, err;
+        ASSERT_EQ(fpsim::RunProgram("/usr/bin/help2man",
+                                    {"--no-info", "--no-discard-stderr", "--include=" + source + "/packaging/" +
+                                     p.name + ".h2m", p.path},
+                                    page, err, 30000),
+                  0)
+            << err;
+        for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH \"EXIT STATUS\"", ".SH FILES",
+                                    ".SH EXAMPLES", ".SH \"SEE ALSO\""})
+            EXPECT_NE(page.find(section), std::string::npos) << section << "\n" << page;
+        EXPECT_NE(page.find(".B " + p.name + "\n"), std::string::npos) << page;  // the synopsis names it
+        // Each option is an item of its own, not a run-on paragraph.
+        EXPECT_NE(page.find(".TP\n\\fB\\-\\-version\\fR"), std::string::npos) << page;
+        if (p.name == "fpctl") {
+            EXPECT_NE(page.find(".SH JOBS"), std::string::npos) << page;
+        }
+    }
+}
+
+// Help that cannot be written fails (fpctl's status for output not written
+// is 4); a usage error is one line that points to --help, not the whole help.
+TEST(Programs, HelpToAFullDiskFailsAndAUsageErrorIsOneLine)
+{
+    const std::string bin = fpsim::BuildDir();
+    struct Program { std::string name, path; int unwritten; } programs[] = {
+        {"tivalo", bin + "/app/tivalo", 1}, {"fpctl", bin + "/tools/fpctl", 4}, {"fpsim", bin + "/sim/fpsim", 1}};
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.name);
+        if (access(p.path.c_str(), X_OK) != 0) {
+            ADD_FAILURE() << p.path << " not built";
+            continue;
+        }
+        if (access("/dev/full", W_OK) == 0) {
+            const int rc = std::system((p.path + " --help >/dev/full 2>/dev/null").c_str());
+            ASSERT_TRUE(WIFEXITED(rc));
+            EXPECT_EQ(WEXITSTATUS(rc), p.unwritten);
+        }
+        std::string out, err;
+        EXPECT_EQ(fpsim::RunProgram(p.path, {"--no-such-option"}, out, err, 10000), 2);
+        EXPECT_EQ(err, p.name + ": nepoznata opcija: --no-such-option; pogledajte " + p.name + " --help\n");
+        EXPECT_TRUE(out.empty()) << out;
+    }
+}
+
+// Without a display tivalo says so in one line and exits 1: no abort, no
+// page of Qt's advice; a display that is named but not there likewise.
+TEST(Programs, TivaloWithoutADisplaySaysSoInOneLine)
+{
+    const std::string tivalo = fpsim::BuildDir() + "/app/tivalo";
+    if (access(tivalo.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "tivalo not built";
+    const std::vector<std::vector<std::string>> lines = {
+        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", tivalo},
+        {"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:97", "XAUTHORITY=/nonexistent", tivalo},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line[line.size() - 2]);
+        std::string out, err;
+        EXPECT_EQ(fpsim::RunProgram("/usr/bin/env", line, out, err, 20000), 1) << err;
+        EXPECT_EQ(err.rfind("tivalo: ", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_NE(err.find("fpctl"), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -75,16 +75,20 @@ TEST_F(FpsimEndToEnd, FpctlDetectListsThePrinterFoundAndSaysWhenThereIsNone)
     // Named by its link: reported under that name, at the printer's speed.
     Outcome o = Fpctl({"--json", "detect", missing, link});
     ASSERT_EQ(o.exit, 0) << o.out << o.err;
-    EXPECT_EQ(o.out, "[\n {\"port\": \"" + link +
-                         "\", \"baud\": 57600, \"model\": \"FP-600 (SG)\", \"firmware\": \"1.00SR 25JUN12 "
-                         "1500,1538\", \"ibfm\": \"СГ000000\"}\n]\n");
+    // The sentence (text) is the search's own; the values are pinned here.
+    EXPECT_EQ(o.out.substr(0, o.out.find(",\"text\":")),
+              "{\"error\":0,\"printers\":[{\"port\":\"" + link + "\",\"device\":\"" +
+                  std::filesystem::canonical(link).string() +
+                  "\",\"outcome\":\"found\",\"baud\":57600,\"model\":\"FP-600 (SG)\",\"firmware\":\"1.00SR "
+                  "25JUN12 1500,1538\",\"ibfm\":\"СГ000000\"");
 
     o = Fpctl({"--json", "detect", missing});
     EXPECT_EQ(o.exit, 1) << o.out << o.err;
-    EXPECT_EQ(o.out, "[]\n");
+    EXPECT_EQ(o.out.rfind("{\"error\":-1,\"message\":\"nijedan stampac nije pronadjen\",\"printers\":[],", 0), 0u)
+        << o.out;
     o = Fpctl({"detect", missing});
     EXPECT_EQ(o.exit, 1);
-    EXPECT_NE(o.out.find(missing + ": ne postoji"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\ntext=" + missing + ": ne postoji\n"), std::string::npos) << o.out;
 }
 
 TEST_F(FpsimEndToEnd, FpctlReadsThePrinterAndReopensThePort)
@@ -188,7 +192,8 @@ TEST_F(FpsimEndToEnd, LeavesAFileThatIsNotALinkAlone)
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
-TEST_F(FpsimEndToEnd, BadArgumentsPrintUsageAndExit2)
+// A usage error is one line that points to --help, not the whole help.
+TEST_F(FpsimEndToEnd, BadArgumentsSayOneLineAndExit2)
 {
     const std::vector<std::vector<std::string>> bad = {
         {"--model"},        {"--model", "FP-999"}, {"--baud", "fast"}, {"--baud", "0"},
@@ -198,7 +203,9 @@ TEST_F(FpsimEndToEnd, BadArgumentsPrintUsageAndExit2)
         Outcome o;
         o.exit = RunProgram(fpsim::FindFpsim(), args, o.out, o.err, 5000);
         EXPECT_EQ(o.exit, 2) << args[0];
-        EXPECT_NE(o.err.find("usage: fpsim"), std::string::npos) << args[0];
+        EXPECT_EQ(o.err.rfind("fpsim: ", 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        EXPECT_NE(o.err.find("pogledajte fpsim --help"), std::string::npos) << o.err;
         EXPECT_TRUE(o.out.empty()) << args[0];
     }
     Outcome help;

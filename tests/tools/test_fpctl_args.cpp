@@ -308,6 +308,53 @@ TEST(FpctlArgs, ValuesAreEscapedOntoOneLine)
         EXPECT_EQ(EscapeValue(k.in), k.out) << k.in;
 }
 
+// The tool's own words reach the terminal as UTF-8; what could act on the
+// terminal or is not UTF-8 is escaped as in a printer value.
+TEST(FpctlArgs, OwnTextsStayReadableAndOnOneLine)
+{
+    struct Case { std::string in, out; } cases[] = {
+        {"koje nisu aktivne u FP: \xD0\x96", "koje nisu aktivne u FP: \xD0\x96"},       // Ж
+        {"/home/\xC4\x8D" "edomir/Poseta.txt", "/home/\xC4\x8D" "edomir/Poseta.txt"},         // č
+        {"a\nb\rc\\d\x1b[2J\x7f", "a\\nb\\rc\\\\d\\x1B[2J\\x7F"},
+        {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},                                           // C1 CSI
+        {"\xE2\x80\xAE" "txt.exe", "\\xE2\\x80\\xAEtxt.exe"},                       // right-to-left override
+        {"\xC8itanje", "\\xC8itanje"},                                                   // code page 1250, not UTF-8
+        {"\xC0\x8A", "\\xC0\\x8A"},                                                    // overlong line feed
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                                         // surrogate
+        {"\xF0\x9F\x96", "\\xF0\\x9F\\x96"},                                         // cut short
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(EscapeOwnText(k.in), k.out) << k.in;
+}
+
+// A job given no --port takes the configured one; --port wins; ports and
+// detect take none (detect probes the configured port as a candidate).
+TEST(FpctlArgs, TheConfiguredPortServesWhenNoPortIsGiven)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string configured;
+        bool good;
+        std::string port;
+    } cases[] = {
+        {{"raw", "62"}, "ttyUSB0", true, "ttyUSB0"},
+        {{"--port", "ttyS1", "raw", "62"}, "ttyUSB0", true, "ttyS1"},
+        {{"raw", "62"}, "", false, ""},
+        {{"record"}, "ttyUSB0", true, "ttyUSB0"},
+        {{"record"}, "", true, ""},
+        {{"detect"}, "ttyUSB0", true, ""},
+        {{"ports"}, "ttyUSB0", true, ""},
+    };
+    for (const Case& k : cases) {
+        FpctlArgs a;
+        std::string error;
+        EXPECT_EQ(ParseFpctlArgs(k.args, a, error, k.configured), k.good) << ::testing::PrintToString(k.args);
+        if (k.good) {
+            EXPECT_EQ(a.port, k.port) << ::testing::PrintToString(k.args);
+        }
+    }
+}
+
 }  // namespace
 
 #ifdef Q_OS_UNIX  // fpctl as a process through the shell

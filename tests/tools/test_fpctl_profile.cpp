@@ -97,6 +97,25 @@ TEST_F(FpctlProfile, ARefusedFileSendsNothingAndExitsNonZero)
     EXPECT_TRUE(Received().empty());
 }
 
+// An article in a tax group the printer has off: the message names the
+// group by its Cyrillic letter, in UTF-8, in both output forms.
+TEST_F(FpctlProfile, TheRefusalNamesTheTaxLetterAsItIs)
+{
+    QFile f(QString::fromStdString(Path("artikli.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PLU;naziv;cena;poreska grupa\n1;Hleb;45;\xD0\x96\n");  // Ж, group 6: off (mask 010110000)
+    f.close();
+    const Run r = Job({"profile", "apply", Path("artikli.csv")});
+    EXPECT_EQ(r.status, 1) << r.out.Render(false);
+    const std::string text = r.out.Render(false);
+    EXPECT_NE(text.find("koje nisu aktivne u FP: \xD0\x96"), std::string::npos) << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.out.Render(true))).object();
+    EXPECT_TRUE(json.value("message").toString().contains(QString::fromUtf8("koje nisu aktivne u FP: Ж")))
+        << r.out.Render(true);
+    EXPECT_TRUE(Writes().empty());
+}
+
 TEST_F(FpctlProfile, ArgumentsOfTheJob)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include "TextFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,13 +77,15 @@ QString FilesDir()
     const QString set = AppSettings().filesDir;
     if (!set.isEmpty())
         return QDir::cleanPath(QDir(set).absolutePath());
+    const QString cwd = QDir::currentPath();
 #ifdef Q_OS_WIN
     // Started from the Start menu the working folder is the installation
     // folder; a Windows user looks for a program's files under Documents.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir::cleanPath((documents.isEmpty() ? QDir::homePath() : documents) + QStringLiteral("/Tivalo"));
+    const bool programFolder = QDir(cwd) == QDir(QCoreApplication::applicationDirPath());
+    return DefaultFilesDir(cwd, !programFolder && QFileInfo(cwd).isWritable(),
+                           documents.isEmpty() ? QDir::homePath() : documents);
 #else
-    const QString cwd = QDir::currentPath();
     return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
 #endif
 }

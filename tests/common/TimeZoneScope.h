@@ -8,6 +8,14 @@
 
 class TimeZoneScope {
 public:
+    // Windows' C runtime reads only "XXX[+-]h[YYY]" from TZ: no rules like
+    // M3.5.0, no <+0530> names. Tests of zone rules skip there.
+#ifdef _WIN32
+    static constexpr bool TakesPosixRules = false;
+#else
+    static constexpr bool TakesPosixRules = true;
+#endif
+
     explicit TimeZoneScope(const char* rule)
     {
         if (const char* old = std::getenv("TZ"))

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "DiagRecord.h"
+#include "FpsimCli.h"
 #include "P11_Vreme.h"
 #include "ProgrammingFixture.h"
 

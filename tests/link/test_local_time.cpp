@@ -33,6 +33,8 @@ const Case cases[] = {
 
 TEST(LocalTime, OffsetAndCivilTimeFollowTheZoneAcrossDayAndYearEnds)
 {
+    if (!TimeZoneScope::TakesPosixRules)
+        GTEST_SKIP() << "this C runtime takes no POSIX zone rules";
     for (const Case& k : cases) {
         const TimeZoneScope zone(k.zone);
         const std::string what = std::string(k.zone) + " @ " + std::to_string(k.utc);

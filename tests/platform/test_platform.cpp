@@ -131,6 +131,7 @@ TEST_F(SettingsFile, ServicePeopleAreStoredAndTheRestOfTheFileKept)
     EXPECT_EQ(s.technician, technician);
     EXPECT_EQ(s.firm, firm);
     EXPECT_EQ(s.defaultPort, "sim");
+#ifdef Q_OS_UNIX  // on Windows QFile::link makes a shortcut (.lnk), which no program follows
     // A link the user made to keep the file elsewhere stays a link.
     const QString target = dir.filePath("kept.ini");
     ASSERT_TRUE(QFile::rename(path, target));
@@ -139,6 +140,7 @@ TEST_F(SettingsFile, ServicePeopleAreStoredAndTheRestOfTheFileKept)
     ASSERT_EQ(SaveServicePeople("T", "F"), QString());
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(LoadAppSettings(target).technician, "T");
+#endif
 }
 
 // ---- date-time values ----
@@ -239,7 +241,12 @@ TEST(CodePages, ExceptionTextsKeepTheirLetters)
         {"system", std::make_exception_ptr(EPortError(letters.toStdString(), Exception::Text::Utf8))},
         {"standard library", std::make_exception_ptr(std::runtime_error(letters.toLocal8Bit().toStdString()))},
     };
+    // A system whose own encoding has no such letters (Windows in a Western
+    // code page) cannot hand them over in the standard library's messages.
+    const bool systemHasThem = QString::fromLocal8Bit(letters.toLocal8Bit()) == letters;
     for (const auto& c : cases) {
+        if (!systemHasThem && std::string(c.name) == "standard library")
+            continue;
         try {
             std::rethrow_exception(c.error);
         } catch (const std::exception& e) {

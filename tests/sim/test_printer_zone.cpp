@@ -8,6 +8,8 @@ using namespace fpsim;
 
 TEST(PrinterClockZone, NewPrinterShowsLocalTimeEastAndWestOfGreenwich)
 {
+    if (!TimeZoneScope::TakesPosixRules)
+        GTEST_SKIP() << "this C runtime takes no POSIX zone rules";
     struct Case { const char* zone; const char* shown; } cases[] = {
         // 2024-12-31 20:00:00 UTC
         {"<+0530>-5:30", "01-01-25 01:30:00"},

@@ -15,6 +15,7 @@
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
 #include "ScriptedPort.h"
+#include "WireFrame.h"
 
 namespace {
 
@@ -132,14 +133,15 @@ TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
                 break;
             in.insert(in.end(), buf, buf + n);
             // Every whole frame is answered, as a printer would.
-            while (in.size() >= 2 && in[0] == 0x01 && in.size() >= std::size_t(in[1] - 0x24 + 10)) {
-                const std::size_t size = in[1] - 0x24 + 10;
+            while (in.size() >= 2 && in[0] == WireFrame::SOH &&
+                   in.size() >= std::size_t(WireFrame::RequestSize(in[1]))) {
+                const std::size_t size = WireFrame::RequestSize(in[1]);
                 frames.emplace_back(in.begin(), in.begin() + size);
                 auto reply = ReplyFrame(in[2], in[3], "05-03-15 14:07:09");
                 (void)!write(pty.master, reply.data(), reply.size());
                 in.erase(in.begin(), in.begin() + size);
             }
-            while (!in.empty() && in[0] != 0x01)
+            while (!in.empty() && in[0] != WireFrame::SOH)
                 in.erase(in.begin());
         }
     });

@@ -19,6 +19,12 @@ namespace Profile {
 
 namespace {
 
+// "Komanda 83": the start of a failure message.
+QString Title(int command)
+{
+    return QLatin1String(CommandTitle(command));
+}
+
 QString CommandFailure(FPCommand00& cmd, const QString& what)
 {
     return what + QStringLiteral(": ") + FromAnsi(cmd.GetErrorText());
@@ -80,7 +86,7 @@ bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error)
     for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
         cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
         if (cmd.GetError() != 0) {
-            error = CommandFailure(cmd, QStringLiteral("Komanda 43, linija %1").arg(i + 1));
+            error = CommandFailure(cmd, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             return false;
         }
         const AnsiString bytes = cmd.GetReply();
@@ -91,13 +97,13 @@ bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error)
     Taxes taxes;
     cmd.Execute(Cmd::TaxGroups, "");
     if (cmd.GetError() != 0) {
-        error = CommandFailure(cmd, QStringLiteral("Komanda 83"));
+        error = CommandFailure(cmd, Title(Cmd::TaxGroups));
         return false;
     }
     taxes.mask = cmd.GetField(1);
     cmd.Execute(Cmd::TaxRates, "");
     if (cmd.GetError() != 0) {
-        error = CommandFailure(cmd, QStringLiteral("Komanda 97"));
+        error = CommandFailure(cmd, Title(Cmd::TaxRates));
         return false;
     }
     for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
@@ -182,7 +188,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
                 return false;
             cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
             if (cmd.GetError() != 0)
-                return failed(QStringLiteral("Komanda 43, linija %1").arg(i + 1));
+                return failed(Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(i)];
             const AnsiString have = cmd.GetReply();
             const AnsiString bytes = SettingsData::EncodeHeaderLine(want.text, want.codePage);
@@ -201,7 +207,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
             return false;
         cmd.Execute(Cmd::TaxGroups, "");
         if (cmd.GetError() != 0)
-            return failed(QStringLiteral("Komanda 83"));
+            return failed(Title(Cmd::TaxGroups));
         plan.printerMask = cmd.GetField(1);
     }
     if (profile.taxes) {
@@ -209,7 +215,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
             return false;
         cmd.Execute(Cmd::TaxRates, "");
         if (cmd.GetError() != 0)
-            return failed(QStringLiteral("Komanda 97"));
+            return failed(Title(Cmd::TaxRates));
         for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
             plan.printerRates[i] = cmd.GetField(i);
         const Taxes& t = *profile.taxes;
@@ -242,7 +248,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
                 return false;
             cmd.Execute(Cmd::Articles, "R" + std::to_string(a.plu));
             if (cmd.GetError() != 0)
-                return failed(QStringLiteral("Komanda 107, PLU %1").arg(a.plu));
+                return failed(Title(Cmd::Articles) + QStringLiteral(", PLU %1").arg(a.plu));
             if (AnsiString(cmd.GetReply()) != "N")
                 plan.existing.push_back(a.plu);
         }

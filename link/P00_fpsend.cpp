@@ -195,12 +195,12 @@ void FPSend(FPCommand00& c)
     const int len = WireFrame::RequestLen(n);
     c.Len = static_cast<std::uint8_t>(len);
     if (len > WireFrame::MaxRequestLen) {
-        c.Error = 2;
+        c.Error = LinkError::TooMuchData;
         return;
     }
 
     c.Bcc = WireFrame::RequestSum(FPSeq, c.Cmd, c.Data, n);
-    c.Error = 0;
+    c.Error = LinkError::None;
     int naks = 0;
 
     SerialPort& port = *FPPort;
@@ -208,7 +208,7 @@ void FPSend(FPCommand00& c)
     for (int attempt = 0; attempt < FPMaxAttempts; ++attempt) {
         // A stop asked for while a silent attempt waited sends no copy.
         if (attempt > 0 && FPStopSource && FPStopSource->StopRequested()) {
-            c.Error = StoppedCode;
+            c.Error = LinkError::Stopped;
             return;
         }
         port.ClearBuffer(true, true);
@@ -222,7 +222,7 @@ void FPSend(FPCommand00& c)
         if (trace)
             trace->Sent(c, FPFrame, frameSize, attempt + 1, written);
         if (!written) {
-            c.Error = 3;
+            c.Error = LinkError::NoAnswer;
             continue;
         }
 
@@ -231,16 +231,16 @@ void FPSend(FPCommand00& c)
             trace->Received(&NAK, w == Wait::Nak ? 1 : 0,
                             w == Wait::Nak ? FrameTrace::Note::Nak : FrameTrace::Note::Silent);
         if (w == Wait::Stopped) {
-            c.Error = StoppedCode;
+            c.Error = LinkError::Stopped;
             return;
         }
         if (w == Wait::Silent) {
-            c.Error = 3;
+            c.Error = LinkError::NoAnswer;
             continue;
         }
         if (w == Wait::Nak) {
             if (++naks > FPMaxNaks) {
-                c.Error = 4;
+                c.Error = LinkError::Refused;
                 return;
             }
             continue;
@@ -250,14 +250,14 @@ void FPSend(FPCommand00& c)
         if (!ReadLengthByte(port, rlen)) {
             if (trace)
                 trace->Received(&SOH, 1, FrameTrace::Note::NoLength);
-            c.Error = 5;
+            c.Error = LinkError::NoLength;
             continue;
         }
         c.Len = rlen;
         if (rlen < WireFrame::MinLen) {
             if (trace)
                 trace->Reply(rlen, FPFrame, 0, FrameTrace::Note::BadLength);
-            c.Error = 6;
+            c.Error = LinkError::BadLength;
             return;
         }
 
@@ -265,14 +265,14 @@ void FPSend(FPCommand00& c)
         if (!ReadBody(port, WireFrame::ReplyBodySize(rlen), got)) {
             if (trace)
                 trace->Reply(rlen, FPFrame, got, FrameTrace::Note::CutOff);
-            c.Error = 7;
+            c.Error = LinkError::CutOff;
             continue;
         }
         if (!TakeReply(c, rlen, trace))
             continue;
-        c.Error = 0;
+        c.Error = LinkError::None;
         return;
     }
-    if (c.Error == 0)
-        c.Error = 8;
+    if (c.Error == LinkError::None)
+        c.Error = LinkError::Inconsistent;
 }

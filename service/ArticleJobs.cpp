@@ -68,7 +68,7 @@ char ReadTaxLetter(FPCommand00& cmd, const char* failure)
 {
     cmd.Execute(Cmd::TaxGroups, "");
     if (cmd.GetError() != 0)
-        throw Exception(failure ? AnsiString(failure) : "Komanda 83\n" + AnsiString(cmd.GetErrorText()));
+        throw Exception(failure ? AnsiString(failure) : AnsiString(CommandTitle(Cmd::TaxGroups)) + "\n" + cmd.GetErrorText());
     const int letter = TaxLetter(cmd.GetField(1));
     if (letter < 0)
         throw Exception(MsgNoTaxGroup);

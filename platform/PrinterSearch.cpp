@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Codepage.h"
+#include "FPModels.h"
 #include "PortDiagnosis.h"
 #include "Protocol.h"
 #include "QtSerialPort.h"
@@ -34,17 +35,6 @@ constexpr int ReplyMs = 400;
 constexpr unsigned char ProbeSeq = 0x7F;
 
 const char* const ProbeData = "1";
-
-struct ModelLetters {
-    char bytes[3];
-    const char* model;
-};
-// The IBFM's first two bytes (Cyrillic, code page 1251) name the model.
-const ModelLetters modelLetters[] = {
-    {"\xC0\xC3", "FP-550 (AG)"},   // АГ
-    {"\xD1\xA3", "FP-550+ (SJ)"},  // СЈ
-    {"\xD1\xC3", "FP-600 (SG)"},   // СГ
-};
 
 enum class Scan { Frame, Incomplete, None };
 
@@ -198,9 +188,11 @@ private:
 
 QString ModelFromIbfm(const QByteArray& ibfm)
 {
-    for (const ModelLetters& m : modelLetters)
-        if (ibfm.startsWith(QByteArray(m.bytes, 2)))
-            return QString::fromLatin1(m.model);
+    // The IBFM's first two bytes (Cyrillic, code page 1251) name the model;
+    // only the models this tool fiscalizes are named.
+    for (const FPModelInfo& m : FPModels)
+        if (Fiscalizes(m) && m.ibfmLetters && ibfm.startsWith(QByteArray(m.ibfmLetters, 2)))
+            return QString::fromLatin1(m.listText);
     return {};
 }
 

@@ -38,6 +38,17 @@ int EncodeRequest(unsigned char* out, int seq, int cmd, const char* data, int n)
     return n + 10;
 }
 
+bool ParseRequest(const unsigned char* frame, int size, Request& out)
+{
+    if (size < RequestSize(RequestLen(0)) || frame[0] != SOH || RequestSize(frame[1]) != size)
+        return false;
+    out.seq = frame[2];
+    out.cmd = frame[3];
+    out.data = frame + 4;
+    out.dataLen = size - 10;
+    return true;
+}
+
 Check CheckReplyBody(int len, const unsigned char* b, int seq, int cmd, Reply& out)
 {
     out.seq = b[0];

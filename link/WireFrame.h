@@ -37,6 +37,18 @@ int RequestSum(int seq, int cmd, const char* data, int n);
 // Writes the request frame (n + 10 bytes, no NUL) to out; returns its size.
 int EncodeRequest(unsigned char* out, int seq, int cmd, const char* data, int n);
 
+// A request frame's parts, pointing into the frame.
+struct Request {
+    int seq = 0;
+    int cmd = 0;
+    const unsigned char* data = nullptr;
+    int dataLen = 0;
+};
+
+// Reads a whole request frame of size bytes (the printer's side, for the
+// test doubles); false when its start or length byte does not fit its size.
+bool ParseRequest(const unsigned char* frame, int size, Request& out);
+
 // What a reply frame carries, pointing into the checked bytes.
 struct Reply {
     int seq = 0;

@@ -20,6 +20,12 @@ Bytes Encode(int seq, int cmd, const std::string& data)
     return Bytes(out, out + size);
 }
 
+Bytes Changed(Bytes f, std::size_t at, std::uint8_t value)
+{
+    f[at] = value;
+    return f;
+}
+
 struct RequestCase {
     const char* name;
     int seq;
@@ -35,6 +41,23 @@ TEST_P(Requests, EncodeToTheFrameLayout)
     const RequestCase& k = GetParam();
     EXPECT_EQ(Encode(k.seq, k.cmd, k.data), k.frame);
     EXPECT_EQ(WireFrame::RequestSize(k.frame[1]), static_cast<int>(k.frame.size()));
+    WireFrame::Request r;
+    ASSERT_TRUE(WireFrame::ParseRequest(k.frame.data(), static_cast<int>(k.frame.size()), r));
+    EXPECT_EQ(r.seq, k.seq);
+    EXPECT_EQ(r.cmd, k.cmd);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data), r.dataLen), k.data);
+}
+
+TEST(WireFrame, ParseRequestRefusesWhatIsNotOneWholeFrame)
+{
+    const Bytes f = Encode(0x20, 90, "1");
+    WireFrame::Request r;
+    EXPECT_FALSE(WireFrame::ParseRequest(f.data(), static_cast<int>(f.size()) - 1, r));  // cut short
+    const Bytes longer = Changed(f, 1, 0x26);
+    EXPECT_FALSE(WireFrame::ParseRequest(longer.data(), static_cast<int>(longer.size()), r));
+    const Bytes noStart = Changed(f, 0, 0x02);
+    EXPECT_FALSE(WireFrame::ParseRequest(noStart.data(), static_cast<int>(noStart.size()), r));
+    EXPECT_FALSE(WireFrame::ParseRequest(f.data(), 9, r));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,12 +94,6 @@ TEST(WireFrame, ChecksumReadsLowNibblesOnly)
 
 // Reply frames are built by the test's own ReplyFrame, not by the codec.
 const Bytes good = ReplyFrame(0x20, 62, "a,b", {0x80, 0x80, 0x88, 0x80, 0xA4, 0xBF});
-
-Bytes Changed(Bytes f, std::size_t at, std::uint8_t value)
-{
-    f[at] = value;
-    return f;
-}
 
 struct ReplyCase {
     const char* name;

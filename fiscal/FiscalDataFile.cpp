@@ -25,7 +25,7 @@ FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
     // Each command through the command layer: a refusal raises with its
     // title and the printer's text, a lost link also ends the run.
     auto run = [&fp](int command, const char* data) {
-        fp.RunCommand(command, data, "Komanda " + std::to_string(command));
+        fp.RunCommand(command, data, CommandTitle(command));
     };
     auto field = [&cmd](int i) { return FileLineValue(cmd.GetField(i)); };
 
@@ -42,7 +42,7 @@ FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
     fp.ReadDateTime();
     const TDateTime now = PrinterClockToDateTime(cmd.GetReply());
     if (now == 0)
-        throw Exception("Komanda 62\nStampac je vratio neispravan datum i vreme.");
+        throw Exception(AnsiString(CommandTitle(Cmd::ReadDateTime)) + "\nStampac je vratio neispravan datum i vreme.");
     lines.push_back("Datum\t" + ToAnsi(FromTDateTime(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 
     fp.ReadTaxGroups();

@@ -1,6 +1,6 @@
 #pragma once
-// What the fiscal windows do differently per printer model: one row per
-// FPType, in the order of the model list.
+// What the fiscal windows do differently per printer model, read from the
+// model table (FPModels.h).
 #include "AnsiString.h"
 
 struct FiscalModelRow {
@@ -12,7 +12,7 @@ struct FiscalModelRow {
 };
 
 // The row of an FPType; an index outside the table is treated as OTHER.
-const FiscalModelRow& FiscalModelOf(int fpType);
+FiscalModelRow FiscalModelOf(int fpType);
 
 // Whether the IBFM begins with the model letters of a printer this tool
 // fiscalizes (any of them, whatever model was chosen), letter case ignored.

@@ -153,8 +153,8 @@ void TFormZaglavlja::ReadLines()
         }
     }
     if (!failed.isEmpty())
-        AppDialogs().Error(QStringLiteral("Komanda 43\nFP nije procitao linije: %1 (od 10)!\n\n")
-                               .arg(failed.join(QStringLiteral(", "))) +
+        AppDialogs().Error(QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
+                               .arg(QLatin1String(CommandTitle(Cmd::HeaderLines)), failed.join(QStringLiteral(", "))) +
                            firstError);
 }
 

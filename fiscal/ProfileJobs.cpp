@@ -19,6 +19,12 @@ namespace Profile {
 
 namespace {
 
+// "Komanda 83": the start of a failure message.
+QString Title(int command)
+{
+    return QLatin1String(CommandTitle(command));
+}
+
 QString CommandFailure(FPCommand00& cmd, const QString& what)
 {
     return what + QStringLiteral(": ") + FromAnsi(cmd.GetErrorText());
@@ -80,7 +86,7 @@ bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error)
     for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
         cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
         if (cmd.GetError() != 0) {
-            error = CommandFailure(cmd, QStringLiteral("Komanda 43, linija %1").arg(i + 1));
+            error = CommandFailure(cmd, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             return false;
         }
         const AnsiString bytes = cmd.GetReply();
@@ -91,13 +97,13 @@ bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error)
     Taxes taxes;
     cmd.Execute(Cmd::TaxGroups, "");
     if (cmd.GetError() != 0) {
-        error = CommandFailure(cmd, QStringLiteral("Komanda 83"));
+        error = CommandFailure(cmd, Title(Cmd::TaxGroups));
         return false;
     }
     taxes.mask = cmd.GetField(1);
     cmd.Execute(Cmd::TaxRates, "");
     if (cmd.GetError() != 0) {
-        error = CommandFailure(cmd, QStringLiteral("Komanda 97"));
+        error = CommandFailure(cmd, Title(Cmd::TaxRates));
         return false;
     }
     for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
@@ -182,7 +188,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
                 return false;
             cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
             if (cmd.GetError() != 0)
-                return failed(QStringLiteral("Komanda 43, linija %1").arg(i + 1));
+                return failed(Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(i)];
             const AnsiString have = cmd.GetReply();
             const AnsiString bytes = SettingsData::EncodeHeaderLine(want.text, want.codePage);
@@ -201,7 +207,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
             return false;
         cmd.Execute(Cmd::TaxGroups, "");
         if (cmd.GetError() != 0)
-            return failed(QStringLiteral("Komanda 83"));
+            return failed(Title(Cmd::TaxGroups));
         plan.printerMask = cmd.GetField(1);
     }
     if (profile.taxes) {
@@ -209,7 +215,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
             return false;
         cmd.Execute(Cmd::TaxRates, "");
         if (cmd.GetError() != 0)
-            return failed(QStringLiteral("Komanda 97"));
+            return failed(Title(Cmd::TaxRates));
         for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
             plan.printerRates[i] = cmd.GetField(i);
         const Taxes& t = *profile.taxes;
@@ -242,7 +248,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
                 return false;
             cmd.Execute(Cmd::Articles, "R" + std::to_string(a.plu));
             if (cmd.GetError() != 0)
-                return failed(QStringLiteral("Komanda 107, PLU %1").arg(a.plu));
+                return failed(Title(Cmd::Articles) + QStringLiteral(", PLU %1").arg(a.plu));
             if (AnsiString(cmd.GetReply()) != "N")
                 plan.existing.push_back(a.plu);
         }
@@ -294,123 +300,183 @@ void RecordApply(const QString& fileName, const ApplyReport& report)
                 VisitDetail(lines.join(QLatin1Char(' '))));
 }
 
+namespace {
+
+// The apply's steps over one shared state: the progress so far, the items
+// not yet tried, and the report. A step returns false when the job ends;
+// the report then says why.
+class Applier {
+public:
+    Applier(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample, JobProgress& progress)
+        : fp_(fp), cmd_(fp.FPCmd), profile_(profile), plan_(plan), printSample_(printSample), progress_(progress),
+          articles_(static_cast<int>(profile.articles.size())), logoSteps_(plan.logo ? LogoHeight + 1 : 0),
+          total_(plan.Changes() - (plan.logo ? 1 : 0) + logoSteps_ + articles_),
+          remaining_(plan.Changes() + articles_)
+    {
+        report_.skipped = static_cast<int>(std::count_if(plan.lines.begin(), plan.lines.end(),
+                                                         [](const Plan::Line& l) { return !l.differs; })) +
+                          (profile.taxes && !plan.taxesDiffer ? 1 : 0);
+    }
+
+    ApplyReport Run()
+    {
+        if (WriteTaxes() && WriteLines() && WriteLogo() && WriteArticles())
+            progress_.Report(total_, total_, "Upis");
+        return report_;
+    }
+
+private:
+    void Refuse(const QString& item, const AnsiString& text)
+    {
+        report_.refused << item;
+        if (report_.firstError.isEmpty())
+            report_.firstError = FromAnsi(text);
+    }
+
+    // A stop or a lost printer leaves every item not yet tried unwritten.
+    bool End(bool lost)
+    {
+        report_.linkLost = lost;
+        report_.stopped = !lost;
+        report_.notReached = remaining_;
+        return false;
+    }
+
+    // One direct write as the windows send it; false when the job must end.
+    bool Write(int command, const AnsiString& data, const QString& item)
+    {
+        if (!progress_.Step(step_++, total_, "Upis"))
+            return false;
+        cmd_.Execute(command, data);
+        if (IsStopped(cmd_.GetError())) {
+            report_.mayStillRun = true;
+            return false;
+        }
+        --remaining_;
+        if (IsLinkLost(cmd_.GetError())) {
+            Refuse(item, cmd_.GetErrorText());
+            return false;
+        }
+        if (cmd_.GetError() != 0)
+            Refuse(item, cmd_.GetErrorText());
+        else
+            report_.written << item;
+        return true;
+    }
+
+    bool WriteTaxes()
+    {
+        if (plan_.taxesDiffer && !Write(Cmd::TaxGroups, plan_.taxWrite, QStringLiteral("poreske grupe i stope")))
+            return End(IsLinkLost(cmd_.GetError()));
+        return true;
+    }
+
+    bool WriteLines()
+    {
+        bool lineWritten = false;
+        for (const Plan::Line& l : plan_.lines) {
+            if (!l.differs)
+                continue;
+            if (!Write(Cmd::HeaderLines, l.write, LineName(l.index)))
+                return End(IsLinkLost(cmd_.GetError()));
+            lineWritten = true;
+        }
+        if (lineWritten && printSample_) {
+            try {
+                cmd_.Execute(Cmd::CommitSettings, "");
+            } catch (const std::exception&) {
+                // The sample print is a courtesy; the lines are written already.
+            }
+        }
+        return true;
+    }
+
+    bool WriteLogo()
+    {
+        if (!plan_.logo)
+            return true;
+        PartProgress part(progress_, step_, total_);
+        const LogoUploadResult logo = UploadLogo(cmd_, part, profile_.logo->rows, printSample_);
+        step_ += logoSteps_;
+        if (logo.stopped) {
+            report_.mayStillRun = IsStopped(cmd_.GetError());
+            if (logo.rowsSent > 0)
+                report_.refused << QStringLiteral(
+                                       "logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
+                                       .arg(logo.rowsSent)
+                                       .arg(LogoHeight);
+            return End(false);
+        }
+        --remaining_;
+        if (logo.Succeeded()) {
+            report_.written << QStringLiteral("logo");
+            return true;
+        }
+        Refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
+                                                    "kakva je bila)")
+                                         .arg(logo.rowsFailed)
+                                         .arg(LogoHeight)
+                                   : QStringLiteral("logo (FP nije ukljucio stampu logo-a)"),
+               logo.firstError);
+        return logo.linkLost ? End(true) : true;
+    }
+
+    bool WriteArticles()
+    {
+        for (const Article& a : profile_.articles) {
+            if (!progress_.Step(step_++, total_, "Artikal"))
+                return End(false);
+            if (!WriteArticle(a))
+                return false;
+        }
+        return true;
+    }
+
+    bool WriteArticle(const Article& a)
+    {
+        try {
+            fp_.ProgramArticle(
+                ArticleData::Program(static_cast<char>(ArticleData::TaxByte(a.group)), a.plu, a.price, a.name));
+            --remaining_;
+            report_.articlePlus.push_back(a.plu);
+            ++report_.articlesWritten;
+        } catch (const EPortError&) {
+            throw;
+        } catch (const Exception&) {
+            if (IsStopped(cmd_.GetError())) {
+                report_.mayStillRun = true;
+                return End(false);
+            }
+            --remaining_;
+            Refuse(QStringLiteral("artikal PLU %1").arg(a.plu), cmd_.GetErrorText());
+            // A printer that is gone (or the end of the run) ends the apply.
+            if (fp_.IsLinkError() || fp_.EndRequested())
+                return End(true);
+        }
+        return true;
+    }
+
+    CommandLayer& fp_;
+    FPCommand00& cmd_;
+    const ShopProfile& profile_;
+    const Plan& plan_;
+    const bool printSample_;
+    JobProgress& progress_;
+    const int articles_;
+    const int logoSteps_;
+    const int total_;
+    int step_ = 0;
+    int remaining_;  // items not yet tried
+    ApplyReport report_;
+};
+
+}  // namespace
+
 ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
                          JobProgress& progress)
 {
     const ExchangeStopScope stopScope(progress);
-    FPCommand00& cmd = fp.FPCmd;
-    ApplyReport report;
-    report.skipped = static_cast<int>(std::count_if(plan.lines.begin(), plan.lines.end(),
-                                                    [](const Plan::Line& l) { return !l.differs; })) +
-                     (profile.taxes && !plan.taxesDiffer ? 1 : 0);
-    const int logoSteps = plan.logo ? LogoHeight + 1 : 0;
-    const int articles = static_cast<int>(profile.articles.size());
-    const int total = plan.Changes() - (plan.logo ? 1 : 0) + logoSteps + articles;
-    int step = 0;
-    int remaining = plan.Changes() + articles;  // items not yet tried
-    auto refuse = [&](const QString& item, const AnsiString& text) {
-        report.refused << item;
-        if (report.firstError.isEmpty())
-            report.firstError = FromAnsi(text);
-    };
-    // A stop or a lost printer leaves every item not yet tried unwritten.
-    auto end = [&](bool lost) {
-        report.linkLost = lost;
-        report.stopped = !lost;
-        report.notReached = remaining;
-        return report;
-    };
-    // One direct write as the windows send it; false when the job must end.
-    auto write = [&](int command, const AnsiString& data, const QString& item) {
-        if (!progress.Step(step++, total, "Upis"))
-            return false;
-        cmd.Execute(command, data);
-        if (IsStopped(cmd.GetError())) {
-            report.mayStillRun = true;
-            return false;
-        }
-        --remaining;
-        if (IsLinkLost(cmd.GetError())) {
-            refuse(item, cmd.GetErrorText());
-            return false;
-        }
-        if (cmd.GetError() != 0)
-            refuse(item, cmd.GetErrorText());
-        else
-            report.written << item;
-        return true;
-    };
-
-    if (plan.taxesDiffer && !write(Cmd::TaxGroups, plan.taxWrite, QStringLiteral("poreske grupe i stope")))
-        return end(IsLinkLost(cmd.GetError()));
-    bool lineWritten = false;
-    for (const Plan::Line& l : plan.lines) {
-        if (!l.differs)
-            continue;
-        if (!write(Cmd::HeaderLines, l.write, LineName(l.index)))
-            return end(IsLinkLost(cmd.GetError()));
-        lineWritten = true;
-    }
-    if (lineWritten && printSample) {
-        try {
-            cmd.Execute(Cmd::CommitSettings, "");
-        } catch (const std::exception&) {
-            // The sample print is a courtesy; the lines are written already.
-        }
-    }
-    if (plan.logo) {
-        PartProgress part(progress, step, total);
-        const LogoUploadResult logo = UploadLogo(cmd, part, profile.logo->rows, printSample);
-        step += logoSteps;
-        if (logo.stopped) {
-            report.mayStillRun = IsStopped(cmd.GetError());
-            if (logo.rowsSent > 0)
-                report.refused << QStringLiteral(
-                                      "logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
-                                      .arg(logo.rowsSent)
-                                      .arg(LogoHeight);
-            return end(false);
-        }
-        --remaining;
-        if (logo.Succeeded()) {
-            report.written << QStringLiteral("logo");
-        } else {
-            refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
-                                                        "kakva je bila)")
-                                             .arg(logo.rowsFailed)
-                                             .arg(LogoHeight)
-                                       : QStringLiteral("logo (FP nije ukljucio stampu logo-a)"),
-                   logo.firstError);
-            if (logo.linkLost)
-                return end(true);
-        }
-    }
-    for (const Article& a : profile.articles) {
-        if (!progress.Step(step++, total, "Artikal"))
-            return end(false);
-        const QString item = QStringLiteral("artikal PLU %1").arg(a.plu);
-        try {
-            fp.ProgramArticle(
-                ArticleData::Program(static_cast<char>(ArticleData::TaxByte(a.group)), a.plu, a.price, a.name));
-            --remaining;
-            report.articlePlus.push_back(a.plu);
-            ++report.articlesWritten;
-        } catch (const EPortError&) {
-            throw;
-        } catch (const Exception&) {
-            if (IsStopped(cmd.GetError())) {
-                report.mayStillRun = true;
-                return end(false);
-            }
-            --remaining;
-            refuse(item, cmd.GetErrorText());
-            // A printer that is gone (or the end of the run) ends the apply.
-            if (fp.IsLinkError() || fp.EndRequested())
-                return end(true);
-        }
-    }
-    progress.Report(total, total, "Upis");
-    return report;
+    return Applier(fp, profile, plan, printSample, progress).Run();
 }
 
 }  // namespace Profile

@@ -1,12 +1,8 @@
 #include "ProgramModels.h"
 
-#include <iterator>
-
 #include "MainTivalo.h"
 
-const ProgramModelRow& ProgramModel()
+const FPModelInfo& ProgramModel()
 {
-    constexpr int count = static_cast<int>(std::size(ProgramModels));
-    const int type = ChosenModelType();
-    return ProgramModels[type >= 0 && type < count ? type : count - 1];
+    return FPModelOf(ChosenModelType());
 }

@@ -61,7 +61,7 @@ QString TaxGroupRows::Read(FPCommand00& cmd)
     };
 
     cmd.Execute(Cmd::TaxGroups, "");
-    maskUnread_ = failed("Komanda 83");
+    maskUnread_ = failed(CommandTitle(Cmd::TaxGroups));
     const AnsiString mask = cmd.GetField(1);
     for (int i = 0; i < TaxGroupCount; ++i) {
         QCheckBox* box = CheckBoxMask[i];
@@ -74,7 +74,7 @@ QString TaxGroupRows::Read(FPCommand00& cmd)
     }
 
     cmd.Execute(Cmd::TaxRates, "");
-    ratesUnread_ = failed("Komanda 97");
+    ratesUnread_ = failed(CommandTitle(Cmd::TaxRates));
     for (int i = 0; i < TaxGroupCount; ++i) {
         LEditProc[i]->setText(ratesUnread_ ? QString() : FromAnsi(cmd.GetField(i)));
         LEditProc[i]->setPlaceholderText(ratesUnread_ ? QStringLiteral("nije procitano") : QString());

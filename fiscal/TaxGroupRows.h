@@ -30,7 +30,7 @@ struct TaxGroupRows {
     // Reads the enable mask (command 83, field 1) and the rates (command 97,
     // fields 0..8) directly. What a failed read leaves is shown as unread:
     // the boxes half-ticked, the rates empty with "nije procitano" in them.
-    // Returns the message of the first failure ("Komanda 83" and the error
+    // Returns the message of the first failure (the command's title and the error
     // text), empty when both reads succeeded.
     QString Read(FPCommand00& cmd);
 

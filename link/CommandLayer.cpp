@@ -219,19 +219,20 @@ double CommandLayer::GetPrinterDateTime()
 int CommandLayer::GetReceiptState()
 {
     if (!Reads([this] { ReadReceiptStatus(); }))
-        return 0;
+        return ReceiptState::Unread;
     ReceiptCount = LeadingInt(FPCmd.GetField(1));
     ReceiptAmount1 = CurrencyPercent(StrToCurrency(FPCmd.GetField(2)));
     ReceiptAmount2 = CurrencyPercent(StrToCurrency(FPCmd.GetField(3)));
     switch (LeadingInt(FPCmd.GetField(0))) {
     case 0:
-        return ReceiptCount == 0 && ReceiptAmount1 == 0 && ReceiptAmount2 == 0 ? 1 : 2;
+        return ReceiptCount == 0 && ReceiptAmount1 == 0 && ReceiptAmount2 == 0 ? ReceiptState::Clear
+                                                                                : ReceiptState::NotClear;
     case 1:
         if (!Reads([this] { ReadReceiptInfo(); }))
-            return 0;
-        return LeadingInt(FPCmd.GetField(0)) == 1 ? 3 : 4;
+            return ReceiptState::Unread;
+        return LeadingInt(FPCmd.GetField(0)) == 1 ? ReceiptState::FiscalOpen : ReceiptState::FiscalOpenOther;
     default:
-        return 0;
+        return ReceiptState::Unread;
     }
 }
 
@@ -243,5 +244,5 @@ bool CommandLayer::IsDisplayConnected()
         // Not reported: after a failed exchange every flag is clear, so the
         // display counts as connected.
     }
-    return FPCmd.GetStatusBit(0, 3) == 0;
+    return !FPCmd.Has(Flag::DisplayNotConnected);
 }

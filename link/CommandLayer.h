@@ -124,8 +124,8 @@ public:
     AnsiString GetTaxGroups();
     int GetArticleCount();
     double GetPrinterDateTime();  // days since 30 December 1899; 0 when unread
-    int GetReceiptState();
-    bool IsReceiptClear() { return GetReceiptState() == 1; }
+    int GetReceiptState();  // a ReceiptState
+    bool IsReceiptClear() { return GetReceiptState() == ReceiptState::Clear; }
     bool IsDisplayConnected();
 
 private:

@@ -31,7 +31,7 @@ public:
 // The progress of the long job that is running, if any. An exchange that
 // only waits (a silent printer, busy bytes) asks it between two reads, so a
 // stop request ends even a long wait within a fraction of a second; the
-// exchange then ends with StoppedCode (Protocol.h). Null: nobody to ask.
+// exchange then ends with LinkError::Stopped (Protocol.h). Null: nobody to ask.
 extern JobProgress* FPStopSource;
 
 // Makes progress the one the exchange asks for as long as the job runs.

@@ -33,22 +33,26 @@ std::uint32_t exchangeCount = 0;
 void FPErrorMessage(int error, int cmd, int len, char* out, int size)
 {
     switch (error) {
-    case 0: out[0] = 0; break;
-    case 1: std::snprintf(out, size, "Zadata komanda (%d) je van opsega!", cmd); break;
-    case 2: std::snprintf(out, size, "Zadato previse podataka!"); break;
-    case 3: std::snprintf(out, size, "Stampac se ne javlja - proverite stampac i kabl!"); break;
-    case 4: std::snprintf(out, size, "Stampac javlja greske u komunikaciji - proverite kabl!"); break;
-    case 5:
-    case 7: std::snprintf(out, size, "Stampac je prestao da se javlja - proverite stampac i kabl!"); break;
-    case 6: std::snprintf(out, size, "Stampac je vratio duzinu %d - van opsega!", len); break;
-    case 8: std::snprintf(out, size, "Stampac vraca nekonzistentne podatke!"); break;
-    case 9:
+    case LinkError::None: out[0] = 0; break;
+    case LinkError::CommandOutOfRange: std::snprintf(out, size, "Zadata komanda (%d) je van opsega!", cmd); break;
+    case LinkError::TooMuchData: std::snprintf(out, size, "Zadato previse podataka!"); break;
+    case LinkError::NoAnswer: std::snprintf(out, size, "Stampac se ne javlja - proverite stampac i kabl!"); break;
+    case LinkError::Refused:
+        std::snprintf(out, size, "Stampac javlja greske u komunikaciji - proverite kabl!");
+        break;
+    case LinkError::NoLength:
+    case LinkError::CutOff:
+        std::snprintf(out, size, "Stampac je prestao da se javlja - proverite stampac i kabl!");
+        break;
+    case LinkError::BadLength: std::snprintf(out, size, "Stampac je vratio duzinu %d - van opsega!", len); break;
+    case LinkError::Inconsistent: std::snprintf(out, size, "Stampac vraca nekonzistentne podatke!"); break;
+    case LinkError::Stopped:
         std::snprintf(out, size, "Prekinuto na zahtev - stampac mozda ipak izvrsi poslednju komandu!");
         break;
-    case 97: std::snprintf(out, size, "Povezite Display za kupca sa Stampacem!"); break;
-    case 98: std::snprintf(out, size, "Nema JOURNAL papira!"); break;
-    case 99: std::snprintf(out, size, "Nema BON papira!"); break;
-    case 100: std::snprintf(out, size, "Greska 100!"); break;
+    case StatusError::DisplayNotConnected: std::snprintf(out, size, "Povezite Display za kupca sa Stampacem!"); break;
+    case StatusError::NoJournalPaper: std::snprintf(out, size, "Nema JOURNAL papira!"); break;
+    case StatusError::NoReceiptPaper: std::snprintf(out, size, "Nema BON papira!"); break;
+    case StatusError::General: std::snprintf(out, size, "Greska 100!"); break;
     default: std::snprintf(out, size, "Nepoznata greska (%d)!", error); break;
     }
 }
@@ -95,11 +99,11 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
     Exchange = ++exchangeCount;
     FPSend(*this);
 
-    if (Error == 0) {
-        if (StatusBit[2][0])
-            Error = StatusBit[2][2] ? 98 : 99;
-        else if (StatusBit[0][5])
-            Error = StatusBit[0][3] ? 97 : 100;
+    if (Error == LinkError::None) {
+        if (Has(Flag::NoPaper))
+            Error = Has(Flag::NoJournalPaper) ? StatusError::NoJournalPaper : StatusError::NoReceiptPaper;
+        else if (Has(Flag::GeneralError))
+            Error = Has(Flag::DisplayNotConnected) ? StatusError::DisplayNotConnected : StatusError::General;
     }
 
     char hex[13];
@@ -113,7 +117,7 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
     std::snprintf(LogLine, sizeof LogLine, "; %s ; S=%d \"%s\"; R=%d \"%s\"; e=%d; s=%d; l=%d", hex, Cmd,
                   shownData, static_cast<unsigned>(ReplyCmd), shownReply, Error, static_cast<unsigned>(Seq),
                   static_cast<unsigned>(Len));
-    if (Error != 0 && Cmd != 39)
+    if (Error != LinkError::None && Cmd != ::Cmd::CloseNonFiscalReceipt)
         CommLog.Write(LogLine);
     return *this;
 }

@@ -41,6 +41,8 @@ public:
     {
         return (byte >= 0 && byte < 6 && bit >= 0 && bit < 6) ? StatusBit[byte][bit] : 0;
     }
+    // Whether a status flag of the last reply is set.
+    bool Has(StatusFlag f) const { return GetStatusBit(f.byte, f.bit) != 0; }
     int GetSeq() const { return Seq; }
     // The index-th comma-separated field of Reply (0..19); empty otherwise.
     const char* GetField(int index);

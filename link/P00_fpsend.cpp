@@ -7,6 +7,7 @@
 #include "Protocol.h"
 #include "P00_fpcommand.h"
 #include "SerialPort.h"
+#include "WireFrame.h"
 
 SerialPort* FPPort = nullptr;
 JobProgress* FPStopSource = nullptr;
@@ -15,26 +16,8 @@ unsigned char FPFrame[FPFrameSize];
 
 namespace {
 
-constexpr unsigned char SOH = 0x01;
-constexpr unsigned char NAK = 0x15;
-constexpr unsigned char PAD = 0x04;
-constexpr unsigned char PST = 0x05;
-constexpr unsigned char ETX = 0x03;
-// Smallest reply: LEN counts SEQ, CMD, 0x04, six status bytes and 0x05 (+0x20).
-constexpr int MinReplyLen = 0x2B;
-
-void PutBcc(unsigned char* p, int sum)
-{
-    p[0] = static_cast<unsigned char>(((sum >> 12) & 0x0F) + 0x30);
-    p[1] = static_cast<unsigned char>(((sum >> 8) & 0x0F) + 0x30);
-    p[2] = static_cast<unsigned char>(((sum >> 4) & 0x0F) + 0x30);
-    p[3] = static_cast<unsigned char>((sum & 0x0F) + 0x30);
-}
-
-int GetBcc(const unsigned char* p)
-{
-    return (p[0] & 0x0F) * 4096 + (p[1] & 0x0F) * 256 + (p[2] & 0x0F) * 16 + (p[3] & 0x0F);
-}
+using WireFrame::NAK;
+using WireFrame::SOH;
 
 enum class Wait { Soh, Nak, Silent, Stopped };
 
@@ -143,6 +126,58 @@ void DecodeStatus(FPCommand00& c, const unsigned char* status)
     }
 }
 
+// Reads the body after the length byte into FPFrame; false when it stayed
+// short of bodySize after the last allowed read.
+bool ReadBody(SerialPort& port, int bodySize, int& got)
+{
+    got = 0;
+    int calls = 0;
+    while (got < bodySize && calls < FPMaxBodyReads - 1) {
+        got += port.Read(FPFrame + got, bodySize - got);
+        ++calls;
+    }
+    if (got < bodySize) {
+        got += port.Read(FPFrame + got, bodySize - got);
+        return false;
+    }
+    return true;
+}
+
+FrameTrace::Note NoteOf(WireFrame::Check check)
+{
+    using C = WireFrame::Check;
+    switch (check) {
+    case C::Good: return FrameTrace::Note::Reply;
+    case C::BadSeq: return FrameTrace::Note::BadSeq;
+    case C::BadCmd: return FrameTrace::Note::BadCmd;
+    case C::BadFrame: return FrameTrace::Note::BadFrame;
+    case C::BadChecksum: break;
+    }
+    return FrameTrace::Note::BadChecksum;
+}
+
+// Checks the body in FPFrame; the record takes what the checks read, as far
+// as they got. True for a good reply, whose data and status are then taken over.
+bool TakeReply(FPCommand00& c, int rlen, FrameTrace* trace)
+{
+    using C = WireFrame::Check;
+    WireFrame::Reply r;
+    const C check = WireFrame::CheckReplyBody(rlen, FPFrame, FPSeq, c.Cmd, r);
+    c.Seq = static_cast<std::uint8_t>(r.seq);
+    if (check != C::BadSeq)
+        c.ReplyCmd = static_cast<std::uint8_t>(r.cmd);
+    if (check == C::BadChecksum || check == C::Good)
+        c.Bcc = r.bcc;
+    if (trace)
+        trace->Reply(static_cast<unsigned char>(rlen), FPFrame, WireFrame::ReplyBodySize(rlen), NoteOf(check));
+    if (check != C::Good)
+        return false;
+    std::memcpy(c.Reply, r.data, r.dataLen);
+    c.Reply[r.dataLen] = 0;
+    DecodeStatus(c, r.status);
+    return true;
+}
+
 }  // namespace
 
 void FPSend(FPCommand00& c)
@@ -157,49 +192,37 @@ void FPSend(FPCommand00& c)
     c.Seq = static_cast<std::uint8_t>(FPSeq);
 
     const int n = static_cast<int>(strnlen(c.Data, sizeof c.Data));
-    const int len = n + 0x24;
+    const int len = WireFrame::RequestLen(n);
     c.Len = static_cast<std::uint8_t>(len);
-    if (len > 0xF0) {
-        c.Error = 2;
+    if (len > WireFrame::MaxRequestLen) {
+        c.Error = LinkError::TooMuchData;
         return;
     }
 
-    int sum = len + FPSeq + c.Cmd + PST;
-    for (int i = 0; i < n; ++i)
-        sum += static_cast<unsigned char>(c.Data[i]);
-    c.Bcc = sum;
-    c.Error = 0;
+    c.Bcc = WireFrame::RequestSum(FPSeq, c.Cmd, c.Data, n);
+    c.Error = LinkError::None;
     int naks = 0;
 
     SerialPort& port = *FPPort;
-    const int frameSize = n + 10;
 
     for (int attempt = 0; attempt < FPMaxAttempts; ++attempt) {
         // A stop asked for while a silent attempt waited sends no copy.
         if (attempt > 0 && FPStopSource && FPStopSource->StopRequested()) {
-            c.Error = StoppedCode;
+            c.Error = LinkError::Stopped;
             return;
         }
         port.ClearBuffer(true, true);
 
         // The frame is rebuilt every attempt: the reply of the previous one
         // was read into the same buffer.
-        unsigned char* f = FPFrame;
-        f[0] = SOH;
-        f[1] = static_cast<unsigned char>(len);
-        f[2] = static_cast<unsigned char>(FPSeq);
-        f[3] = static_cast<unsigned char>(c.Cmd);
-        std::memcpy(f + 4, c.Data, n);
-        f[4 + n] = PST;
-        PutBcc(f + 5 + n, sum);
-        f[9 + n] = ETX;
-        f[10 + n] = 0;
+        const int frameSize = WireFrame::EncodeRequest(FPFrame, FPSeq, c.Cmd, c.Data, n);
+        FPFrame[frameSize] = 0;
 
-        const bool written = WriteFrame(port, f, frameSize);
+        const bool written = WriteFrame(port, FPFrame, frameSize);
         if (trace)
-            trace->Sent(c, f, frameSize, attempt + 1, written);
+            trace->Sent(c, FPFrame, frameSize, attempt + 1, written);
         if (!written) {
-            c.Error = 3;
+            c.Error = LinkError::NoAnswer;
             continue;
         }
 
@@ -208,16 +231,16 @@ void FPSend(FPCommand00& c)
             trace->Received(&NAK, w == Wait::Nak ? 1 : 0,
                             w == Wait::Nak ? FrameTrace::Note::Nak : FrameTrace::Note::Silent);
         if (w == Wait::Stopped) {
-            c.Error = StoppedCode;
+            c.Error = LinkError::Stopped;
             return;
         }
         if (w == Wait::Silent) {
-            c.Error = 3;
+            c.Error = LinkError::NoAnswer;
             continue;
         }
         if (w == Wait::Nak) {
             if (++naks > FPMaxNaks) {
-                c.Error = 4;
+                c.Error = LinkError::Refused;
                 return;
             }
             continue;
@@ -227,70 +250,29 @@ void FPSend(FPCommand00& c)
         if (!ReadLengthByte(port, rlen)) {
             if (trace)
                 trace->Received(&SOH, 1, FrameTrace::Note::NoLength);
-            c.Error = 5;
+            c.Error = LinkError::NoLength;
             continue;
         }
         c.Len = rlen;
-        if (rlen < 0x20) {
+        if (rlen < WireFrame::MinLen) {
             if (trace)
                 trace->Reply(rlen, FPFrame, 0, FrameTrace::Note::BadLength);
-            c.Error = 6;
+            c.Error = LinkError::BadLength;
             return;
         }
 
-        const int bodySize = rlen - 28;  // SEQ through the closing 0x03
         int got = 0;
-        int calls = 0;
-        while (got < bodySize && calls < FPMaxBodyReads - 1) {
-            got += port.Read(FPFrame + got, bodySize - got);
-            ++calls;
-        }
-        if (got < bodySize) {
-            got += port.Read(FPFrame + got, bodySize - got);
+        if (!ReadBody(port, WireFrame::ReplyBodySize(rlen), got)) {
             if (trace)
                 trace->Reply(rlen, FPFrame, got, FrameTrace::Note::CutOff);
-            c.Error = 7;
+            c.Error = LinkError::CutOff;
             continue;
         }
-
-        const unsigned char* b = FPFrame;
-        auto traceReply = [&](FrameTrace::Note note) {
-            if (trace)
-                trace->Reply(rlen, b, bodySize, note);
-        };
-        c.Seq = b[0];
-        if (c.Seq != FPSeq) {
-            traceReply(FrameTrace::Note::BadSeq);
+        if (!TakeReply(c, rlen, trace))
             continue;
-        }
-        c.ReplyCmd = b[1];
-        if (c.ReplyCmd != c.Cmd) {
-            traceReply(FrameTrace::Note::BadCmd);
-            continue;
-        }
-        // Too short to hold the markers and the status: a failed check, and
-        // nothing outside the received bytes is looked at.
-        if (rlen < MinReplyLen || b[rlen - 29] != ETX || b[rlen - 34] != PST || b[rlen - 41] != PAD) {
-            traceReply(FrameTrace::Note::BadFrame);
-            continue;
-        }
-        c.Bcc = GetBcc(b + rlen - 33);
-        int rsum = rlen;
-        for (int i = 0; i <= rlen - 34; ++i)
-            rsum += b[i];
-        if (c.Bcc != rsum) {
-            traceReply(FrameTrace::Note::BadChecksum);
-            continue;
-        }
-        traceReply(FrameTrace::Note::Reply);
-
-        const int dataLen = rlen - 41 - 2;
-        std::memcpy(c.Reply, b + 2, dataLen);
-        c.Reply[dataLen] = 0;
-        DecodeStatus(c, b + rlen - 40);
-        c.Error = 0;
+        c.Error = LinkError::None;
         return;
     }
-    if (c.Error == 0)
-        c.Error = 8;
+    if (c.Error == LinkError::None)
+        c.Error = LinkError::Inconsistent;
 }

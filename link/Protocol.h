@@ -1,6 +1,7 @@
 #pragma once
 // The printer protocol's words, named once: every command number the tool
-// sends and the error codes that the command layer and the jobs act on.
+// sends, the error codes that the command layer and the jobs act on, the
+// status flags the tool reads, the receipt states and the command titles.
 // A number that comes from outside (fpctl raw) goes through ExecuteStr.
 
 namespace Cmd {
@@ -47,30 +48,92 @@ enum : int {
 };
 }  // namespace Cmd
 
+// The title of a command in failure messages ("Komanda 62"); its first line.
+const char* CommandTitle(int cmd);
+
+// The outcome of one exchange (FPCommand00::Error). The codes are the
+// system's own: the texts and the log lines show them as numbers.
+namespace LinkError {
+enum : int {
+    None = 0,
+    CommandOutOfRange = 1,
+    TooMuchData = 2,       // longer than a frame carries; nothing was sent
+    NoAnswer = 3,          // silence (or noise) where the reply should start; also a short write
+    Refused = 4,           // NAK once too often
+    NoLength = 5,          // 0x01, then silence
+    BadLength = 6,         // a length byte below 0x20
+    CutOff = 7,            // the reply body stopped short
+    Inconsistent = 8,      // every attempt's reply failed its checks
+    Stopped = 9,           // the user stopped the job while the exchange waited
+};
+}  // namespace LinkError
+
+// Codes from the status flags of a good reply.
+namespace StatusError {
+enum : int {
+    DisplayNotConnected = 97,
+    NoJournalPaper = 98,
+    NoReceiptPaper = 99,
+    General = 100,
+};
+}  // namespace StatusError
+
+// A status flag: bit `bit` of status byte `byte`.
+struct StatusFlag {
+    int byte;
+    int bit;
+};
+
+// The flags the tool acts on, by meaning (captions in StatusFlags.cpp).
+namespace Flag {
+constexpr StatusFlag DisplayNotConnected{0, 3};
+constexpr StatusFlag GeneralError{0, 5};
+constexpr StatusFlag NoPaper{2, 0};
+constexpr StatusFlag NoJournalPaper{2, 2};  // with NoPaper: the journal roll
+constexpr StatusFlag FiscalReceiptOpen{2, 3};
+constexpr StatusFlag Fiscalized{5, 3};
+}  // namespace Flag
+
+// What GetReceiptState found out from commands 76 and 103.
+namespace ReceiptState {
+enum : int {
+    Unread = 0,           // a read failed, or command 76 gave another state
+    Clear = 1,            // no receipt open, no count and no amounts
+    NotClear = 2,         // no receipt open, but a count or an amount
+    FiscalOpen = 3,       // a fiscal receipt open; command 103 field 0 is 1
+    FiscalOpenOther = 4,  // a fiscal receipt open; command 103 field 0 is not 1
+};
+}  // namespace ReceiptState
+
+constexpr bool IsFiscalReceiptOpen(int state)
+{
+    return state == ReceiptState::FiscalOpen || state == ReceiptState::FiscalOpenOther;
+}
+
 // The printer no longer answers, or its replies break off: no answer,
 // repeated NAK, a reply cut short, a lost line (codes 3, 4, 5, 7).
 constexpr bool IsLinkLost(int error)
 {
-    return error == 3 || error == 4 || error == 5 || error == 7;
+    return error == LinkError::NoAnswer || error == LinkError::Refused || error == LinkError::NoLength ||
+           error == LinkError::CutOff;
 }
 
 // The user asked a long job to stop while an exchange was waiting for the
 // reply: the frame was sent, so the printer may still carry the command out.
-constexpr int StoppedCode = 9;
 constexpr bool IsStopped(int error)
 {
-    return error == StoppedCode;
+    return error == LinkError::Stopped;
 }
 
 // The printer is out of paper (receipt roll 99, journal roll 98).
 constexpr bool IsPaperOut(int error)
 {
-    return error == 98 || error == 99;
+    return error == StatusError::NoJournalPaper || error == StatusError::NoReceiptPaper;
 }
 
 // The code comes from the status flags of a reply the printer did send
 // (paper out 98/99, general error 97/100): its six status bytes are real.
 constexpr bool IsStatusFlagError(int error)
 {
-    return IsPaperOut(error) || error == 97 || error == 100;
+    return IsPaperOut(error) || error == StatusError::DisplayNotConnected || error == StatusError::General;
 }

@@ -14,17 +14,13 @@
 #include <memory>
 
 #include "Codepage.h"
+#include "FPModels.h"
 #include "PortDiagnosis.h"
 #include "Protocol.h"
 #include "QtSerialPort.h"
+#include "WireFrame.h"
 
 namespace {
-
-constexpr unsigned char SOH = 0x01;
-constexpr unsigned char PAD = 0x04;
-constexpr unsigned char PST = 0x05;
-constexpr unsigned char ETX = 0x03;
-constexpr int MinReplyLen = 0x2B;  // SEQ, CMD, 0x04, six status bytes and 0x05 (+0x20)
 
 // The speeds printers use, the common one first.
 constexpr int SearchBauds[] = {19200, 57600};
@@ -40,69 +36,23 @@ constexpr unsigned char ProbeSeq = 0x7F;
 
 const char* const ProbeData = "1";
 
-struct ModelLetters {
-    char bytes[3];
-    const char* model;
-};
-// The IBFM's first two bytes (Cyrillic, code page 1251) name the model.
-const ModelLetters modelLetters[] = {
-    {"\xC0\xC3", "FP-550 (AG)"},   // АГ
-    {"\xD1\xA3", "FP-550+ (SJ)"},  // СЈ
-    {"\xD1\xC3", "FP-600 (SG)"},   // СГ
-};
-
-void PutBcc(QByteArray& out, int sum)
-{
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out.append(static_cast<char>(((sum >> shift) & 0x0F) + 0x30));
-}
-
-int GetBcc(const unsigned char* p)
-{
-    return (p[0] & 0x0F) * 4096 + (p[1] & 0x0F) * 256 + (p[2] & 0x0F) * 16 + (p[3] & 0x0F);
-}
-
 enum class Scan { Frame, Incomplete, None };
 
 // Looks for a well-formed command-90 reply frame in what came back; bytes
 // before a 0x01 (a printer's stray bytes) and broken frames are skipped.
 Scan FindReply(const QByteArray& in, QByteArray& data)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(in.constData());
-    const int size = static_cast<int>(in.size());
-    bool incomplete = false;
-    for (int i = 0; i < size; ++i) {
-        if (b[i] != SOH)
-            continue;
-        if (i + 1 >= size) {
-            incomplete = true;
-            break;
-        }
-        const int len = b[i + 1];
-        if (len < MinReplyLen)
-            continue;
-        const int frameSize = len - 26;  // 0x01, LEN and SEQ through the closing 0x03
-        if (i + frameSize > size) {
-            incomplete = true;
-            continue;
-        }
-        const unsigned char* body = b + i + 2;
-        if (body[0] != ProbeSeq || body[1] != Cmd::DeviceInfo || body[len - 29] != ETX || body[len - 34] != PST ||
-            body[len - 41] != PAD)
-            continue;
-        int sum = len;
-        for (int k = 0; k <= len - 34; ++k)
-            sum += body[k];
-        if (GetBcc(body + len - 33) != sum)
-            continue;
-        data = QByteArray(reinterpret_cast<const char*>(body + 2), len - 43);
-        // The reply is a text: it ends at a NUL as the command object reads it.
-        const qsizetype nul = data.indexOf('\0');
-        if (nul >= 0)
-            data.truncate(nul);
-        return Scan::Frame;
-    }
-    return incomplete ? Scan::Incomplete : Scan::None;
+    WireFrame::Reply r;
+    const WireFrame::Scan scan = WireFrame::FindReply(reinterpret_cast<const unsigned char*>(in.constData()),
+                                                      static_cast<int>(in.size()), ProbeSeq, Cmd::DeviceInfo, r);
+    if (scan != WireFrame::Scan::Frame)
+        return scan == WireFrame::Scan::Incomplete ? Scan::Incomplete : Scan::None;
+    data = QByteArray(reinterpret_cast<const char*>(r.data), r.dataLen);
+    // The reply is a text: it ends at a NUL as the command object reads it.
+    const qsizetype nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return Scan::Frame;
 }
 
 QByteArray Field(const QList<QByteArray>& fields, int i)
@@ -238,29 +188,20 @@ private:
 
 QString ModelFromIbfm(const QByteArray& ibfm)
 {
-    for (const ModelLetters& m : modelLetters)
-        if (ibfm.startsWith(QByteArray(m.bytes, 2)))
-            return QString::fromLatin1(m.model);
+    // The IBFM's first two bytes (Cyrillic, code page 1251) name the model;
+    // only the models this tool fiscalizes are named.
+    for (const FPModelInfo& m : FPModels)
+        if (Fiscalizes(m) && m.ibfmLetters && ibfm.startsWith(QByteArray(m.ibfmLetters, 2)))
+            return QString::fromLatin1(m.listText);
     return {};
 }
 
 QByteArray ProbeRequestFrame(unsigned char seq)
 {
-    const int n = static_cast<int>(std::strlen(ProbeData));
-    const int len = 0x24 + n;
-    int sum = len + seq + Cmd::DeviceInfo + PST;
-    for (int i = 0; i < n; ++i)
-        sum += static_cast<unsigned char>(ProbeData[i]);
-    QByteArray f;
-    f.append(static_cast<char>(SOH));
-    f.append(static_cast<char>(len));
-    f.append(static_cast<char>(seq));
-    f.append(static_cast<char>(Cmd::DeviceInfo));
-    f.append(ProbeData, n);
-    f.append(static_cast<char>(PST));
-    PutBcc(f, sum);
-    f.append(static_cast<char>(ETX));
-    return f;
+    unsigned char f[16];
+    const int size =
+        WireFrame::EncodeRequest(f, seq, Cmd::DeviceInfo, ProbeData, static_cast<int>(std::strlen(ProbeData)));
+    return QByteArray(reinterpret_cast<const char*>(f), size);
 }
 
 QStringList PrinterSearchCandidates(const QString& configuredPort)

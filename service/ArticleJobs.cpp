@@ -22,33 +22,10 @@ namespace {
 // A first active group beyond the ninth gets the Latin E.
 constexpr unsigned char taxLetterBeyond = 0x45;
 
-// What a model does about articles that the walk through the table misses.
-enum class Sweep {
-    None,         // nothing
-    EveryNumber,  // delete every number from 2 on, checking the count every CountEvery
-    Halving,      // find the highest article by halving the range, delete around it; a few rounds
-};
-struct SweepRow {
-    Sweep sweep;
-    int lastPlu;  // highest article number the sweep reaches
-};
-// One row per model, in FPType order.
-constexpr SweepRow sweepRows[] = {
-    {Sweep::EveryNumber, 65023},  // FP-550 (AG)
-    {Sweep::EveryNumber, 65023},  // FP-550+ (SJ)
-    {Sweep::Halving, 81000},      // FP-600 (SG)
-    {Sweep::None, 0},             // GP-550 (AJ)
-    {Sweep::None, 0},             // OTHER
-};
-static_assert(std::size(sweepRows) == FPModelCount, "one sweep row per model");
+// The sweep (FPModels.h) checks the count every CountEvery numbers.
 constexpr int CountEvery = 100;
 constexpr int HalvingRounds = 10;
 constexpr int HalvingSteps = 13;
-
-const SweepRow& SweepOf(int fpType)
-{
-    return sweepRows[(fpType >= 0 && fpType < FPModelCount) ? fpType : FPModelCount - 1];
-}
 
 int LeadingInt(const char* text)
 {
@@ -68,7 +45,7 @@ char ReadTaxLetter(FPCommand00& cmd, const char* failure)
 {
     cmd.Execute(Cmd::TaxGroups, "");
     if (cmd.GetError() != 0)
-        throw Exception(failure ? AnsiString(failure) : "Komanda 83\n" + AnsiString(cmd.GetErrorText()));
+        throw Exception(failure ? AnsiString(failure) : AnsiString(CommandTitle(Cmd::TaxGroups)) + "\n" + cmd.GetErrorText());
     const int letter = TaxLetter(cmd.GetField(1));
     if (letter < 0)
         throw Exception(MsgNoTaxGroup);
@@ -296,12 +273,12 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
 
 void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
 {
-    const SweepRow& row = SweepOf(fpType);
+    const FPModelInfo& model = FPModelOf(fpType);
     const ExchangeStopScope stopScope(progress);
-    switch (row.sweep) {
-    case Sweep::None: return;
-    case Sweep::EveryNumber: return SweepEveryNumber(fp, progress, row.lastPlu);
-    case Sweep::Halving: return SweepHalving(fp, progress, row.lastPlu);
+    switch (model.sweep) {
+    case ArticleSweep::None: return;
+    case ArticleSweep::EveryNumber: return SweepEveryNumber(fp, progress, model.articleCount);
+    case ArticleSweep::Halving: return SweepHalving(fp, progress, model.articleCount);
     }
 }
 

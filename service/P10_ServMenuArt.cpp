@@ -74,7 +74,7 @@ void TFormServMenuArt::CloseOpenReceipt()
         // Usually there is no non-fiscal receipt to close.
     }
     const int state = AppPrinter().GetReceiptState();
-    if (state == 3 || state == 4) {
+    if (IsFiscalReceiptOpen(state)) {
         AppPrinter().FPCmd.Execute(Cmd::Payment, "");
         AppPrinter().CloseFiscalReceipt();  // a failure reaches the standard error box
     }

@@ -69,7 +69,7 @@ void TFormServMenuTest::ShowStatus()
     cmd.Execute(Cmd::ReadStatus, "");
     const int error = cmd.GetError();
     if (error != 0 && !IsStatusFlagError(error)) {
-        AppDialogs().Error(QStringLiteral("Komanda 74\n") + FromAnsi(cmd.GetErrorText()));
+        AppDialogs().Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(cmd.GetErrorText()));
         return;
     }
     AppDialogs().ShowModal(*FormFP);

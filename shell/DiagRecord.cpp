@@ -10,6 +10,7 @@
 #include "CommandLayer.h"
 #include "Codepage.h"
 #include "Exception.h"
+#include "FPModels.h"
 #include "P00_fpcommand.h"
 #include "Settings.h"
 #include "TextFiles.h"
@@ -73,14 +74,18 @@ AnsiString IbfmModelLetters(const AnsiString& ibfm)
         const char* bytes;
         const char* letters;
     };
-    // Tried in order; the Latin spellings map to codes of their own.
-    static const Row table[] = {
-        {"\xC0\xC3", "AG"}, {"\x41\xC3", "AG"}, {"\xC0\xA3", "AJ"}, {"\x41\x47", "AJ"},
-        {"\xD1\xC3", "SG"}, {"\x58\x58", "SG"}, {"\xD1\xA3", "SJ"}, {"\xC7\xC8", "ZI"},
+    // Beside the models' own letters (FPModels.h): other spellings, which map
+    // to codes of their own, and printers that are not in the model list.
+    // No two rows match the same bytes, so the order does not matter.
+    static const Row others[] = {
+        {"\x41\xC3", "AG"}, {"\x41\x47", "AJ"}, {"\x58\x58", "SG"}, {"\xC7\xC8", "ZI"},
         {"\xCB\xCA", "LK"}, {"\xC0\xC8", "AI"}, {"\xC0\xCA", "AK"},
     };
     const AnsiString prefix = ibfm.substr(0, 2);
-    for (const Row& row : table)
+    for (const FPModelInfo& m : FPModels)
+        if (m.ibfmLetters && SameTextAnsi(prefix, m.ibfmLetters))
+            return m.letters;
+    for (const Row& row : others)
         if (SameTextAnsi(prefix, row.bytes))
             return row.letters;
     return prefix;

@@ -37,7 +37,7 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     // sent for the journal alone.
     PrinterFacts facts;
     facts.model = QString::fromLatin1(FPModelOf(fpType).listText);
-    facts.fiscalized = fp.FPCmd.GetStatusBit(5, 3) != 0 ? 1 : 0;
+    facts.fiscalized = fp.FPCmd.Has(Flag::Fiscalized) ? 1 : 0;
     // A printer that stops answering from here on ends the run, and its
     // alert says why: no further command is sent only to wait out its
     // time-outs. Lost before the clock and the display are known, the alert

@@ -236,7 +236,7 @@ bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
         return false;
     out.readAt = AppClock().Now();
     const double printer = PrinterClockToDateTime(cmd.GetReply());
-    out.fiscalized = cmd.GetStatusBit(5, 3) != 0 ? 1 : 0;
+    out.fiscalized = cmd.Has(Flag::Fiscalized) ? 1 : 0;
     out.clockDifference = ClockDifferenceFact(printer, out.readAt);
     try {
         const auto ok = [&cmd] { return cmd.GetError() == 0 && !IsLinkLost(cmd.GetError()); };

@@ -105,7 +105,7 @@ int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     if (fp.EndRequested())
         return 1;
     const bool display = fp.IsDisplayConnected();
-    const bool fiscalized = cmd.GetStatusBit(5, 3) != 0;
+    const bool fiscalized = cmd.Has(Flag::Fiscalized);
     if (fp.EndRequested())
         return 1;
     const AnsiString firmware = ReadFirmwareId(cmd);

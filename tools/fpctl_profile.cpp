@@ -5,7 +5,6 @@
 #include "Codepage.h"
 #include "FPModels.h"
 #include "ProfileJobs.h"
-#include "ProgramModels.h"
 
 namespace {
 
@@ -66,8 +65,7 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
         return 0;
     }
     // The model row (not the window's model choice): fpctl has no main window.
-    const bool printSample =
-        ProgramModels[a.model >= 0 && a.model < FPModelCount ? a.model : FPModelCount - 1].printSample;
+    const bool printSample = FPModelOf(a.model).printSample;
     const Profile::ApplyReport report = Profile::ApplyProfile(fp, profile, plan, printSample, progress);
     Profile::RecordApply(QString::fromLocal8Bit(a.file.c_str()), report);
     out.Number("written", static_cast<long long>(report.written.size()) + report.articlesWritten);

@@ -9,6 +9,7 @@
 
 #include "ScriptedPort.h"
 #include "SerialPort.h"
+#include "WireFrame.h"
 
 class AnswerPort : public SerialPort {
 public:
@@ -51,15 +52,16 @@ public:
     int Write(const void* buffer, int count) override
     {
         auto p = static_cast<const std::uint8_t*>(buffer);
-        if (count >= 10) {
-            requests.push_back({p[3], std::string(p + 4, p + count - 6)});
+        WireFrame::Request r;
+        if (WireFrame::ParseRequest(p, count, r)) {
+            requests.push_back({r.cmd, std::string(r.data, r.data + r.dataLen)});
             Answer a;
             if (!answers.empty()) {
                 a = answers.front();
                 answers.pop_front();
             }
             if (!a.silent) {
-                auto frame = ReplyFrame(p[2], p[3], a.text, a.status);
+                auto frame = ReplyFrame(r.seq, r.cmd, a.text, a.status);
                 pending_.assign(frame.begin(), frame.end());
             }
         }

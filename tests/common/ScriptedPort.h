@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SerialPort.h"
+#include "WireFrame.h"
 
 class ScriptedPort : public SerialPort {
 public:
@@ -125,7 +126,7 @@ private:
                 ++at;
                 continue;
             }
-            const std::size_t size = queue_[at + 1] - 0x24 + 10;
+            const std::size_t size = WireFrame::RequestSize(queue_[at + 1]);
             if (at + size > queue_.size())
                 break;
             printerFrames.emplace_back(queue_.begin() + at, queue_.begin() + at + size);

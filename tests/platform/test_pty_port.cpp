@@ -15,6 +15,7 @@
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
 #include "ScriptedPort.h"
+#include "WireFrame.h"
 
 namespace {
 
@@ -112,13 +113,17 @@ TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
     const unsigned char xoff = 0x13, xon = 0x11;
     ASSERT_EQ(write(pty.master, &xoff, 1), 1);
 
+    // After the exchange a marker frame goes out behind anything still
+    // queued; the peer ends when it arrives, so every copy has come by then.
+    constexpr unsigned char markerSeq = 0x7E;
     std::atomic<bool> stop{false};
     std::vector<std::vector<unsigned char>> frames;
     std::thread peer([&] {
         const auto t0 = std::chrono::steady_clock::now();
         bool released = false;
         std::vector<unsigned char> in;
-        while (!stop) {
+        // A bound only: a marker that never comes fails the count below.
+        while (!stop && Seconds(t0) < 30.0) {
             if (!released && Seconds(t0) >= 3.0) {
                 (void)!write(pty.master, &xon, 1);
                 released = true;
@@ -132,21 +137,27 @@ TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
                 break;
             in.insert(in.end(), buf, buf + n);
             // Every whole frame is answered, as a printer would.
-            while (in.size() >= 2 && in[0] == 0x01 && in.size() >= std::size_t(in[1] - 0x24 + 10)) {
-                const std::size_t size = in[1] - 0x24 + 10;
+            while (in.size() >= 2 && in[0] == WireFrame::SOH &&
+                   in.size() >= std::size_t(WireFrame::RequestSize(in[1]))) {
+                const std::size_t size = WireFrame::RequestSize(in[1]);
+                if (in[2] == markerSeq) {
+                    stop = true;
+                    break;
+                }
                 frames.emplace_back(in.begin(), in.begin() + size);
                 auto reply = ReplyFrame(in[2], in[3], "05-03-15 14:07:09");
                 (void)!write(pty.master, reply.data(), reply.size());
                 in.erase(in.begin(), in.begin() + size);
             }
-            while (!in.empty() && in[0] != 0x01)
+            while (!in.empty() && in[0] != WireFrame::SOH)
                 in.erase(in.begin());
         }
     });
     FPCommand00 c;
     c.Execute(62, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // anything still queued comes out now
-    stop = true;
+    unsigned char marker[16];
+    const int markerSize = WireFrame::EncodeRequest(marker, markerSeq, 62, "", 0);
+    EXPECT_EQ(port.Write(marker, markerSize), markerSize);  // the peer must be joined either way
     peer.join();
     port.Close();
     FPPort = nullptr;

@@ -140,9 +140,9 @@ public:
     explicit RulePort(std::function<std::string(int, const std::string&)> rule) : rule_(std::move(rule)) {}
     int Write(const void* buffer, int count) override
     {
-        auto p = static_cast<const std::uint8_t*>(buffer);
-        if (count >= 10 && answers.empty())
-            Say(rule_(p[3], std::string(p + 4, p + count - 6)));
+        WireFrame::Request r;
+        if (WireFrame::ParseRequest(static_cast<const std::uint8_t*>(buffer), count, r) && answers.empty())
+            Say(rule_(r.cmd, std::string(r.data, r.data + r.dataLen)));
         return AnswerPort::Write(buffer, count);
     }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <functional>
+#include <iterator>
 
 #include "AnswerPort.h"
 #include "DateTime.h"
@@ -44,46 +45,55 @@ protected:
 
 TEST_F(CommandLayer, NamedCommandsSendTheirDataAndFailUnderTheirTitle)
 {
-    // Every row of the one table: the command and data the printer gets, and
-    // the title of its failure. Data from the caller are a sample text; the
-    // row whose title takes the data shows them after it.
-    using Named = ::CommandLayer::Named;
+    // Every named operation: the command and data the printer gets, and the
+    // title of its failure, written out from the command list (not read
+    // from the layer's own table, so that a wrong row shows). Data from the
+    // caller are a sample text; the title that takes the data shows them after it.
+    using L = ::CommandLayer;
     struct Case {
-        Named named;
+        std::function<void(L&)> run;
         int cmd;
         std::string data;
         std::string title;
     };
-    std::vector<Case> cases;
-    for (int i = 0; i < static_cast<int>(Named::Count); ++i) {
-        const auto n = static_cast<Named>(i);
-        const ::CommandLayer::Row& row = ::CommandLayer::RowOf(n);
-        const std::string data = row.fromCaller ? "X1" : row.data;
-        cases.push_back({n, row.cmd, data, row.title + (row.titleWithData ? data : "")});
-    }
-    // The spelled-out operations put their arguments together as the printer expects.
-    const std::pair<std::function<void(::CommandLayer&)>, std::string> joined[] = {
-        {[](::CommandLayer& f) { f.OpenDrawer(25); }, "25"},
-        {[](::CommandLayer& f) { f.PrintSoldArticles('S'); }, "S"},
-        {[](::CommandLayer& f) { f.PrintPeriodicReport("010115", "311215"); }, "010115,311215"},
-        {[](::CommandLayer& f) { f.PrintFMReport("0", "1", "100"); }, "0,1,100"},
+    const Case cases[] = {
+        {[](L& f) { f.OpenFiscalReceipt(); }, 48, "1;0582,1",
+         "Komanda 48 - Otvaranje racuna\n\nVerovatno u stampacu sifra kasira NIJE '0582'!\n\n"
+         "Pozovite servisera da uradi reset i vrati sifru na '0582'!\n"},
+        {[](L& f) { f.CloseFiscalReceipt(); }, 56, "", "Komanda 56 - Zatvaranje racuna"},
+        {[](L& f) { f.CloseNonFiscalReceipt(); }, 39, "", "Komanda 39 - Zatvaranje nefiskalnog racuna"},
+        {[](L& f) { f.ReadDeviceInfo(); }, 90, "1", "Komanda 90"},
+        {[](L& f) { f.ReadPib(); }, 99, "", "Komanda 99"},
+        {[](L& f) { f.ReadStatusW(); }, 74, "W", "Komanda 74"},
+        {[](L& f) { f.ReadDateTime(); }, 62, "", "Komanda 62"},
+        {[](L& f) { f.ReadTaxGroups(); }, 83, "", "Komanda 83"},
+        {[](L& f) { f.FeedReceiptPaper(); }, 44, "1,1", "Komanda 44 - Pomeranje BON papira"},
+        {[](L& f) { f.FeedJournalPaper(); }, 44, "1,2", "Komanda 44 - Pomeranje ZURNAL papira"},
+        {[](L& f) { f.CutPaper(); }, 45, "", "Komanda 45 - Secenje papira"},
+        {[](L& f) { f.OpenDrawer(25); }, 106, "25", "Komanda 106 - Otvaranje fioke"},
+        {[](L& f) { f.DisplayUpper("X1"); }, 47, "X1", "Komanda 47 - Display gore"},
+        {[](L& f) { f.DisplayLower("X1"); }, 35, "X1", "Komanda 35 - Display dole"},
+        {[](L& f) { f.ReadReceiptStatus(); }, 76, "T", "Komanda 76"},
+        {[](L& f) { f.ReadReceiptInfo(); }, 103, "", "Komanda 103"},
+        {[](L& f) { f.CloseDay(); }, 69, "0A", "Komanda 69 - Zatvaranje dana neuspesno"},
+        {[](L& f) { f.PrintStateReport("X1"); }, 69, "X1", "Komanda 69 - Stampa preseka stanja X1"},
+        {[](L& f) { f.ProgramArticle("X1"); }, 107, "X1", "Komanda 107 - Dupli naziv"},
+        {[](L& f) { f.ReadArticleInfo(); }, 107, "I", "Komanda 107I"},
+        {[](L& f) { f.PrintSoldArticles('S'); }, 111, "S", "Komanda 111 - Artikli prodati u danu"},
+        {[](L& f) { f.PrintDiagnostic(); }, 71, "", "Komanda 71 - Diagnostika stampaca"},
+        {[](L& f) { f.PrintPeriodicReport("010115", "311215"); }, 79, "010115,311215",
+         "Komanda 79 - Periodican izvestaj"},
+        {[](L& f) { f.PrintFMReport("0", "1", "100"); }, 73, "0,1,100", "Komanda 73 - Izvestaj fiskalne memorije"},
+        {[](L& f) { f.ShiftTime("X1"); }, 60, "X1", "Komanda 60 - Pomeranje vremena za 1 sat"},
     };
-    UseAnswers();
-    for (const auto& [run, data] : joined) {
-        answers.requests.clear();
-        answers.Say("", generalError);
-        EXPECT_THROW(run(*layer), Exception);
-        ASSERT_EQ(answers.requests.size(), 1u);
-        EXPECT_EQ(answers.requests[0].data, data);
-    }
+    static_assert(std::size(cases) == static_cast<std::size_t>(L::Named::Count), "a case per named command");
     UseAnswers();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         answers.requests.clear();
         answers.Say("", generalError);
         try {
-            const ::CommandLayer::Row& row = ::CommandLayer::RowOf(c.named);
-            row.fromCaller ? layer->Run(c.named, c.data) : layer->Run(c.named);
+            c.run(*layer);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.title + "\nGreska 100!\n\nStatus: 200000000000");

@@ -273,6 +273,8 @@ QString ApplyReport::Text() const
         out << QStringLiteral("FP odbio (%1): %2\nPrva greska: %3")
                    .arg(refused.size())
                    .arg(refused.join(QStringLiteral("; ")), firstError);
+    if (!unanswered.isEmpty())
+        out << QStringLiteral("FP nije odgovorio (mozda je ipak upisano): %1").arg(unanswered.join(QStringLiteral("; ")));
     out << QStringLiteral("Preskoceno (FP ih vec ima): %1").arg(skipped);
     if (stopped || linkLost)
         out << QStringLiteral("Nije upisano zbog prekida: %1").arg(notReached);
@@ -331,7 +333,8 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
         }
         --remaining;
         if (IsLinkLost(cmd.GetError())) {
-            refuse(item, cmd.GetErrorText());
+            // No answer is not a refusal: the printer may have taken it.
+            report.unanswered << item;
             return false;
         }
         if (cmd.GetError() != 0)
@@ -374,6 +377,17 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
         --remaining;
         if (logo.Succeeded()) {
             report.written << QStringLiteral("logo");
+        } else if (logo.linkLost) {
+            // The unanswered row counts among the failed ones.
+            if (logo.rowsFailed > 1)
+                refuse(QStringLiteral("logo (FP nije primio %1 od %2 redova)").arg(logo.rowsFailed - 1).arg(LogoHeight),
+                       logo.firstError);
+            report.unanswered << (logo.rowsFailed == 0
+                                      ? QStringLiteral("logo (ukljucenje stampe logo-a)")
+                                      : QStringLiteral("logo (red %1 od %2; stampa logo-a ostala kakva je bila)")
+                                            .arg(logo.rowsSent)
+                                            .arg(LogoHeight));
+            return end(true);
         } else {
             refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
                                                         "kakva je bila)")
@@ -381,8 +395,6 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
                                              .arg(LogoHeight)
                                        : QStringLiteral("logo (FP nije ukljucio stampu logo-a)"),
                    logo.firstError);
-            if (logo.linkLost)
-                return end(true);
         }
     }
     for (const Article& a : profile.articles) {
@@ -403,9 +415,13 @@ ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Pla
                 return end(false);
             }
             --remaining;
-            refuse(item, cmd.GetErrorText());
             // A printer that is gone (or the end of the run) ends the apply.
-            if (fp.IsLinkError() || fp.EndRequested())
+            if (fp.IsLinkError()) {
+                report.unanswered << item;
+                return end(true);
+            }
+            refuse(item, cmd.GetErrorText());
+            if (fp.EndRequested())
                 return end(true);
         }
     }

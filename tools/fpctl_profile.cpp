@@ -84,6 +84,8 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
     out.Text("articles_written_plu", ToAnsi(Profile::NumberRanges(report.articlePlus)));
     out.Number("refused", static_cast<long long>(report.refused.size()));
     out.List("refused_item", Ansi(report.refused));
+    out.Number("not_answered", static_cast<long long>(report.unanswered.size()));
+    out.List("not_answered_item", Ansi(report.unanswered));
     out.Number("skipped", report.skipped);
     out.Flag("stopped", report.stopped);
     out.Number("not_written", report.notReached);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <vector>
 
@@ -168,13 +169,13 @@ QStringList PortHolders(const QString& device)
     return out;
 }
 
-bool LockOpenedPort(qintptr handle)
+bool LockOpenedPort(QSerialPort& port)
 {
 #ifdef Q_OS_UNIX
     // Released when the port is closed.
-    return ::flock(static_cast<int>(handle), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    return ::flock(port.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 #else
-    Q_UNUSED(handle);
+    Q_UNUSED(port);
     return true;
 #endif
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSerialPort;
+
 struct PortFacts {
     QString device;            // the path that was opened
     bool exists = true;
@@ -30,10 +32,10 @@ PortFacts GatherPortFacts(const QString& device);
 // this one, or a flock or fcntl lock. Linux; empty elsewhere (on Windows an
 // exclusive open is the only lock).
 QStringList PortHolders(const QString& device);
-// Takes the advisory lock on an opened port (its native handle) that serial
-// programs take; false when another open of the device holds it, so the
-// caller must not use the port. Always true where there is no such lock.
-bool LockOpenedPort(qintptr handle);
+// Takes the advisory lock on an opened port that serial programs take;
+// false when another open of the device holds it, so the caller must not
+// use the port. Always true where there is no such lock (Windows).
+bool LockOpenedPort(QSerialPort& port);
 // Where the technician names the port again: the main window's key 1, or
 // fpctl's --port.
 enum class PortAdvice { MainWindow, CommandLine };

@@ -161,7 +161,7 @@ public:
             return;
         }
         // A lock taken since the look above: nothing is written.
-        if (!LockOpenedPort(serial.handle())) {
+        if (!LockOpenedPort(serial)) {
             serial.close();
             Held(PortHolders(p_.device), QString());
             return;

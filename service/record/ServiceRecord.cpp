@@ -185,7 +185,7 @@ public:
         Need(h + Mm(12));  // never alone at the foot of a page
         Skip(2.5);
         Block({{text, font, Left(), Width(), QColor(98, 0, 98)}});
-        y_ -= Mm(1.2);
+        y_ += Mm(1.5 - 1.2);
         Rule(QColor(98, 0, 98));
         Skip(1.5);
     }

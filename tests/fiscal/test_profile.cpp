@@ -455,8 +455,8 @@ TEST_F(Profiles, AWriteThatGotNoAnswerIsListedAsNotAnsweredNotAsRefused)
         int answered;    // frames of it that the apply sends and are answered first
         const char* item;
     } cases[] = {
+        {"tax write", 83, 0, "poreske grupe i stope"},  // lost: the printer keeps its own taxes
         {"second article", 107, 1, "artikal PLU 2"},
-        {"tax write", 83, 0, "poreske grupe i stope"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

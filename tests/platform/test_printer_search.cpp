@@ -172,7 +172,7 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
                 processes.push_back(StartHolder(raws.back()->path));
                 ASSERT_TRUE(processes.back());
             } else if (d.kind == Kind::HeldFlock) {
-                const int fd = ::open(raws.back()->path.c_str(), O_RDWR | O_NOCTTY);
+                const int fd = ::open(raws.back()->path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
                 ASSERT_GE(fd, 0);
                 flocked.push_back(fd);
                 ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
@@ -280,15 +280,14 @@ TEST(PrinterSearch, AnotherOpensLockKeepsThePortFromUse)
 {
     RawDevice d(RawDevice::Kind::Silent);
     ASSERT_FALSE(d.path.empty());
-    const int first = ::open(d.path.c_str(), O_RDWR | O_NOCTTY);
-    const int second = ::open(d.path.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(first, 0);
-    ASSERT_GE(second, 0);
-    EXPECT_TRUE(LockOpenedPort(first));
-    EXPECT_FALSE(LockOpenedPort(second));
-    ::close(first);
-    EXPECT_TRUE(LockOpenedPort(second));
-    ::close(second);
+    const int other = ::open(d.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    QSerialPort port(QString::fromStdString(d.path));
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+    EXPECT_FALSE(LockOpenedPort(port));
+    ::close(other);
+    EXPECT_TRUE(LockOpenedPort(port));
 }
 
 TEST(PrinterSearch, ModelComesFromTheIbfmLettersOnly)

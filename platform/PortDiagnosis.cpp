@@ -309,7 +309,7 @@ QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage, P
         else
             text += QStringLiteral("Uredjaj ne dozvoljava citanje i pisanje korisniku \"%1\".").arg(f.user);
     } else if (!f.holders.isEmpty()) {
-        text = QStringLiteral("Port %1 je zauzet: otvoren je u programu %2.\nZatvorite taj program, ")
+        text = QStringLiteral("Port %1 je zauzet: drzi ga (otvoren ili zakljucan) program %2.\nZatvorite taj program, ")
                    .arg(f.device, f.holders.join(QStringLiteral(", "))) +
                tryAgain;
     } else {

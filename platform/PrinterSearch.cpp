@@ -151,7 +151,7 @@ public:
         // Another program's port gets nothing, not even the open (which may
         // switch its modem lines): an open descriptor, a lock file or a lock.
         if (const QStringList holders = PortHolders(p_.device); !holders.isEmpty()) {
-            Held(holders, QString());
+            Held(holders);
             return;
         }
         // Qt opens exclusively (a lock file and TIOCEXCL) and fails on a port
@@ -163,7 +163,7 @@ public:
         // A lock taken since the look above: nothing is written.
         if (!LockOpenedPort(serial)) {
             serial.close();
-            Held(PortHolders(p_.device), QString());
+            Held(PortHolders(p_.device));
             return;
         }
         serial.setDataTerminalReady(true);
@@ -185,14 +185,15 @@ public:
     }
 
 private:
-    void Held(const QStringList& holders, const QString& message)
+    // Held by another program (holders: who, when that is visible).
+    void Held(const QStringList& holders)
     {
         PortFacts facts = GatherPortFacts(p_.device);
         if (!holders.isEmpty())
             facts.holders = holders;
         p_.outcome = PortProbe::Outcome::Busy;
         p_.holders = facts.holders;
-        p_.reason = ExplainOpenFailure(facts, message);
+        p_.reason = ExplainOpenFailure(facts, QString());
     }
 
     void OpenFailed(QSerialPort& serial)

@@ -284,9 +284,12 @@ bool HasUtf8Sequence(const QByteArray& bytes)
     return false;
 }
 
-// The number (from 1) of the first line that is not UTF-8.
-int FirstNonUtf8Line(const QByteArray& bytes)
+// The number (from 1) of the first line that is not UTF-8, counted as the
+// articles' lines are (CR LF, LF or CR ends a line).
+int FirstNonUtf8Line(QByteArray bytes)
 {
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
     const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringDecoder utf8(QStringDecoder::Utf8);

@@ -299,6 +299,7 @@ TEST_F(Profiles, CsvMixingUtf8AndCodePage1250IsRefusedAtTheFirstLineThatIsNotUtf
         {"utf8 then 1250", "1;\xC4\x8Cokolada;1;A\n2;Sok;1;A\n3;\xC8okolada;1;A\n", "red 3"},
         {"1250 then utf8", "1;\xC8okolada;1;A\n2;\xC4\x8Cokolada;1;A\n", "red 1"},
         {"both in one line", "1;Sok;1;A\n2;\xC4\x8Cokolada \xC8;1;A\n", "red 2"},
+        {"line ends of old Macs", "1;\xC4\x8Cokolada;1;A\r2;Sok;1;A\r3;\x8Aljiva;1;A\r", "red 3"},
         {"utf8 with bom then 1250", "\xEF\xBB\xBF" "1;\xC4\x8Cokolada;1;A\r\n2;\x8Aljiva;1;A\r\n", "red 2"},
     };
     for (const auto& c : cases) {

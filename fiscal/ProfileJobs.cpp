@@ -279,6 +279,8 @@ QString ApplyReport::Text() const
         out << QStringLiteral("FP odbio (%1): %2\nPrva greska: %3")
                    .arg(refused.size())
                    .arg(refused.join(QStringLiteral("; ")), firstError);
+    if (!unanswered.isEmpty())
+        out << QStringLiteral("FP nije odgovorio (mozda je ipak upisano): %1").arg(unanswered.join(QStringLiteral("; ")));
     out << QStringLiteral("Preskoceno (FP ih vec ima): %1").arg(skipped);
     if (stopped || linkLost)
         out << QStringLiteral("Nije upisano zbog prekida: %1").arg(notReached);
@@ -354,7 +356,8 @@ private:
         }
         --remaining_;
         if (IsLinkLost(cmd_.GetError())) {
-            Refuse(item, cmd_.GetErrorText());
+            // No answer is not a refusal: the printer may have taken it.
+            report_.unanswered << item;
             return false;
         }
         if (cmd_.GetError() != 0)
@@ -412,13 +415,25 @@ private:
             report_.written << QStringLiteral("logo");
             return true;
         }
+        if (logo.linkLost) {
+            // The unanswered row counts among the failed ones.
+            if (logo.rowsFailed > 1)
+                Refuse(QStringLiteral("logo (FP nije primio %1 od %2 redova)").arg(logo.rowsFailed - 1).arg(LogoHeight),
+                       logo.firstError);
+            report_.unanswered << (logo.rowsFailed == 0
+                                       ? QStringLiteral("logo (ukljucenje stampe logo-a)")
+                                       : QStringLiteral("logo (red %1 od %2; stampa logo-a ostala kakva je bila)")
+                                             .arg(logo.rowsSent)
+                                             .arg(LogoHeight));
+            return End(true);
+        }
         Refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
                                                     "kakva je bila)")
                                          .arg(logo.rowsFailed)
                                          .arg(LogoHeight)
                                    : QStringLiteral("logo (FP nije ukljucio stampu logo-a)"),
                logo.firstError);
-        return logo.linkLost ? End(true) : true;
+        return true;
     }
 
     bool WriteArticles()
@@ -448,9 +463,14 @@ private:
                 return End(false);
             }
             --remaining_;
-            Refuse(QStringLiteral("artikal PLU %1").arg(a.plu), cmd_.GetErrorText());
+            const QString item = QStringLiteral("artikal PLU %1").arg(a.plu);
             // A printer that is gone (or the end of the run) ends the apply.
-            if (fp_.IsLinkError() || fp_.EndRequested())
+            if (fp_.IsLinkError()) {
+                report_.unanswered << item;
+                return End(true);
+            }
+            Refuse(item, cmd_.GetErrorText());
+            if (fp_.EndRequested())
                 return End(true);
         }
         return true;

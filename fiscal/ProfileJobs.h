@@ -2,8 +2,9 @@
 // The shop profile's work on a printer: capture (the header lines and the
 // tax groups and rates read into a profile), the plan of what applying a
 // profile would change (reads only: the dry run), and the apply that writes
-// only what differs, through the commands and bytes the header, tax, logo
-// and article windows send. Long jobs over the command layer and
+// the header lines and taxes that differ and always the logo and every
+// article (neither can be compared cheaply), through the commands and bytes
+// the header, tax, logo and article windows send. Long jobs over the command layer and
 // JobProgress; no window code, so fpctl runs the same functions.
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,7 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
 struct ApplyReport {
     QStringList written;       // items the printer took, in order
     QStringList refused;       // items the printer refused
+    QStringList unanswered;    // items sent that got no answer (the printer may or may not hold them)
     QString firstError;        // the printer's text of the first refusal
     int skipped = 0;           // items left alone: the printer holds them already
     int notReached = 0;        // items a stop or a lost printer left unwritten
@@ -64,7 +66,10 @@ struct ApplyReport {
     int articlesWritten = 0;
     std::vector<int> articlePlus;  // the articles written, by PLU
 
-    bool Succeeded() const { return refused.isEmpty() && !stopped && !linkLost && notReached == 0; }
+    bool Succeeded() const
+    {
+        return refused.isEmpty() && unanswered.isEmpty() && !stopped && !linkLost && notReached == 0;
+    }
     // The report as the window and fpctl show it.
     QString Text() const;
 };

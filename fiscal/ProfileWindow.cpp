@@ -148,7 +148,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     MemoIzmene->appendPlainText(QStringLiteral("\n") + text);
     if (report.Succeeded() && ran)
         AppDialogs().Information(text);
-    else if (report.stopped && report.refused.isEmpty())
+    else if (report.stopped && report.refused.isEmpty() && report.unanswered.isEmpty())
         AppDialogs().Warning(text);
     else
         AppDialogs().Error(text);

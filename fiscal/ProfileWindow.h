@@ -2,7 +2,7 @@
 // The shop profile window: "Sačuvaj profil" reads the printer's header
 // lines and taxes into a profile file; "Primeni profil" checks a profile
 // file, shows what it would change (reads only), and after a question
-// writes only what differs.
+// writes the header lines and taxes that differ, the logo and every article.
 #include <QString>
 #include <functional>
 

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QImage>
 #include <map>
+#include <utility>
 
 #include "ArticleData.h"
 #include "Codepage.h"
@@ -73,6 +74,11 @@ bool ParseHeader(const QJsonValue& v, HeaderLines& out, QString& error)
         if (codePage != 1250 && codePage != 1251)
             return Fail(error, key + QStringLiteral(".codePage"),
                         QStringLiteral("kodna strana mora biti 1250 ili 1251"));
+        // As for article names: a control byte would reach the printer's
+        // command as it stands (a line feed splits the line, 0x03 ends a frame).
+        for (QChar c : *text)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+                return Fail(error, key + QStringLiteral(".text"), QStringLiteral("linija sadrzi kontrolni znak"));
         if (text->size() > SettingsData::HeaderLineLength)
             return Fail(error, key + QStringLiteral(".text"),
                         QStringLiteral("linija je duza od %1 znakova").arg(SettingsData::HeaderLineLength));
@@ -238,6 +244,62 @@ QStringList CsvFields(const QString& line)
     return fields;
 }
 
+// The first line is the header only when its fields are the header's
+// names; anything else is an article, checked as every other one.
+bool IsCsvHeader(const QStringList& fields)
+{
+    static const QStringList names = {QStringLiteral("plu"), QStringLiteral("naziv"), QStringLiteral("cena"),
+                                      QStringLiteral("poreskagrupa")};
+    if (fields.size() != names.size())
+        return false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString f = fields[i];
+        f.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (f.compare(names[i], Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the bytes hold one well-formed UTF-8 sequence of two or more
+// bytes: then the file was written as UTF-8, whatever else it holds.
+bool HasUtf8Sequence(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    auto cont = [&](qsizetype i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i < n && b[i] >= lo && b[i] <= hi;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = b[i];
+        if (c >= 0xC2 && c <= 0xDF && cont(i + 1))
+            return true;
+        if (c >= 0xE0 && c <= 0xEF &&
+            cont(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && cont(i + 2))
+            return true;
+        if (c >= 0xF0 && c <= 0xF4 &&
+            cont(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && cont(i + 2) && cont(i + 3))
+            return true;
+    }
+    return false;
+}
+
+// The number (from 1) of the first line that is not UTF-8, counted as the
+// articles' lines are (CR LF, LF or CR ends a line).
+int FirstNonUtf8Line(QByteArray bytes)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(lines[i]);
+        if (utf8.hasError())
+            return static_cast<int>(i + 1);
+    }
+    return 1;
+}
+
 QString QuoteCsvName(const QString& fileName)
 {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
@@ -311,13 +373,21 @@ bool ParseArticleCsv(const QByteArray& csv, int fpType, std::vector<Article>& ou
     // UTF-8 can only be the latter.
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError())
+    if (utf8.hasError()) {
+        // Both at once (a list pasted together from two sources): either
+        // reading garbles some names, so the file is refused.
+        if (HasUtf8Sequence(bytes))
+            return Fail(error, QStringLiteral("red %1").arg(FirstNonUtf8Line(bytes)),
+                        QStringLiteral("red nije ispravan UTF-8, a drugi redovi fajla jesu (fajl mesa UTF-8 i "
+                                       "kodnu stranu 1250); sacuvajte ceo fajl kao UTF-8"));
         text = FromAnsi(bytes.toStdString());
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = text.split(QLatin1Char('\n'));
     std::vector<Article> articles;
     std::vector<QString> where;
+    bool first = true;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             continue;
@@ -326,10 +396,8 @@ bool ParseArticleCsv(const QByteArray& csv, int fpType, std::vector<Article>& ou
         // Spreadsheets may end a line with empty cells.
         while (f.size() > 4 && f.last().trimmed().isEmpty())
             f.removeLast();
-        bool number = false;
-        f[0].trimmed().toInt(&number);
-        if (articles.empty() && where.empty() && !number && i == 0)
-            continue;  // the header line "PLU;naziv;cena;poreska grupa"
+        if (std::exchange(first, false) && IsCsvHeader(f))
+            continue;  // "PLU;naziv;cena;poreska grupa"
         if (f.size() != 4)
             return Fail(
                 error, key,
@@ -349,12 +417,31 @@ bool ParseArticleCsv(const QByteArray& csv, int fpType, std::vector<Article>& ou
 bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString& error)
 {
     const QString path = QuoteCsvName(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Profil \"%1\" ne moze da se procita (%2)").arg(path, file.errorString());
+    auto unreadable = [&](const QString& reason) {
+        error = QStringLiteral("Profil \"%1\" ne moze da se procita (%2)").arg(path, reason);
         return false;
-    }
-    const QByteArray bytes = file.readAll();
+    };
+    // A device or a pipe is never a profile: /dev/zero would be read until
+    // memory runs out, and a FIFO with no writer would wait forever.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return unreadable(info.isDir() ? QStringLiteral("to je direktorijum")
+                                       : QStringLiteral("nije obican fajl, nego uredjaj, cev ili soket"));
+    const QString tooLarge = QStringLiteral("fajl je veci od %1 MB; profil nikad nije toliki")
+                                 .arg(MaxProfileBytes / (1024 * 1024));
+    if (info.size() > MaxProfileBytes)
+        return unreadable(tooLarge);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    // The file may have grown, or been swapped, since it was looked at.
+    if (file.isSequential())
+        return unreadable(QStringLiteral("nije obican fajl, nego uredjaj, cev ili soket"));
+    const QByteArray bytes = file.read(MaxProfileBytes + 1);
+    if (bytes.size() > MaxProfileBytes)
+        return unreadable(tooLarge);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file.errorString());
     QString reason;
     bool ok = false;
     ShopProfile p;

@@ -54,9 +54,14 @@ struct ShopProfile {
     bool operator==(const ShopProfile&) const = default;
 };
 
+// No real profile comes near this (96 logo rows and a full article table
+// are well under a megabyte); a larger file is refused unread.
+inline constexpr qint64 MaxProfileBytes = 16LL * 1024 * 1024;
+
 // Reads a profile (a name ending in ".csv": an article list) and checks it
-// for the model fpType (its article count bounds the PLU numbers). False
-// with a message that names the file and the line or key at fault.
+// for the model fpType (its article count bounds the PLU numbers). Only a
+// regular file up to MaxProfileBytes is read. False with a message that
+// names the file and the line or key at fault.
 bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString& error);
 // The same from bytes already read; dir is where a logo's file name starts.
 bool ParseProfileJson(const QByteArray& json, const QString& dir, int fpType, ShopProfile& out, QString& error);

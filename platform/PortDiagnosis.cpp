@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -62,8 +66,119 @@ QString KindOf(const struct stat& st)
     return QStringLiteral("uredjaj koji nije terminal");
 }
 
+QString ProcessName(qint64 pid, const QString& fallback = QStringLiteral("?"))
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    return (name.isEmpty() ? fallback : name) + QStringLiteral(" (pid %1)").arg(pid);
+}
+
+bool ProcessAlive(qint64 pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Processes, other than this one, with a descriptor open on the device
+// (only those of this user are visible, or all for root).
+void AddOpenHolders(const QString& canonical, QStringList& out)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 n = pid.toLongLong(&isPid);
+        if (!isPid || n == ::getpid())
+            continue;
+        const QDir fds(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            if (fd.symLinkTarget() == canonical) {
+                out << ProcessName(n);
+                break;
+            }
+        }
+    }
+}
+
+// Lock files as minicom, Qt and the uucp tools write them: "LCK..ttyUSB0"
+// (a name under /dev with '/' as '_': "LCK..pts_3"), or lockdev's
+// "LCK.MMM.mmm" by device number, holding the owner's process number.
+void AddLockFileHolders(const QString& canonical, const struct stat& st, QStringList& out)
+{
+    QString name = canonical;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QStringList files = {QStringLiteral("LCK..") + name,
+                               QString::asprintf("LCK.%03u.%03u", major(st.st_rdev), minor(st.st_rdev))};
+    for (const char* dir : {"/var/lock", "/run/lock", "/var/lock/lockdev", "/var/spool/locks", "/var/spool/uucp",
+                            "/etc/locks", "/tmp", "/var/tmp"}) {
+        for (const QString& file : files) {
+            QFile lock(QString::fromLatin1(dir) + QLatin1Char('/') + file);
+            if (!lock.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> words = lock.read(128).simplified().split(' ');
+            bool ok = false;
+            const qint64 pid = words.value(0).toLongLong(&ok);
+            // A stale lock (its process is gone) holds nothing; our own is
+            // the open that Qt itself judges.
+            if (!ok || pid == ::getpid() || !ProcessAlive(pid))
+                continue;
+            const QString holder = ProcessName(pid, QString::fromLocal8Bit(words.value(1)));
+            if (!out.contains(holder))
+                out << holder;
+        }
+    }
+}
+
+// flock and fcntl locks on the device node, from the kernel's list.
+void AddLockHolders(const struct stat& st, QStringList& out)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray node = QString::asprintf("%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                                              static_cast<unsigned long long>(st.st_ino))
+                                .toLatin1();
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 00:05:3 0 EOF"; "1: -> ..." waits for a lock.
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (cols.size() < 6 || cols[1] == "->" || cols[5] != node)
+            continue;
+        const QString holder = ProcessName(cols[4].toLongLong());
+        if (!out.contains(holder))
+            out << holder;
+    }
+}
+
 }  // namespace
 #endif
+
+QStringList PortHolders(const QString& device)
+{
+    QStringList out;
+#ifdef Q_OS_UNIX
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    struct stat st {};
+    if (canonical.isEmpty() || ::stat(QFile::encodeName(canonical).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return out;
+    AddOpenHolders(canonical, out);
+    AddLockFileHolders(canonical, st, out);
+    AddLockHolders(st, out);
+#else
+    Q_UNUSED(device);
+#endif
+    return out;
+}
+
+bool LockOpenedPort(QSerialPort& port)
+{
+#ifdef Q_OS_UNIX
+    // Released when the port is closed.
+    return ::flock(port.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+#else
+    Q_UNUSED(port);
+    return true;
+#endif
+}
 
 PortFacts GatherPortFacts(const QString& device)
 {
@@ -90,8 +205,11 @@ PortFacts GatherPortFacts(const QString& device)
     if (!f.terminal)
         f.kind = KindOf(st);
     f.accessible = ::access(path.constData(), R_OK | W_OK) == 0;
+    f.groupMayOpen = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     if (const group* g = ::getgrgid(st.st_gid))
         f.owningGroup = QString::fromLocal8Bit(g->gr_name);
+    if (const passwd* owner = ::getpwuid(st.st_uid))
+        f.owner = QString::fromLocal8Bit(owner->pw_name);
     if (const passwd* pw = ::getpwuid(::geteuid())) {
         f.user = QString::fromLocal8Bit(pw->pw_name);
         int count = 64;
@@ -110,31 +228,43 @@ PortFacts GatherPortFacts(const QString& device)
             f.groupActive = f.groupActive || g == st.st_gid;
     f.groupActive = f.groupActive || ::getegid() == st.st_gid;
 
-    // Which programs have the device open (only those of this user are
-    // visible). Those that hold a file or /dev/null have nothing to do with it.
-    if (!f.terminal)
-        return f;
-    const QString canonical = QFileInfo(device).canonicalFilePath();
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        pid.toInt(&isPid);
-        if (!isPid || pid.toLongLong() == ::getpid())
-            continue;
-        const QDir fds(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
-        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-            if (fd.symLinkTarget() == canonical) {
-                QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
-                QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
-                                                             : QStringLiteral("?");
-                f.holders << name + QStringLiteral(" (pid ") + pid + QStringLiteral(")");
-                break;
-            }
-        }
-    }
+    // Which programs have the device open or locked. Those that hold a
+    // file or /dev/null have nothing to do with it.
+    if (f.terminal)
+        f.holders = PortHolders(device);
 #endif
     return f;
 }
+
+namespace {
+
+// A device whose group cannot open it, or whose group is root: joining a
+// group would not help (and joining "root" would make the user an
+// administrator); a udev rule gives the user at the machine the device.
+QString RootOnlyAdvice(const PortFacts& f)
+{
+    const QString owner = f.owner.isEmpty() ? QStringLiteral("root") : f.owner;
+    QString text;
+    if (!f.groupMayOpen)
+        text = owner == QLatin1String("root")
+                   ? QStringLiteral("Uredjaj sme da otvori samo root: pripada korisniku \"root\", a njegova grupa "
+                                    "\"%1\" nema pristup.\n")
+                         .arg(f.owningGroup)
+                   : QStringLiteral("Uredjaj sme da otvori samo njegov vlasnik \"%1\" (i root): njegova grupa "
+                                    "\"%2\" nema pristup.\n")
+                         .arg(owner, f.owningGroup);
+    else
+        text = QStringLiteral("Uredjaj pripada grupi \"root\"; korisnika ne dodajte u nju (dobio bi prava "
+                              "administratora).\n");
+    return text + QStringLiteral("Korisnik \"%1\", koji pokrece program, ga zato ne moze otvoriti. Paket tivalo "
+                                 "donosi udev pravilo /usr/lib/udev/rules.d/70-tivalo-serial.rules koje korisniku "
+                                 "za racunarom otvara USB serijske adaptere (ttyUSB*, ttyACM*): proverite da je paket "
+                                 "instaliran, pa izvucite i ponovo prikljucite adapter. Za drugi uredjaj napravite "
+                                 "slicno pravilo.")
+                      .arg(f.user);
+}
+
+}  // namespace
 
 QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage, PortAdvice advice)
 {
@@ -170,6 +300,8 @@ QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage, P
             text += QStringLiteral("Korisnik \"%1\" je dodat u grupu \"%2\" kojoj uredjaj pripada, ali je ova "
                                    "sesija pocela pre toga: odjavite se i ponovo se prijavite.")
                         .arg(f.user, f.owningGroup);
+        else if (!f.groupMayOpen || f.owningGroup == QLatin1String("root"))
+            text += RootOnlyAdvice(f);
         else if (!f.owningGroup.isEmpty() && !f.groupListed)
             text += QStringLiteral("Korisnik \"%1\" nije u grupi \"%2\" kojoj uredjaj pripada. Dodajte ga "
                                    "komandom\n    sudo usermod -aG %2 %1\npa se odjavite i ponovo prijavite.")
@@ -177,7 +309,7 @@ QString ExplainOpenFailure(const PortFacts& f, const QString& facilityMessage, P
         else
             text += QStringLiteral("Uredjaj ne dozvoljava citanje i pisanje korisniku \"%1\".").arg(f.user);
     } else if (!f.holders.isEmpty()) {
-        text = QStringLiteral("Port %1 je zauzet: otvoren je u programu %2.\nZatvorite taj program, ")
+        text = QStringLiteral("Port %1 je zauzet: drzi ga (otvoren ili zakljucan) program %2.\nZatvorite taj program, ")
                    .arg(f.device, f.holders.join(QStringLiteral(", "))) +
                tryAgain;
     } else {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <mutex>
+#include <iterator>
 #include <memory>
 
 #include "Codepage.h"
@@ -22,37 +23,50 @@
 
 namespace {
 
-// The speeds printers use, the common one first.
-constexpr int SearchBauds[] = {19200, 57600};
+// The speeds printers use, the common one first, each probed with its own
+// sequence byte: a slow printer's late answer to the first probe, arriving
+// while the second is awaited, is told by its sequence byte and reported at
+// the speed it answered, not at the speed of the probe under way.
+struct SearchSpeed {
+    int baud;
+    unsigned char seq;
+};
+// Not 0x20, the sequence byte of the run's first exchange: a printer must
+// never take that exchange for a repeat of a probe.
+constexpr SearchSpeed SearchSpeeds[] = {{19200, 0x7F}, {57600, 0x7E}};
+constexpr int SpeedCount = static_cast<int>(std::size(SearchSpeeds));
 // A printer answers command 90 within tens of milliseconds; waiting longer
 // for the first byte only makes a search over silent ports slow.
 constexpr int FirstByteMs = 250;
 // The whole reply (about 80 bytes: 42 ms at 19200) must be in by then; a
 // line that keeps sending noise is given up at this bound.
 constexpr int ReplyMs = 400;
-// Not 0x20, the sequence byte of the run's first exchange: a printer must
-// never take that exchange for a repeat of the probe.
-constexpr unsigned char ProbeSeq = 0x7F;
-
 const char* const ProbeData = "1";
 
 enum class Scan { Frame, Incomplete, None };
 
-// Looks for a well-formed command-90 reply frame in what came back; bytes
-// before a 0x01 (a printer's stray bytes) and broken frames are skipped.
-Scan FindReply(const QByteArray& in, QByteArray& data)
+// Looks for a well-formed command-90 reply frame to one of the first
+// `probes` probes in what came back (which one: answered); bytes before a
+// 0x01 (a printer's stray bytes) and broken frames are skipped.
+Scan FindReply(const QByteArray& in, int probes, QByteArray& data, int& answered)
 {
-    WireFrame::Reply r;
-    const WireFrame::Scan scan = WireFrame::FindReply(reinterpret_cast<const unsigned char*>(in.constData()),
-                                                      static_cast<int>(in.size()), ProbeSeq, Cmd::DeviceInfo, r);
-    if (scan != WireFrame::Scan::Frame)
-        return scan == WireFrame::Scan::Incomplete ? Scan::Incomplete : Scan::None;
-    data = QByteArray(reinterpret_cast<const char*>(r.data), r.dataLen);
-    // The reply is a text: it ends at a NUL as the command object reads it.
-    const qsizetype nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    return Scan::Frame;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.constData());
+    bool incomplete = false;
+    for (answered = 0; answered < probes; ++answered) {
+        WireFrame::Reply r;
+        const WireFrame::Scan scan = WireFrame::FindReply(bytes, static_cast<int>(in.size()),
+                                                          SearchSpeeds[answered].seq, Cmd::DeviceInfo, r);
+        incomplete = incomplete || scan == WireFrame::Scan::Incomplete;
+        if (scan != WireFrame::Scan::Frame)
+            continue;
+        data = QByteArray(reinterpret_cast<const char*>(r.data), r.dataLen);
+        // The reply is a text: it ends at a NUL as the command object reads it.
+        const qsizetype nul = data.indexOf('\0');
+        if (nul >= 0)
+            data.truncate(nul);
+        return Scan::Frame;
+    }
+    return incomplete ? Scan::Incomplete : Scan::None;
 }
 
 QByteArray Field(const QList<QByteArray>& fields, int i)
@@ -81,16 +95,28 @@ public:
         }
         QSerialPort serial;
         serial.setPortName(p_.device);
-        serial.setBaudRate(SearchBauds[0]);
+        serial.setBaudRate(SearchSpeeds[0].baud);
         serial.setDataBits(QSerialPort::Data8);
         serial.setParity(QSerialPort::NoParity);
         serial.setStopBits(QSerialPort::OneStop);
         // An unknown device may send XOFF; it must not hold the probe's frame.
         serial.setFlowControl(QSerialPort::NoFlowControl);
+        // Another program's port gets nothing, not even the open (which may
+        // switch its modem lines): an open descriptor, a lock file or a lock.
+        if (const QStringList holders = PortHolders(p_.device); !holders.isEmpty()) {
+            Held(holders);
+            return;
+        }
         // Qt opens exclusively (a lock file and TIOCEXCL) and fails on a port
         // that another program has locked.
         if (!serial.open(QIODevice::ReadWrite)) {
             OpenFailed(serial);
+            return;
+        }
+        // A lock taken since the look above: nothing is written.
+        if (!LockOpenedPort(serial)) {
+            serial.close();
+            Held(PortHolders(p_.device));
             return;
         }
         serial.setDataTerminalReady(true);
@@ -98,11 +124,11 @@ public:
 
         p_.outcome = PortProbe::Outcome::Silent;
         bool probed = false;
-        for (int baud : SearchBauds) {
+        for (int k = 0; k < SpeedCount; ++k) {
             if (stop_)
                 break;
             probed = true;
-            if (Probe(serial, baud))
+            if (Probe(serial, k))
                 break;
         }
         if (!probed)
@@ -112,6 +138,17 @@ public:
     }
 
 private:
+    // Held by another program (holders: who, when that is visible).
+    void Held(const QStringList& holders)
+    {
+        PortFacts facts = GatherPortFacts(p_.device);
+        if (!holders.isEmpty())
+            facts.holders = holders;
+        p_.outcome = PortProbe::Outcome::Busy;
+        p_.holders = facts.holders;
+        p_.reason = ExplainOpenFailure(facts, QString());
+    }
+
     void OpenFailed(QSerialPort& serial)
     {
         const QString message = serial.errorString();
@@ -129,13 +166,25 @@ private:
         p_.outcome = busy ? PortProbe::Outcome::Busy : PortProbe::Outcome::Denied;
     }
 
-    // One attempt at one speed; true when a printer answered.
-    bool Probe(QSerialPort& serial, int baud)
+    // One attempt at speed k; true when a printer answered this probe or
+    // (late) an earlier one.
+    bool Probe(QSerialPort& serial, int k)
     {
-        serial.setBaudRate(baud);
+        // A late but whole answer to the earlier probe, in just before this
+        // one goes out, still counts for the earlier probe's speed.
+        QByteArray data;
+        int answered = 0;
+        serial.waitForReadyRead(0);
+        if (k > 0 && FindReply(serial.readAll(), k, data, answered) == Scan::Frame) {
+            Found(SearchSpeeds[answered].baud, data);
+            return true;
+        }
+        serial.setBaudRate(SearchSpeeds[k].baud);
+        // What the earlier probe left (noise, a cut reply) must not be read
+        // as part of this one's answer.
         serial.clear();
         serial.readAll();
-        const QByteArray frame = ProbeRequestFrame(ProbeSeq);
+        const QByteArray frame = ProbeRequestFrame(SearchSpeeds[k].seq);
         if (serial.write(frame) != frame.size())
             return false;
         QDeadlineTimer total(ReplyMs);
@@ -145,12 +194,11 @@ private:
                 break;
 
         QByteArray in;
-        QByteArray data;
         for (;;) {
             in += serial.readAll();
-            const Scan scan = FindReply(in, data);
+            const Scan scan = FindReply(in, k + 1, data, answered);
             if (scan == Scan::Frame) {
-                Found(baud, data);
+                Found(SearchSpeeds[answered].baud, data);
                 return true;
             }
             // Nothing yet: wait for the first byte; something: the rest of the

@@ -3,8 +3,10 @@
 // probed at the same time as the others, in a thread of its own with a port
 // object of its own (never the exchange's FPPort and sequence), with the
 // read-only device-information request only, at 19200 and then 57600 baud,
-// one attempt each with a short wait. A port that another program holds is
-// reported with its holder and left alone.
+// one attempt each with a short wait and its own sequence byte, so a late
+// answer is reported at the speed of the probe it answers. A port that
+// another program holds (open, a lock file, a lock) is reported with its
+// holder and gets nothing.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -197,7 +197,12 @@ bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason
     for (char& c : text)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
             c = ' ';
-    text.append("\r\n", 2);
+#ifdef Q_OS_WIN
+    const QByteArray end("\r\n");
+#else
+    const QByteArray end("\n");
+#endif
+    text.append(end);
     QFile out(path);
     errno = 0;
     // Unbuffered: the whole line is handed to the system in one write.
@@ -208,7 +213,7 @@ bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason
     // A line cut by a crash is ended first, so the new line stays whole and
     // is read back; only the cut one is dropped.
     if (out.size() > 0 && out.seek(out.size() - 1) && out.peek(1) != "\n")
-        text.prepend("\r\n");
+        text.prepend(end);
     out.seek(out.size());
     return WriteAll(out, text, reason);
 }

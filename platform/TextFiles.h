@@ -47,9 +47,10 @@ QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines);
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason);
 bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason);
 
-// Appends one line and its CR LF to a file (a relative name lies in the
-// files directory, created when missing), for a record that grows while the
-// tool runs. Each line goes to the system at once, so a crash loses at most
+// Appends one line of bytes as they are (the caller's encoding) and the
+// system's line end (LF; CR LF on Windows) to a file (a relative name lies
+// in the files directory, created when missing), for a record of the
+// tool's own that grows while the tool runs. Each line goes to the system at once, so a crash loses at most
 // the line being written. A symbolic link in the file's place is removed
 // and a plain file started, as WriteTextLines does. The line's control
 // bytes but the tab become blanks. Returns false with the reason when it failed.

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <cstdio>
 
 #include "Clock.h"
@@ -29,9 +31,21 @@ QString Field(const QString& value)
 {
     QString out = value;
     for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             c = QLatin1Char(' ');
     return out;
+}
+
+// Every value the printer sent, as one line: read fresh or from the
+// journal, a CR or LF in a reply never splits a row of the record.
+void Flatten(PrinterFacts& f)
+{
+    for (QString* v : {&f.model, &f.firmware, &f.ibfm, &f.pib, &f.clockDifference, &f.taxGroups})
+        *v = Field(*v);
+    for (QString& rate : f.taxRates)
+        rate = Field(rate);
+    for (QString& line : f.headerLines)
+        line = Field(line);
 }
 
 QString TimeText(const QDateTime& t)
@@ -40,6 +54,23 @@ QString TimeText(const QDateTime& t)
 }
 
 VisitJournal journal;
+
+// A line as written: UTF-8, or code page 1250 in journals of earlier
+// versions (a run may have gone on in one of them, so line by line).
+QString JournalLineText(const AnsiString& raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+    return utf8.hasError() ? FromAnsi(raw) : text;
+}
+
+// Only the journal's own names count: "Poseta_zzz.txt" or a copy named by
+// hand must never pass for the newest visit.
+bool IsJournalName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Poseta_\\d{8}_\\d{6}(_\\d+)?\\.txt$"));
+    return pattern.match(name).hasMatch();
+}
 
 }  // namespace
 
@@ -67,7 +98,8 @@ QStringList JournalPaths()
                                             QDir::Name | QDir::Reversed);
     QStringList paths;
     for (const QString& name : names)
-        paths << dir.filePath(name);
+        if (IsJournalName(name))
+            paths << dir.filePath(name);
     return paths;
 }
 
@@ -86,7 +118,8 @@ void VisitJournal::Append(const QString& line)
         path_ = TextFilePath(name);
     }
     QString reason;
-    if (!AppendTextLine(path_, ToAnsi(line), reason) && !warned_) {
+    // UTF-8: a file for people to read with any tool, not one the system defines.
+    if (!AppendTextLine(path_, line.toUtf8().toStdString(), reason) && !warned_) {
         // The work itself goes on: the journal is the technician's aid.
         warned_ = true;
         std::fprintf(stderr, "%s: the visit journal %s cannot be written: %s\n", ProgramName(), qPrintable(path_),
@@ -172,7 +205,7 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
         return false;
     }
     for (const AnsiString& raw : lines) {
-        const QStringList f = FromAnsi(raw).split(QLatin1Char(Sep));
+        const QStringList f = JournalLineText(raw).split(QLatin1Char(Sep));
         const QDateTime time = QDateTime::fromString(f.value(1), QString::fromLatin1(TimeFormat));
         if (!time.isValid())
             continue;
@@ -220,7 +253,22 @@ QString IbfmFact(const AnsiString& ibfm)
                         : FromAnsi(IbfmModelLetters(ibfm) + ibfm.substr(std::min<std::size_t>(2, ibfm.size())));
 }
 
+namespace {
+
+bool ReadFacts(CommandLayer& fp, int fpType, PrinterFacts& out);
+
+}  // namespace
+
 bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
+{
+    const bool answered = ReadFacts(fp, fpType, out);
+    Flatten(out);
+    return answered;
+}
+
+namespace {
+
+bool ReadFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
 {
     FPCommand00& cmd = fp.FPCmd;
     out = PrinterFacts();
@@ -269,3 +317,5 @@ bool ReadPrinterFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
     }
     return true;
 }
+
+}  // namespace

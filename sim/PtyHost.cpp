@@ -45,8 +45,6 @@ PtyHost::~PtyHost()
     RemoveLink();
     if (master_ >= 0)
         close(master_);
-    if (slave_ >= 0)
-        close(slave_);
 }
 
 void PtyHost::Open()
@@ -54,8 +52,14 @@ void PtyHost::Open()
     char name[256] = {};
     termios tio{};
     cfmakeraw(&tio);
-    if (openpty(&master_, &slave_, name, &tio, nullptr) != 0)
+    int slave = -1;
+    if (openpty(&master_, &slave, name, &tio, nullptr) != 0)
         throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    // The line's end is the tool's alone: a process holding it open would
+    // look like another program using the port, and a careful tool leaves
+    // such a port alone. Without it the master sees a hang-up until the
+    // tool opens the device, which Run waits out.
+    close(slave);
     slavePath_ = name;
     const int flags = fcntl(master_, F_GETFL);
     fcntl(master_, F_SETFL, flags | O_NONBLOCK);
@@ -136,7 +140,7 @@ void PtyHost::Run(const std::atomic<bool>& stop, int controlFd,
             if (n > 0 && heard)
                 printer_.Receive(buf, static_cast<std::size_t>(n), SteadyUs());
         } else if (pfd[0].revents & (POLLHUP | POLLERR)) {
-            // Should not happen while the slave is held open; do not spin.
+            // Nobody has the line open: look again shortly, without spinning.
             timespec pause{0, 10'000'000};
             nanosleep(&pause, nullptr);
         }

@@ -38,9 +38,6 @@ public:
 private:
     VirtualPrinter& printer_;
     int master_ = -1;
-    // Kept open so that the master never sees a hang-up when the tool closes
-    // its end; the tool may reopen the device any number of times.
-    int slave_ = -1;
     std::string slavePath_;
     std::string link_;
     int lineBaud_ = 0;

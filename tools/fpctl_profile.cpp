@@ -74,6 +74,8 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
     out.Say("articles_written_plu", Profile::NumberRanges(report.articlePlus));
     out.Number("refused", static_cast<long long>(report.refused.size()));
     out.SayList("refused_item", report.refused);
+    out.Number("not_answered", static_cast<long long>(report.unanswered.size()));
+    out.SayList("not_answered_item", report.unanswered);
     out.Number("skipped", report.skipped);
     out.Flag("stopped", report.stopped);
     out.Number("not_written", report.notReached);

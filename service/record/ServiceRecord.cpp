@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QCoreApplication>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include "ArticleData.h"
 #include "Clock.h"
@@ -101,14 +102,38 @@ public:
         return f;
     }
 
+    // The text wrapped to width, one entry per printed line (a word longer
+    // than the width is broken where it must).
+    QStringList Lines(const QString& text, const QFont& font, double width) const
+    {
+        QStringList out;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font, &device_);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            const qsizetype before = out.size();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+            if (out.size() == before)
+                out << QString();
+        }
+        return out;
+    }
+
+    double LineHeight(const QFont& font) const { return QFontMetricsF(font, &device_).lineSpacing(); }
+
     // Height of text wrapped to width.
     double Height(const QString& text, const QFont& font, double width) const
     {
-        const QFontMetricsF m(font, &device_);
-        return m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+        return Lines(text, font, width).size() * LineHeight(font);
     }
 
-    // A new page when h does not fit any more (a block never splits).
+    // A new page when h does not fit any more.
     void Need(double h)
     {
         if (y_ + h <= area_.bottom())
@@ -119,20 +144,45 @@ public:
         y_ = area_.top();
     }
 
-    void Text(const QString& text, const QFont& font, double left, double width, const QColor& colour = Qt::black)
+    // Side-by-side texts, each wrapped in its column. A block that fits on a
+    // page is never split; a longer one goes on line by line over as many
+    // pages as it needs, so nothing is cut off.
+    struct Cell {
+        QString text;
+        QFont font;
+        double left;
+        double width;
+        QColor colour = Qt::black;
+    };
+    void Block(const std::vector<Cell>& cells, double below = 0)
     {
-        p_.setFont(font);
-        p_.setPen(colour);
-        const double h = Height(text, font, width);
-        p_.drawText(QRectF(left, y_, width, h), Qt::TextWordWrap, text);
+        std::vector<QStringList> lines;
+        double line = 0;
+        int count = 0;
+        for (const Cell& c : cells) {
+            lines.push_back(Lines(c.text, c.font, c.width));
+            line = std::max(line, LineHeight(c.font));
+            count = std::max(count, static_cast<int>(lines.back().size()));
+        }
+        if (count * line + below <= area_.height())
+            Need(count * line + below);
+        for (int i = 0; i < count; ++i) {
+            Need(line);
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                if (i >= lines[k].size())
+                    continue;
+                p_.setFont(cells[k].font);
+                p_.setPen(cells[k].colour);
+                p_.drawText(QRectF(cells[k].left, y_, cells[k].width, line), Qt::AlignLeft | Qt::AlignTop,
+                            lines[k][i]);
+            }
+            y_ += line;
+        }
     }
 
     void Paragraph(const QString& text, const QFont& font, const QColor& colour = Qt::black)
     {
-        const double h = Height(text, font, Width());
-        Need(h);
-        Text(text, font, Left(), Width(), colour);
-        y_ += h;
+        Block({{text, font, Left(), Width(), colour}});
     }
 
     void Heading(const QString& text)
@@ -141,8 +191,8 @@ public:
         const double h = Height(text, font, Width()) + Mm(1.5);
         Need(h + Mm(12));  // never alone at the foot of a page
         Skip(2.5);
-        Text(text, font, Left(), Width(), QColor(98, 0, 98));
-        y_ += h - Mm(1.2);
+        Block({{text, font, Left(), Width(), QColor(98, 0, 98)}});
+        y_ += Mm(1.5 - 1.2);
         Rule(QColor(98, 0, 98));
         Skip(1.5);
     }
@@ -158,36 +208,33 @@ public:
     {
         const QFont font = Font(9.5, bold);
         const double pad = Mm(1.2);
-        double h = 0;
-        for (const auto& [text, share] : cells)
-            h = std::max(h, Height(text, font, share * Width() - 2 * pad));
-        h += 2 * pad;
-        Need(h);
-        if (shaded)
-            p_.fillRect(QRectF(Left(), y_, Width(), h), QColor(240, 230, 243));
+        std::vector<Cell> block;
         double x = Left();
-        const double top = y_;
+        double h = 0;
         for (const auto& [text, share] : cells) {
-            y_ = top + pad;
-            Text(text, font, x + pad, share * Width() - 2 * pad);
+            block.push_back({text, font, x + pad, share * Width() - 2 * pad});
+            h = std::max(h, Height(text, font, share * Width() - 2 * pad));
             x += share * Width();
         }
-        y_ = top + h;
+        h += 2 * pad;
+        if (h <= area_.height())
+            Need(h);
+        if (shaded)
+            p_.fillRect(QRectF(Left(), y_, Width(), h), QColor(240, 230, 243));
+        y_ += pad;
+        Block(block, pad);
+        y_ += pad;
         Rule(QColor(200, 200, 200));
     }
 
     // Label and value side by side.
     void Pair(const QString& label, const QString& value)
     {
-        const QFont labelFont = Font(10, true);
-        const QFont valueFont = Font(10);
         const double labelWidth = Mm(54);
-        const double h =
-            std::max(Height(label, labelFont, labelWidth), Height(value, valueFont, Width() - labelWidth)) + Mm(1);
-        Need(h);
-        Text(label, labelFont, Left(), labelWidth, QColor(70, 70, 70));
-        Text(value, valueFont, Left() + labelWidth, Width() - labelWidth);
-        y_ += h;
+        Block({{label, Font(10, true), Left(), labelWidth, QColor(70, 70, 70)},
+               {value, Font(10), Left() + labelWidth, Width() - labelWidth}},
+              Mm(1));
+        y_ += Mm(1);
     }
 
     void Signatures()
@@ -209,7 +256,9 @@ public:
             if (!who[i].second.isEmpty()) {
                 p_.setFont(Font(9));
                 p_.setPen(QColor(90, 90, 90));
-                p_.drawText(QRectF(x, y_ + Mm(22), half, Mm(6)), Qt::AlignHCenter | Qt::AlignTop, who[i].second);
+                // One line under the signature; the whole name is in "Serviser" above.
+                const QString name = QFontMetricsF(p_.font(), &device_).elidedText(who[i].second, Qt::ElideRight, half);
+                p_.drawText(QRectF(x, y_ + Mm(22), half, Mm(6)), Qt::AlignHCenter | Qt::AlignTop, name);
             }
         }
         p_.setFont(Font(9));

@@ -32,6 +32,9 @@ struct RawDevice {
             return;
         // A full line must not block the peer: what does not fit is lost.
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        // A program the test starts must not hold the line unasked.
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
         path = name;
         thread = std::thread([this] { Run(); });
     }

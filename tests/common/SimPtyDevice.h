@@ -13,9 +13,11 @@ struct SimDevice {
     std::atomic<bool> stop{false};
     std::thread thread;
 
-    // lineBaud: the printer hears only this speed (0: any).
-    SimDevice(const char* model, int lineBaud) : printer(*fpsim::FindModel(model))
+    // lineBaud: the printer hears only this speed (0: any); delayMs: it
+    // answers every command that much later.
+    SimDevice(const char* model, int lineBaud, int delayMs = 0) : printer(*fpsim::FindModel(model))
     {
+        printer.SetProcessingDelayMs(delayMs);
         host.Open();
         host.SetLineSpeed(lineBaud);
         thread = std::thread([this] { host.Run(stop); });

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "ArticleData.h"
 #include "LogoPicture.h"
@@ -76,6 +77,15 @@ protected:
         for (int n = 1; n <= count; ++n)
             p.articles.push_back({n, "Artikal " + std::to_string(n), "12.50", 3});
         return p;
+    }
+
+    // A profile of ten header lines, line i holding text (as JSON writes it).
+    static QByteArray HeaderJson(int i, const char* text)
+    {
+        QByteArray json = "{\"format\":1,\"header\":[";
+        for (int k = 0; k < 10; ++k)
+            json += QByteArray(k ? "," : "") + "{\"text\":\"" + (k == i ? QByteArray(text) : QByteArray()) + "\"}";
+        return json + "]}";
     }
 
     bool OnlyReads()
@@ -222,6 +232,10 @@ TEST_F(Profiles, BadFilesAreRefusedWholeNamingTheLineOrKey)
         {"plu.csv", "0;Hleb;1;Г\n", "red 1"},
         {"twice.csv", "1;Hleb;1;Г\n\n1;Kifla;1;Г\n", "red 3"},
         {"comma.csv", "1;\"Hleb, beli\";1;Г\n", "red 1"},
+        // Control bytes in a header line would reach command 43 as they are.
+        {"newline.json", HeaderJson(0, "HDR\\nLINE"), "header[0].text"},
+        {"etx.json", HeaderJson(1, "X\\u0001\\u0003Y"), "header[1].text"},
+        {"c1.json", HeaderJson(9, "X\\u0085Y"), "header[9].text"},
     };
     for (const auto& c : cases) {
         const QString path = Write(QString::fromLatin1(c.name), c.bytes);
@@ -230,6 +244,128 @@ TEST_F(Profiles, BadFilesAreRefusedWholeNamingTheLineOrKey)
         EXPECT_FALSE(Profile::LoadProfile(path, 0, p, error)) << c.name;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("nista nije poslato"))) << c.name;
+    }
+    EXPECT_TRUE(Received().empty());
+}
+
+// The first line is skipped only when it is the header; any other first
+// line is an article and is checked like the rest (a bad PLU in the first
+// line must not vanish as a "header").
+TEST_F(Profiles, CsvFirstLineIsTheHeaderOnlyWhenItNamesTheFields)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int articles;         // read, or -1: refused
+        const char* named;    // refused: the line named
+    } cases[] = {
+        {"header exact", "PLU;naziv;cena;poreska grupa\n1;Hleb;45,50;E\n", 1, ""},
+        {"header in other case and spacing", " plu ; NAZIV;Cena ;Poreska  Grupa;;\r\n1;Hleb;45,50;E\r\n", 1, ""},
+        {"header after blank lines", "\n\nPLU;naziv;cena;poreska grupa\n1;Hleb;45,50;E\n", 1, ""},
+        {"no header", "1;Hleb;45,50;E\n2;Mleko;99;E\n", 2, ""},
+        {"letter O for zero in the first PLU", "1O;Hleb;45,50;E\n2;Mleko;99;E\n", -1, "red 1"},
+        {"first line of words that are not the header", "Artikal;Hleb;45,50;E\n", -1, "red 1"},
+        {"header with a field missing", "PLU;naziv;cena\n1;Hleb;45,50;E\n", -1, "red 1"},
+        {"header with another name", "PLU;naziv;cena;grupa\n1;Hleb;45,50;E\n", -1, "red 1"},
+        {"header twice", "PLU;naziv;cena;poreska grupa\nPLU;naziv;cena;poreska grupa\n", -1, "red 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopProfile p;
+        QString error;
+        const bool read = Profile::LoadProfile(Write(QStringLiteral("prvi.csv"), c.bytes), 0, p, error);
+        ASSERT_EQ(read, c.articles >= 0) << error.toStdString();
+        if (read)
+            EXPECT_EQ(static_cast<int>(p.articles.size()), c.articles);
+        else
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.named) + QLatin1Char(':'))) << error.toStdString();
+    }
+    EXPECT_TRUE(Received().empty());
+}
+
+// A spreadsheet saves one encoding; a list pasted together from a UTF-8 and
+// a code page 1250 file is refused at its first line that is not UTF-8
+// rather than read with some names garbled.
+TEST_F(Profiles, CsvMixingUtf8AndCodePage1250IsRefusedAtTheFirstLineThatIsNotUtf8)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* verdict;  // "" read, else the line named
+    } cases[] = {
+        {"utf8 only", "1;\xC4\x8Cokolada;1;A\n2;\xC5\xA0" "e\xC4\x87" "er;1;A\n", ""},
+        {"1250 only", "1;\xC8okolada;1;A\n2;\x8A" "e\xE6" "er;1;A\n", ""},
+        {"ascii only", "1;Sok;1;A\n", ""},
+        {"utf8 then 1250", "1;\xC4\x8Cokolada;1;A\n2;Sok;1;A\n3;\xC8okolada;1;A\n", "red 3"},
+        {"1250 then utf8", "1;\xC8okolada;1;A\n2;\xC4\x8Cokolada;1;A\n", "red 1"},
+        {"both in one line", "1;Sok;1;A\n2;\xC4\x8Cokolada \xC8;1;A\n", "red 2"},
+        {"line ends of old Macs", "1;\xC4\x8Cokolada;1;A\r2;Sok;1;A\r3;\x8Aljiva;1;A\r", "red 3"},
+        {"utf8 with bom then 1250", "\xEF\xBB\xBF" "1;\xC4\x8Cokolada;1;A\r\n2;\x8Aljiva;1;A\r\n", "red 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopProfile p;
+        QString error;
+        const bool read = Profile::LoadProfile(Write(QStringLiteral("kodovi.csv"), c.bytes), 0, p, error);
+        EXPECT_EQ(read, *c.verdict == '\0') << error.toStdString();
+        if (read) {
+            ASSERT_FALSE(p.articles.empty());
+            // Whichever encoding: the name reaches the printer in code page 1250.
+            if (p.articles[0].name != "Sok") {
+                EXPECT_EQ(p.articles[0].name, "\xC8okolada");
+            }
+        } else {
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.verdict) + QLatin1Char(':'))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("UTF-8"))) << error.toStdString();
+        }
+    }
+}
+
+// Only a regular file of a bounded size is read: a device or a FIFO is
+// refused before it is opened (no endless read, no wait for a writer).
+TEST_F(Profiles, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    const QString fifo = dir.filePath(QStringLiteral("cev.csv"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
+    const QString big = dir.filePath(QStringLiteral("veliki.csv"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(Profile::MaxProfileBytes + 1));
+    }
+    const QString good = Write(QStringLiteral("dobar.csv"), "1;Hleb;45,50;E\n");
+    const QString atLimit = dir.filePath(QStringLiteral("granica.csv"));
+    {
+        // Exactly at the bound: read (a blank line padded out, one article).
+        QFile f(atLimit);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes = "1;Hleb;45,50;E\n";
+        bytes.append(QByteArray(Profile::MaxProfileBytes - bytes.size(), ' '));
+        f.write(bytes);
+    }
+    const struct {
+        QString path;
+        bool read;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), false, "nije obican fajl"},
+        {fifo, false, "nije obican fajl"},
+        {dir.filePath(QStringLiteral("folder.json")), false, "direktorijum"},
+        {big, false, "16 MB"},
+        {dir.filePath(QStringLiteral("nema.json")), false, "ne moze da se procita"},
+        {good, true, ""},
+        {atLimit, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ShopProfile p;
+        QString error;
+        EXPECT_EQ(Profile::LoadProfile(c.path, 0, p, error), c.read) << error.toStdString();
+        if (!c.read) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("ne moze da se procita"))) << error.toStdString();
+        }
     }
     EXPECT_TRUE(Received().empty());
 }
@@ -308,6 +444,48 @@ TEST_F(Profiles, ARefusedArticleIsReportedWithThePrintersTextAndTheRestGoesOn)
     EXPECT_TRUE(text.contains(QStringLiteral("PLU 1, 3-4"))) << text.toStdString();
     EXPECT_TRUE(text.contains(report.firstError));
     EXPECT_EQ(Printer().Articles().size(), 3u);
+}
+
+// A write that got no answer is not a refusal: the printer may hold it.
+// It is listed as not answered, and the apply ends there.
+TEST_F(Profiles, AWriteThatGotNoAnswerIsListedAsNotAnsweredNotAsRefused)
+{
+    const struct {
+        const char* name;
+        int command;     // whose frames the printer stops answering
+        int answered;    // frames of it that the apply sends and are answered first
+        const char* item;
+    } cases[] = {
+        {"tax write", 83, 0, "poreske grupe i stope"},  // lost: the printer keeps its own taxes
+        {"second article", 107, 1, "artikal PLU 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh command layer: the lost printer of the case before ended its run.
+        layer = std::make_unique<CommandLayer>(WindowCommandEvents());
+        SetAppPrinter(layer.get());
+        ShopProfile p = WithArticles(3);
+        p.taxes = Profile::Taxes{"111111111", {"0.00", "8.00", "0.00", "20.00", "10.00", "0.00", "0.00", "0.00", "15.00"}};
+        Profile::Plan plan;
+        QString error;
+        SilentProgress progress;
+        ASSERT_TRUE(Profile::PlanProfile(layer->FPCmd, p, false, progress, plan, error)) << error.toStdString();
+        port.Faults().Clear();
+        if (c.answered > 0)
+            port.Faults().AddFor(c.command, fpsim::Fault::None(), c.answered);
+        port.Faults().AddFor(c.command, fpsim::Fault::Silence(), 1000);
+        const Profile::ApplyReport report = Profile::ApplyProfile(*layer, p, plan, false, progress);
+        port.Faults().Clear();
+        EXPECT_FALSE(report.Succeeded());
+        EXPECT_TRUE(report.linkLost);
+        EXPECT_TRUE(report.refused.isEmpty()) << report.refused.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(report.unanswered, QStringList{QString::fromLatin1(c.item)});
+        const QString text = report.Text();
+        EXPECT_FALSE(text.contains(QStringLiteral("FP odbio"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("FP nije odgovorio (mozda je ipak upisano): ") +
+                                  QString::fromLatin1(c.item)))
+            << text.toStdString();
+    }
 }
 
 TEST_F(Profiles, AStopAtStepKSaysExactlyWhatWasWritten)

@@ -344,11 +344,32 @@ TEST(PortOpenFailure, SaysWhatToDo)
     PortFacts busyUnknown;
     busyUnknown.device = "/dev/ttyUSB0";
 
+    // root:root 0600: no group to join; joining "root" must never be advised.
+    PortFacts rootOnly = notInGroup;
+    rootOnly.owningGroup = "root";
+    rootOnly.owner = "root";
+    rootOnly.groupMayOpen = false;
+
+    PortFacts rootGroup = rootOnly;  // root:root 0660
+    rootGroup.groupMayOpen = true;
+
+    PortFacts ownerOnly = rootOnly;  // marija:dialout 0600
+    ownerOnly.owner = "marija";
+    ownerOnly.owningGroup = "dialout";
+
     const struct {
         const char* name;
         PortFacts facts;
         std::vector<const char*> says;
+        std::vector<const char*> never = {};
     } cases[] = {
+        {"root only", rootOnly,
+         {"pristup nije dozvoljen", "samo root", "\"marko\"", "/usr/lib/udev/rules.d/70-tivalo-serial.rules",
+          "ponovo prikljucite adapter"},
+         {"usermod"}},
+        {"group root", rootGroup, {"ne dodajte", "\"marko\"", "70-tivalo-serial.rules"}, {"usermod"}},
+        {"owner only", ownerOnly, {"samo njegov vlasnik \"marija\"", "\"marko\"", "70-tivalo-serial.rules"},
+         {"usermod"}},
         {"missing", missing, {"takav uredjaj ne postoji", "prikljuceni", "ttyS0, ttyUSB1"}},
         {"not in group", notInGroup,
          {"pristup nije dozvoljen", "\"marko\" nije u grupi \"dialout\"", "sudo usermod -aG dialout marko",
@@ -361,6 +382,8 @@ TEST(PortOpenFailure, SaysWhatToDo)
         const QString text = ExplainOpenFailure(c.facts, "Permission error while locking the device");
         for (const char* part : c.says)
             EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << c.name << ": " << text.toStdString();
+        for (const char* part : c.never)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(part))) << c.name << ": " << text.toStdString();
         EXPECT_TRUE(text.endsWith("(Permission error while locking the device)")) << c.name;
     }
 }
@@ -419,6 +442,12 @@ TEST(PortOpenFailure, FactsOfTheDeviceNode)
     EXPECT_TRUE(f.exists);
     EXPECT_TRUE(f.accessible);
     EXPECT_FALSE(f.owningGroup.isEmpty());
+    EXPECT_FALSE(f.owner.isEmpty());
+    // The group's access is read from the node's mode.
+    for (const auto& [mode, group] : {std::pair{0600, false}, std::pair{0660, true}, std::pair{0640, false}}) {
+        ASSERT_EQ(chmod(QFile::encodeName(node.fileName()).constData(), static_cast<mode_t>(mode)), 0);
+        EXPECT_EQ(GatherPortFacts(node.fileName()).groupMayOpen, group) << std::oct << mode;
+    }
 }
 #endif
 

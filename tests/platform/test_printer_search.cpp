@@ -2,6 +2,10 @@
 // noisy, held and missing ports, side by side, with what each device received.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <atomic>
 #include <fcntl.h>
@@ -9,33 +13,43 @@
 #include <poll.h>
 #include <mutex>
 #include <pty.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 
+#include "FpsimProcess.h"
+#include "PortDiagnosis.h"
 #include "PrinterSearch.h"
 #include "RawPtyDevice.h"
 #include "SimPtyDevice.h"
 
 namespace {
 
-// Command 90 with "1" at sequence 0x7F, from the frame rules by hand:
-// S = 0x25 + 0x7F + 0x5A + 0x31 + 0x05 = 0x134.
+// Command 90 with "1", from the frame rules by hand: the 19200 probe at
+// sequence 0x7F (S = 0x25 + 0x7F + 0x5A + 0x31 + 0x05 = 0x134), the 57600
+// probe at 0x7E (S = 0x133), so a late answer tells which it answers.
 const std::string Probe90("\x01\x25\x7F\x5A\x31\x05\x30\x31\x33\x34\x03", 11);
+const std::string Probe90At57600("\x01\x25\x7E\x5A\x31\x05\x30\x31\x33\x33\x03", 11);
 
-enum class Kind { Printer, Silent, Echo, Noise, Held, Missing };
+// Held: another program's port as serial programs hold one: QSerialPort in
+// this process (a lock file and TIOCEXCL), an open descriptor in another
+// process, a flock, a lock file of another living process.
+enum class Kind { Printer, Silent, Echo, Noise, Held, HeldOpen, HeldFlock, HeldLockFile, Missing };
 
 struct DeviceSpec {
     Kind kind;
     const char* model = "";  // Printer: the virtual printer's model
     int lineBaud = 0;        // Printer: hears only this speed (0: any)
+    int delayMs = 0;         // Printer: answers this late
 };
 
 struct Expect {
     PortProbe::Outcome outcome;
     const char* model = "";
     int baud = 0;
-    int probes = 0;  // command-90 frames the device received
+    int probes = 0;          // command-90 frames the device received (-1: not counted)
+    const char* holder = "";  // Busy: a holder's name, as reported
 };
 
 struct SearchCase {
@@ -58,15 +72,63 @@ const SearchCase searchCases[] = {
     {"NoPrinterAnywhere",
      {{Kind::Silent}, {Kind::Missing}, {Kind::Held}},
      {{O::Silent, "", 0, 2}, {O::Missing, "", 0, 0}, {O::Busy, "", 0, 0}}},
+    // The late answer to the 19200 probe comes while the 57600 probe is
+    // awaited: it is the 19200 probe's (its sequence byte), so 19200.
+    {"SlowPrinterIsReportedAtTheSpeedItAnswered",
+     {{Kind::Printer, "FP-550 (AG)", 19200, 270}, {Kind::Printer, "FP-550 (AG)", 0, 270},
+      {Kind::Printer, "FP-600 (SG)", 57600, 0}},
+     {{O::Found, "FP-550 (AG)", 19200, 1}, {O::Found, "FP-550 (AG)", 19200, -1}, {O::Found, "FP-600 (SG)", 57600, 1}}},
+    {"PortsHeldByOtherProgramsGetNothing",
+     {{Kind::HeldOpen}, {Kind::HeldFlock}, {Kind::HeldLockFile}, {Kind::Silent}},
+     {{O::Busy, "", 0, 0, "sleep (pid "}, {O::Busy, "", 0, 0, "test_platform (pid "},
+      {O::Busy, "", 0, 0, "sleep (pid "}, {O::Silent, "", 0, 2}}},
 };
 
+// A process that only exists to hold something: the port as its input, or
+// nothing (its number goes into a lock file).
+std::unique_ptr<QProcess> StartHolder(const std::string& inputPath)
+{
+    auto p = std::make_unique<QProcess>();
+    if (!inputPath.empty())
+        p->setStandardInputFile(QString::fromStdString(inputPath));
+    p->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    if (!p->waitForStarted())
+        return nullptr;
+    return p;
+}
+
+// A lock file as minicom writes it; removed at the end.
+struct LockFile {
+    QString path;
+    LockFile(const std::string& device, qint64 pid)
+    {
+        QString name = QString::fromStdString(device).mid(5);  // after "/dev/"
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        path = QStringLiteral("/run/lock/LCK..") + name;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            path.clear();
+            return;
+        }
+        f.write(QString::asprintf("%10lld minicom root\n", pid).toLatin1());
+    }
+    ~LockFile()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+// The probes received, in their order (19200's, then 57600's).
 int CountProbes(const std::string& received, bool& onlyProbes)
 {
     int n = 0;
     std::size_t at = 0;
-    while (received.compare(at, Probe90.size(), Probe90) == 0 && at < received.size()) {
-        ++n;
-        at += Probe90.size();
+    for (const std::string* probe : {&Probe90, &Probe90At57600}) {
+        if (at < received.size() && received.compare(at, probe->size(), *probe) == 0) {
+            ++n;
+            at += probe->size();
+        }
     }
     onlyProbes = at == received.size();
     return n;
@@ -80,6 +142,9 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
     std::vector<std::unique_ptr<SimDevice>> sims;
     std::vector<std::unique_ptr<RawDevice>> raws;
     std::vector<std::unique_ptr<QSerialPort>> holders;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    std::vector<std::unique_ptr<LockFile>> lockFiles;
+    std::vector<int> flocked;
     QStringList candidates;
     std::vector<SimDevice*> simOf;
     std::vector<RawDevice*> rawOf;
@@ -87,7 +152,7 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
         simOf.push_back(nullptr);
         rawOf.push_back(nullptr);
         if (d.kind == Kind::Printer) {
-            sims.push_back(std::make_unique<SimDevice>(d.model, d.lineBaud));
+            sims.push_back(std::make_unique<SimDevice>(d.model, d.lineBaud, d.delayMs));
             simOf.back() = sims.back().get();
             candidates << QString::fromStdString(sims.back()->host.SlavePath());
         } else if (d.kind == Kind::Missing) {
@@ -103,9 +168,31 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
                 // Another program's port, locked as serial programs lock it.
                 holders.push_back(std::make_unique<QSerialPort>(QString::fromStdString(raws.back()->path)));
                 ASSERT_TRUE(holders.back()->open(QIODevice::ReadWrite));
+            } else if (d.kind == Kind::HeldOpen) {
+                processes.push_back(StartHolder(raws.back()->path));
+                ASSERT_TRUE(processes.back());
+            } else if (d.kind == Kind::HeldFlock) {
+                const int fd = ::open(raws.back()->path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                flocked.push_back(fd);
+                ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+            } else if (d.kind == Kind::HeldLockFile) {
+                processes.push_back(StartHolder(""));
+                ASSERT_TRUE(processes.back());
+                lockFiles.push_back(std::make_unique<LockFile>(raws.back()->path, processes.back()->processId()));
+                if (lockFiles.back()->path.isEmpty())
+                    GTEST_SKIP() << "/run/lock is not writable here";
             }
         }
     }
+    const auto cleanUp = qScopeGuard([&] {
+        for (int fd : flocked)
+            ::close(fd);
+        for (auto& p : processes) {
+            p->kill();
+            p->waitForFinished();
+        }
+    });
 
     const std::vector<PortProbe> found = SearchPrinters(candidates);
 
@@ -117,9 +204,15 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
         EXPECT_EQ(found[i].outcome, e.outcome) << DescribeProbe(found[i]).toStdString();
         EXPECT_EQ(found[i].model, QString::fromLatin1(e.model));
         EXPECT_EQ(found[i].baud, e.baud);
+        if (e.outcome == O::Busy && *e.holder) {
+            EXPECT_TRUE(found[i].holders.join(QStringLiteral(", ")).contains(QString::fromLatin1(e.holder)))
+                << DescribeProbe(found[i]).toStdString();
+        }
         if (SimDevice* s = simOf[i]) {
-            const auto& journal = s->printer.Commands();
-            ASSERT_EQ(static_cast<int>(journal.size()), e.probes);
+            const auto journal = s->printer.Commands();
+            if (e.probes >= 0) {
+                ASSERT_EQ(static_cast<int>(journal.size()), e.probes);
+            }
             for (const auto& j : journal) {
                 EXPECT_EQ(j.cmd, 90);
                 EXPECT_EQ(j.data, "1");
@@ -129,7 +222,7 @@ TEST_P(PrinterSearchTable, FindsWhatIsThereAndSendsNothingButTheProbe)
             EXPECT_EQ(found[i].firmware.toStdString(), std::string(row.firmware) + "," + row.checksum);
             EXPECT_EQ(found[i].ibfm.left(2), QByteArray(reinterpret_cast<const char*>(row.prefix), 2));
         }
-        if (RawDevice* r = rawOf[i]) {
+        if (RawDevice* r = rawOf[i]; r && e.probes >= 0) {
             bool onlyProbes = false;
             EXPECT_EQ(CountProbes(r->Received(), onlyProbes), e.probes);
             EXPECT_TRUE(onlyProbes) << "received bytes other than the probe";
@@ -161,6 +254,40 @@ TEST(PrinterSearch, StopSendsNothingMore)
     }
     for (const PortProbe& p : found)
         EXPECT_NE(p.outcome, O::Found);
+}
+
+// The virtual printer serving a pseudo-terminal from its own process does
+// not hold the line's end: the search finds it instead of calling it busy.
+TEST(PrinterSearch, VirtualPrinterIsNoHolderOfItsOwnPort)
+{
+    fpsim::FpsimProcess sim;
+    std::string error;
+    if (!QFileInfo::exists(QString::fromStdString(fpsim::FindFpsim())))
+        GTEST_SKIP() << "fpsim not built";
+    ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {}, error)) << error;
+    const QString device = QString::fromStdString(sim.Device());
+    EXPECT_TRUE(PortHolders(device).isEmpty()) << PortHolders(device).join(QStringLiteral(", ")).toStdString();
+    const auto found = SearchPrinters({device});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, O::Found) << DescribeProbe(found[0]).toStdString();
+    EXPECT_EQ(found[0].baud, 19200);
+    // And again: the line survives the search's close.
+    EXPECT_EQ(SearchPrinters({device})[0].outcome, O::Found);
+}
+
+// A flock taken through another open of the device keeps the port from use.
+TEST(PrinterSearch, AnotherOpensLockKeepsThePortFromUse)
+{
+    RawDevice d(RawDevice::Kind::Silent);
+    ASSERT_FALSE(d.path.empty());
+    const int other = ::open(d.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    QSerialPort port(QString::fromStdString(d.path));
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+    EXPECT_FALSE(LockOpenedPort(port));
+    ::close(other);
+    EXPECT_TRUE(LockOpenedPort(port));
 }
 
 TEST(PrinterSearch, ModelComesFromTheIbfmLettersOnly)

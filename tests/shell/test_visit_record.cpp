@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
@@ -117,6 +118,64 @@ TEST_F(VisitRecord, ALineCutByACrashIsLeftOutAndControlBytesStayInTheirLine)
     EXPECT_EQ(log.actions[2].action, "Upis sata");
 }
 
+// The journal is the tool's own file for people to read: UTF-8 with the
+// system's line end, so `cat` shows the letters. Old journals in code page
+// 1250 (CR LF) still read back.
+TEST_F(VisitRecord, JournalIsUtf8AndOldCodePage1250JournalsStillReadBack)
+{
+    RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Done, QStringLiteral("Đurđevo, Šabac"));
+    QFile f(AppJournal().Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("\tdone\t\xC4\x8Citanje fiskalne memorije\t\xC4\x90ur\xC4\x91" "evo, \xC5\xA0"
+                               "abac\n"))
+        << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains('\r'));
+
+    const QString old = dir.filePath(QStringLiteral("Poseta_20240101_080000.txt"));
+    QFile o(old);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("A\t2024-01-01 08:00:00\trefused\t\xC8itanje \x8Eurnala\t\xD0ur\xF0" "evo\r\n");
+    o.close();
+    VisitLog log;
+    QString error;
+    ASSERT_TRUE(ReadVisitJournal(old, log, error)) << error.toStdString();
+    ASSERT_EQ(log.actions.size(), 1u);
+    EXPECT_EQ(log.actions[0].action, QStringLiteral("Čitanje Žurnala"));
+    EXPECT_EQ(log.actions[0].detail, QStringLiteral("Đurđevo"));
+    EXPECT_EQ(log.actions[0].outcome, VisitOutcome::Refused);
+}
+
+// Only names of the journal's own pattern are journals: a file named by
+// hand never passes for the newest visit.
+TEST_F(VisitRecord, OnlyTheJournalsOwnNamesCount)
+{
+    RecordVisit(QStringLiteral("Upis sata"), VisitOutcome::Done);
+    const QString own = AppJournal().Path();
+    for (const char* name : {"Poseta_zzz.txt", "Poseta_99999999_999999x.txt", "Poseta_20991231_235959.txt.bak",
+                             "Poseta_2099123_235959.txt"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A\t2099-12-31 23:59:59\tdone\tLazni posao\t\n");
+    }
+    const auto names = [] {
+        QStringList out;
+        for (const QString& path : JournalPaths())
+            out << QFileInfo(path).fileName();
+        return out;
+    };
+    const QString ownName = QFileInfo(own).fileName();
+    EXPECT_EQ(names(), QStringList{ownName});
+    EXPECT_EQ(QFileInfo(LatestJournalPath()).fileName(), ownName);
+    // A second run's journal within the same second counts, newest first.
+    const QString secondName = QFileInfo(own).completeBaseName() + QStringLiteral("_2.txt");
+    ASSERT_TRUE(QFile(own).copy(dir.filePath(secondName)));
+    EXPECT_EQ(names(), (QStringList{secondName, ownName}));
+    VisitLog visit;
+    ASSERT_TRUE(FindLastVisit(visit));
+    EXPECT_EQ(visit.actions[0].action, QStringLiteral("Upis sata"));
+}
+
 TEST_F(VisitRecord, RecordHoldsThePrinterTheActionsAndTheSerbianLetters)
 {
     if (!HavePdftotext())
@@ -195,6 +254,90 @@ TEST_F(VisitRecord, AVisitIsNeverGivenToAnotherPrinter)
     EXPECT_EQ(d.facts.ibfm, "AG654321");
     EXPECT_TRUE(d.actions.empty());
     EXPECT_EQ(d.otherPrinter, "AG123456");
+}
+
+// Read fresh, a hostile printer's CR and LF never split a value's row nor
+// forge one: every value is one row, in the record as in the journal.
+TEST_F(VisitRecord, AHostilePrinterReadFreshGivesOneRowPerValue)
+{
+    if (!HavePdftotext())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    Printer().MakeFiscalized("123456", "12\r\n34567");
+    Printer().SetFirmware("3.2\r\nIBFM", "\nAB12");
+    Printer().SetHeaderLine(0, "RADNJA\r\nZaglavlje");
+    Printer().SetHeaderLine(1, "ULICA\x01\x1B[31mCRVENO");
+    const ServiceRecordData d =
+        GatherServiceRecord(layer.get(), 0, QStringLiteral("Serviser"), QString(), QStringLiteral("Radnja"));
+    ASSERT_EQ(d.source, ServiceRecordData::Source::Fresh);
+    // The facts themselves, as the record shows them and the journal keeps them.
+    const QStringList values = QStringList{d.facts.firmware, d.facts.pib} + d.facts.headerLines;
+    for (const QString& v : values)
+        for (QChar c : v)
+            EXPECT_GE(c.unicode(), 0x20u) << v.toStdString();
+    VisitLog log;
+    QString error;
+    ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, error));
+    ASSERT_TRUE(log.facts.has_value());
+    EXPECT_EQ(log.facts->firmware, d.facts.firmware);
+    EXPECT_EQ(log.facts->pib, d.facts.pib);
+    EXPECT_EQ(log.facts->headerLines, d.facts.headerLines);
+
+    const QString path = TextFilePath(ServiceRecordFileName(0, d));
+    ASSERT_EQ(WriteServiceRecord(path, d), QString());
+    const QStringList lines = PdfText(path).split(QLatin1Char('\n'));
+    // Each value whole on the row of its label.
+    const struct {
+        const char* label;
+        const char* value;
+    } rows[] = {{"Firmware", "3.2 IBFM"}, {"PIB", "12 34567"}, {"Zaglavlje", "RADNJA Zaglavlje"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        int labelled = 0;
+        for (const QString& line : lines) {
+            const QString plain = line.simplified();
+            if (!plain.startsWith(QString::fromLatin1(r.label) + QLatin1Char(' ')))
+                continue;
+            ++labelled;
+            EXPECT_TRUE(plain.contains(QString::fromLatin1(r.value))) << plain.toStdString();
+        }
+        // No row forged under the label's name from a value's line break.
+        EXPECT_EQ(labelled, 1) << PdfText(path).toStdString();
+    }
+    // The second header line is the next row, its control bytes blanks.
+    const QString text = PdfText(path).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("RADNJA Zaglavlje ULICA [31mCRVENO"))) << text.toStdString();
+}
+
+// A long text wraps and goes on over the next pages; not a word is dropped.
+TEST_F(VisitRecord, ALongShopTextComesOutWhole)
+{
+    if (!HavePdftotext())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("reč%1").arg(i);
+    // And one word far wider than the page, which must break somewhere.
+    const QString wide = QString(400, QLatin1Char('W'));
+    RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Refused, words.mid(0, 300).join(' '));
+    const ServiceRecordData d = GatherServiceRecord(layer.get(), 0, QStringLiteral("Serviser"), QString(),
+                                                    words.join(QLatin1Char(' ')) + QLatin1Char(' ') + wide);
+    const QString path = TextFilePath(ServiceRecordFileName(0, d));
+    ASSERT_EQ(WriteServiceRecord(path, d), QString());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Every word, in order, the shop's and the action's note's.
+    const QStringList got = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    for (const QString& w : words) {
+        at = got.indexOf(w, at);
+        ASSERT_GE(at, 0) << w.toStdString() << " is missing";
+    }
+    EXPECT_EQ(text.count(QLatin1Char('W')), wide.size());
+    EXPECT_EQ(got.count(QStringLiteral("reč300")), 2);  // the shop's and the note's
+    // The pages are numbered as they go on.
+    EXPECT_TRUE(text.contains(QStringLiteral("strana 3"))) << text.toStdString();
 }
 
 TEST_F(VisitRecord, FpctlMakesTheRecordOfTheLastVisit)

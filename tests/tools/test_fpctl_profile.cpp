@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "ShellFixture.h"
 #include "fpctl_args.h"
@@ -114,6 +117,44 @@ TEST_F(FpctlProfile, TheRefusalNamesTheTaxLetterAsItIs)
     EXPECT_TRUE(json.value("message").toString().contains(QString::fromUtf8("koje nisu aktivne u FP: Ж")))
         << r.out.Render(true);
     EXPECT_TRUE(Writes().empty());
+}
+
+// Files that must never reach the printer, through fpctl as the technician
+// runs it: exit 4, the file or line named, nothing sent.
+TEST_F(FpctlProfile, UnreadableOrBadFilesExitFourAndSendNothing)
+{
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(QString::fromStdString(Path(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return Path(name);
+    };
+#ifdef Q_OS_UNIX
+    ASSERT_EQ(mkfifo(Path("cev.json").c_str(), 0600), 0);
+#endif
+    const struct {
+        std::string file;
+        const char* named;
+    } cases[] = {
+#ifdef Q_OS_UNIX
+        {"/dev/zero", "nije obican fajl"},
+        {Path("cev.json"), "nije obican fajl"},
+#endif
+        {write("prvi.csv", "1O;Hleb;45,50;E\n2;Mleko;99;E\n"), "red 1"},
+        {write("mesano.csv", "1;\xC4\x8Cokolada;1;A\n2;\xC8okolada;1;A\n"), "red 2"},
+        {write("zaglavlje.json", "{\"format\":1,\"header\":[{\"text\":\"0HDR\\nLINE\"},{\"text\":\"\"},"
+                                 "{\"text\":\"\"},{\"text\":\"\"},{\"text\":\"\"},{\"text\":\"\"},"
+                                 "{\"text\":\"\"},{\"text\":\"\"},{\"text\":\"\"},{\"text\":\"\"}]}"),
+         "header[0].text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Run r = Job({"profile", "apply", c.file});
+        EXPECT_EQ(r.status, 4);
+        EXPECT_NE(r.out.Value("message").find(c.named), std::string::npos) << r.out.Value("message");
+        EXPECT_EQ(r.out.Value("error"), "-1");
+    }
+    EXPECT_TRUE(Received().empty());
 }
 
 TEST_F(FpctlProfile, ArgumentsOfTheJob)

@@ -1,7 +1,7 @@
 #pragma once
 // Qt's own texts that still reach the windows (the file dialog, the edits'
 // context menu) in Serbian (Latin): Debian ships no Serbian translation of
-// Qt. The message boxes' "OK" and "Cancel" stay as they are.
+// Qt. The message boxes name their buttons themselves (Dialogs.cpp).
 #include <QTranslator>
 
 class SerbianQtTexts : public QTranslator {

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 namespace {
@@ -88,6 +89,16 @@ void NameCombo(QComboBox* box, const QString& name)
     (void)installed;
     box->setProperty(namedProperty, true);
     box->setAccessibleName(name);
+    // With the name taken by the label, a screen reader finds the value as
+    // the selected item of the box's list: kept selected, as opening the
+    // list would do.
+    const auto select = [box](int index) {
+        if (QItemSelectionModel* selection = box->view()->selectionModel())
+            selection->setCurrentIndex(box->model()->index(index, box->modelColumn(), box->rootModelIndex()),
+                                       QItemSelectionModel::ClearAndSelect);
+    };
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, select);
+    select(box->currentIndex());
     // Filling the list may already have made Qt's own interface for the box
     // (its change events ask for one); that one would keep naming it by its
     // text, so it gives way to ours.

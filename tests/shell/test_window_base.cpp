@@ -185,6 +185,17 @@ TEST_F(WindowBase, ChoiceListsAreNamedByTheirLabels)
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(name));
         EXPECT_EQ(a->text(QAccessible::Value), box->currentText());
         EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        // The value, no longer in the name, is the selected item of the list.
+        if (box->count() < 2)
+            continue;
+        box->setCurrentIndex(1);
+        QAccessibleInterface* list = a->child(0);
+        ASSERT_NE(list, nullptr);
+        QStringList selected;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (QAccessibleInterface* item = list->child(i); item && item->state().selected)
+                selected << item->text(QAccessible::Name);
+        EXPECT_EQ(selected, QStringList{box->itemText(1)});
     }
 }
 

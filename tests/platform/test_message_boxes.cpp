@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "Dialogs.h"
+#include "QtTexts.h"
 
 namespace {
 
@@ -90,6 +92,17 @@ TEST(MessageBoxes, ButtonsAreSerbianAndIrreversibleStepsDefaultToCancel)
         EXPECT_EQ(defaultButton, QString::fromLatin1(k.defaultButton));
         EXPECT_EQ(answer, k.enterAnswers);
     }
+}
+
+// Qt's own dialogs (the print dialog) name their standard buttons in
+// Serbian too.
+TEST(MessageBoxes, QtsStandardButtonsAreSerbian)
+{
+    InstallSerbianQtTexts();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), "U redu");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Odustani");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Close)->text(), "Zatvori");
 }
 
 }  // namespace

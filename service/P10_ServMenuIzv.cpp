@@ -24,8 +24,8 @@ void RunReport(const QString& name, Report report)
         report();
         RecordVisit(name, VisitOutcome::Done);
     } catch (const Exception& e) {
-        RecordVisit(name, OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(e.what())));
-        AppDialogs().Error(EndOfRunNote(FromAnsi(e.what()), AppDialogs().TerminateRequested()));
+        RecordVisit(name, OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(ExceptionText(e)));
+        AppDialogs().Error(EndOfRunNote(ExceptionText(e), AppDialogs().TerminateRequested()));
     }
 }
 
@@ -57,8 +57,8 @@ void TFormServMenuIzv::ZReport()
         // Not reported: the daily report is sent all the same. Unless the
         // printer is lost: that is said, and nothing more is sent to it.
         if (AppDialogs().TerminateRequested()) {
-            RecordVisit(QStringLiteral("Dnevni izveštaj (Z)"), VisitOutcome::Failed, VisitDetail(FromAnsi(e.what())));
-            AppDialogs().Error(EndOfRunNote(FromAnsi(e.what()), true));
+            RecordVisit(QStringLiteral("Dnevni izveštaj (Z)"), VisitOutcome::Failed, VisitDetail(ExceptionText(e)));
+            AppDialogs().Error(EndOfRunNote(ExceptionText(e), true));
             return;
         }
     }

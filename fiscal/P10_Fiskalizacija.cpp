@@ -9,6 +9,7 @@
 #include "Codepage.h"
 #include "DateTime.h"
 #include "Dialogs.h"
+#include "Look.h"
 #include "Exception.h"
 #include "FiscalModels.h"
 #include "Guard.h"
@@ -112,9 +113,7 @@ void TFormFiskalizacija::FormShow()
 
 void TFormFiskalizacija::SetFirmwareColour(const QColor& colour)
 {
-    QPalette p = LEFirmware->palette();
-    p.setColor(QPalette::Text, colour);
-    LEFirmware->setPalette(p);
+    Look::FixText(LEFirmware, colour);
 }
 
 bool TFormFiskalizacija::CheckFirmware()
@@ -148,12 +147,12 @@ void TFormFiskalizacija::Button1Click()
     FPCommand00& cmd = fp.FPCmd;
     cmd.Execute(Cmd::DeviceInfo, "");
     if (cmd.GetError() != 0) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(cmd.GetErrorText()));
         return;
     }
     const AnsiString ibfm = cmd.GetField(4);
     if (!HasFiscalIbfmPrefix(ibfm)) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija Broj fiskalnog modula (IBFM) nije procitan iz "
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan iz "
                                           "stampaca - fiskalizacija nije pokrenuta!"));
         return;
     }
@@ -161,7 +160,7 @@ void TFormFiskalizacija::Button1Click()
     cmd.Execute(Cmd::Fiscalize, ibfm);
     RecordVisit(QStringLiteral("Fiskalizacija"), cmd);
     if (cmd.GetError() != 0) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija ") + FromAnsi(cmd.GetErrorText()));
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(cmd.GetErrorText()));
         return;
     }
 

@@ -41,9 +41,7 @@ TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, 13)
     DigitsOnly(LEditIbfm, static_cast<int>(ibfmDigits));
     LEditIbfm->setAccessibleName(QStringLiteral("IBFM"));
     LEditIbfm->setFont(Look::Font(24, true));
-    QPalette ep = LEditIbfm->palette();
-    ep.setColor(QPalette::Text, navy);
-    LEditIbfm->setPalette(ep);
+    Look::FixText(LEditIbfm, navy);
     LEditIbfm->EditLabel->setFont(Look::Font(13, true));
     QPalette lp = LEditIbfm->EditLabel->palette();
     lp.setColor(QPalette::WindowText, Look::Purple);
@@ -82,18 +80,21 @@ void TFormIbfmFPNumber::Panel1Click()
         AppDialogs().Information(QStringLiteral("IBFM mora da ima tacno 6 cifara!"));
         return;
     }
+    // A refusal says what was not done, as for the PIB and the clock; the
+    // printer's own text follows.
+    const QString NotWritten = QStringLiteral("IBFM nije upisan!\n\n");
     FPCommand00& cmd = AppPrinter().FPCmd;
     const AnsiString data = "8," + AnsiString(prefix) + digits;
     cmd.Execute(Cmd::WriteIbfm, data.c_str());
     if (cmd.GetError() != 0) {
         RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), cmd);
-        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+        AppDialogs().Error(NotWritten + FromAnsi(cmd.GetErrorText()));
         return;
     }
     cmd.Execute(Cmd::ConfirmIbfm, "00000000");
     RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), cmd);
     if (cmd.GetError() != 0) {
-        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+        AppDialogs().Error(NotWritten + FromAnsi(cmd.GetErrorText()));
         return;
     }
     AppDialogs().Information(QStringLiteral("IBFM je zadat!"));

@@ -63,14 +63,17 @@ void TFormServMenuFisk::ShowFiscalizationWindow()
 
 void TFormServMenuFisk::ZReport()
 {
+    if (!ConfirmDailyReport())
+        return;
     try {
         AppPrinter().ReadStatusW();
     } catch (const std::exception&) {
-        // Only waits for the printer to finish; its failure is not worth a word.
+        // Only waits for the printer to finish; its failure is not worth a
+        // word, unless it lost the printer: then the report is not started,
+        // and the standard error box says why the run ends.
+        if (AppDialogs().TerminateRequested())
+            throw;
     }
-    // A lost link has ended the run: the report is not started.
-    if (AppDialogs().TerminateRequested())
-        return;
     AppPrinter().CloseDay();
 }
 

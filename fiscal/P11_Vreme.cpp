@@ -138,10 +138,17 @@ void TFormVreme::CBRucnoPodesiClick()
     const bool manual = CBRucnoPodesi->isChecked();
     for (QLineEdit* edit : {pcDan, pcMes, pcGod, pcSat, pcMin, pcSek}) {
         edit->setReadOnly(!manual);
+        // The light blue of a field to type in comes with dark text.
         QPalette p = edit->palette();
         p.setColor(QPalette::Base, manual ? manualColour : palette().color(QPalette::Active, QPalette::Base));
+        p.setColor(QPalette::Text, manual ? QColor(Qt::black) : palette().color(QPalette::Active, QPalette::Text));
         edit->setPalette(p);
     }
+    // Ticked, the PC fields above are the next to fill: Tab then walks the
+    // form from the top (the fields, the tick, the buttons), not from the
+    // buttons back up to the fields.
+    if (manual && focusWidget() == CBRucnoPodesi)
+        pcDan->setFocus(Qt::TabFocusReason);
 }
 
 void TFormVreme::ReadClocks()

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "Codepage.h"
 #include "Dialogs.h"
+#include "Exception.h"
 #include "Guard.h"
 #include "Look.h"
 #include "P00_FP.h"
@@ -134,23 +136,57 @@ QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
     return SettingsData::DecodeHeaderLine(bytes, LineCodePage);
 }
 
+namespace {
+
+// One exchange of command 43; false when it lost the printer (no answer,
+// or the port itself gone), with the message that says so in lost.
+bool Exchange(FPCommand00& cmd, const AnsiString& data, std::optional<Exception>& lost)
+{
+    try {
+        cmd.Execute(Cmd::HeaderLines, data);
+    } catch (const EPortLost& e) {
+        lost.emplace("Komanda 43\n" + e.Message(), e.TextKind());
+        return false;
+    }
+    if (!IsLinkLost(cmd.GetError()))
+        return true;
+    lost.emplace(AnsiString("Komanda 43\n") + cmd.GetErrorText());
+    return false;
+}
+
+// Every further line would only wait out its time-out: the alert says why,
+// and the run ends as for any lost printer.
+void EndRunForLostPrinter(const Exception& lost)
+{
+    CommandEvents& events = AppPrinter().Events();
+    events.EndRun();
+    events.Alert(lost);
+}
+
+}  // namespace
+
 void TFormZaglavlja::ReadLines()
 {
     FPCommand00& cmd = AppPrinter().FPCmd;
     QStringList failed;  // lines as the user counts them, from 1
     QString firstError;
+    std::optional<Exception> lost;
     for (int i = 0; i < Lines; ++i) {
-        cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
+        const bool answered = !lost && Exchange(cmd, SettingsData::HeaderReadData(i), lost);
         // An unread line is shown empty with a note in it, never as a line
         // that is empty in the printer.
-        Unread[i] = cmd.GetError() != 0;
+        Unread[i] = !answered || cmd.GetError() != 0;
         EditH[i]->setText(Unread[i] ? QString() : DecodeLine(cmd.GetReply()));
         EditH[i]->setPlaceholderText(Unread[i] ? QStringLiteral("nije procitano") : QString());
         if (Unread[i]) {
             failed << QString::number(i + 1);
-            if (firstError.isEmpty())
+            if (firstError.isEmpty() && !lost)
                 firstError = FromAnsi(cmd.GetErrorText());
         }
+    }
+    if (lost) {
+        EndRunForLostPrinter(*lost);
+        return;
     }
     if (!failed.isEmpty())
         AppDialogs().Error(QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
@@ -168,8 +204,16 @@ void TFormZaglavlja::WriteLines()
     FPCommand00& cmd = AppPrinter().FPCmd;
     QStringList refused;  // lines as the user counts them, from 1
     QString firstError;
+    std::optional<Exception> lost;
     for (int i = 0; i < Lines; ++i) {
-        cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())));
+        if (!Exchange(cmd, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())), lost)) {
+            // Whether the lost line got in is unknown; the lines after it
+            // were never sent. Nothing is kept as written.
+            RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Failed,
+                        QStringLiteral("štampač je prestao da se javlja kod linije %1 (od 10)").arg(i + 1));
+            EndRunForLostPrinter(*lost);
+            return;
+        }
         if (cmd.GetError() != 0) {
             refused << QString::number(i + 1);
             if (firstError.isEmpty())

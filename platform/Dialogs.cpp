@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <exception>
@@ -96,7 +97,10 @@ public:
 
     int ShowMessageWindow(QDialog& window) override { return Exec(window, false); }
 
-    void ShowException(const std::exception& e) override { Box(QMessageBox::Critical, ExceptionText(e), false); }
+    void ShowException(const std::exception& e) override
+    {
+        Box(QMessageBox::Critical, EndOfRunNote(ExceptionText(e), terminating_), false);
+    }
 
     void Terminate() override
     {
@@ -145,8 +149,12 @@ private:
                         QApplication::activeWindow());
         // Texts come from the printer and the servers too: never read as HTML.
         box.setTextFormat(Qt::PlainText);
+        // The tool's own windows speak Serbian; Qt has no Serbian texts for
+        // the standard buttons.
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("U redu"));
+        box.setDefaultButton(defaultButton);
         if (withCancel) {
-            box.setDefaultButton(defaultButton);
+            box.button(QMessageBox::Cancel)->setText(QStringLiteral("Odustani"));
             box.setEscapeButton(QMessageBox::Cancel);  // also what the title-bar close gives
         }
         return Exec(box, false) == QMessageBox::Ok;
@@ -218,6 +226,14 @@ void SetAppDialogs(Dialogs* dialogs)
     current = dialogs;
     if (!dialogs)
         Production().Restart();
+}
+
+QString EndOfRunNote(const QString& text, bool ending)
+{
+    static const QString note = QStringLiteral("Program se sada zatvara.");
+    if (!ending || text.endsWith(note))
+        return text;
+    return text + QStringLiteral("\n\n") + note;
 }
 
 bool RunJobPassingErrors(const QString& caption, const std::function<void(JobProgress&)>& job)

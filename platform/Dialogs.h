@@ -59,6 +59,12 @@ void SetAppDialogs(Dialogs* dialogs);
 // the user stopped it.
 bool RunJobPassingErrors(const QString& caption, const std::function<void(JobProgress&)>& job);
 
+// A message that explains the end of the run (the alert of a lost printer,
+// the error box of the command that lost it) says that the program closes
+// now, so the user does not wait for the window to come back: text with
+// that note when ending, else text as it is.
+QString EndOfRunNote(const QString& text, bool ending);
+
 // Test double: records every box, answers confirmations from a script, and
 // runs a callback against a window while it is "shown".
 class RecordingDialogs : public Dialogs {
@@ -110,7 +116,10 @@ public:
     // run has been asked for.
     int ShowModal(QDialog& window) override;  // in Dialogs.cpp
     int ShowMessageWindow(QDialog& window) override { return Show(window); }
-    void ShowException(const std::exception& e) override { boxes.push_back({Kind::Exception, ExceptionText(e)}); }
+    void ShowException(const std::exception& e) override
+    {
+        boxes.push_back({Kind::Exception, EndOfRunNote(ExceptionText(e), terminated)});
+    }
     bool RunJob(const QString& caption, const std::function<void(JobProgress&)>& job) override;  // in Dialogs.cpp
     void Terminate() override { terminated = true; }
     bool TerminateRequested() const override { return terminated; }

@@ -51,8 +51,52 @@ bool SameServer(const QUrl& a, const QUrl& b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
 }
 
-// What went wrong, in the tool's words; Qt's own text follows in brackets.
-QString NetworkErrorText(QNetworkReply::NetworkError error, const QString& host, const QString& detail)
+// Qt's reason for a failed request, in the tool's words: Qt has only
+// English texts, so the kind of error decides, as errno does for files.
+QString NetworkReason(QNetworkReply::NetworkError error)
+{
+    using E = QNetworkReply::NetworkError;
+    switch (error) {
+    case E::ConnectionRefusedError: return QStringLiteral("veza odbijena");
+    case E::RemoteHostClosedError: return QStringLiteral("server je zatvorio vezu");
+    case E::HostNotFoundError: return QStringLiteral("ime servera nije poznato");
+    case E::TimeoutError: return QStringLiteral("isteklo je vreme za uspostavljanje veze");
+    case E::OperationCanceledError: return QStringLiteral("zahtev je prekinut");
+    case E::SslHandshakeFailedError: return QStringLiteral("sertifikat servera nije prihvacen ili TLS nije uspeo");
+    case E::TemporaryNetworkFailureError: return QStringLiteral("mreza je privremeno nedostupna");
+    case E::NetworkSessionFailedError: return QStringLiteral("mrezna veza je prekinuta");
+    case E::BackgroundRequestNotAllowedError: return QStringLiteral("zahtev u pozadini nije dozvoljen");
+    case E::TooManyRedirectsError: return QStringLiteral("previse preusmeravanja");
+    case E::InsecureRedirectError: return QStringLiteral("preusmeravanje na nezasticenu vezu");
+    case E::UnknownNetworkError: return QStringLiteral("nepoznata greska mreze");
+    case E::ProxyConnectionRefusedError: return QStringLiteral("proxy odbija vezu");
+    case E::ProxyConnectionClosedError: return QStringLiteral("proxy je zatvorio vezu");
+    case E::ProxyNotFoundError: return QStringLiteral("proxy nije pronadjen");
+    case E::ProxyTimeoutError: return QStringLiteral("proxy nije odgovorio na vreme");
+    case E::ProxyAuthenticationRequiredError: return QStringLiteral("proxy trazi prijavu");
+    case E::UnknownProxyError: return QStringLiteral("nepoznata greska proxy-ja");
+    case E::ContentAccessDenied: return QStringLiteral("pristup je odbijen");
+    case E::ContentOperationNotPermittedError: return QStringLiteral("operacija nije dozvoljena");
+    case E::ContentNotFoundError: return QStringLiteral("adresa ne postoji na serveru");
+    case E::AuthenticationRequiredError: return QStringLiteral("server trazi prijavu");
+    case E::ContentReSendError: return QStringLiteral("zahtev nije moguce ponovo poslati");
+    case E::ContentConflictError: return QStringLiteral("zahtev je u sukobu sa stanjem na serveru");
+    case E::ContentGoneError: return QStringLiteral("adresa vise ne postoji na serveru");
+    case E::UnknownContentError: return QStringLiteral("nepoznata greska u odgovoru");
+    case E::ProtocolUnknownError: return QStringLiteral("nepoznat protokol");
+    case E::ProtocolInvalidOperationError: return QStringLiteral("protokol ne podrzava zahtev");
+    case E::ProtocolFailure: return QStringLiteral("neispravan odgovor servera");
+    case E::InternalServerError: return QStringLiteral("greska na serveru");
+    case E::OperationNotImplementedError: return QStringLiteral("server ne podrzava zahtev");
+    case E::ServiceUnavailableError: return QStringLiteral("servis trenutno nije dostupan");
+    case E::UnknownServerError: return QStringLiteral("nepoznata greska servera");
+    case E::NoError: break;
+    }
+    return QStringLiteral("greska mreze %1").arg(static_cast<int>(error));
+}
+
+// What went wrong, in the tool's words, and the kind of error in brackets.
+QString NetworkErrorText(QNetworkReply::NetworkError error, const QString& host)
 {
     QString text;
     switch (error) {
@@ -89,7 +133,7 @@ QString NetworkErrorText(QNetworkReply::NetworkError error, const QString& host,
         text = QStringLiteral("Greska u komunikaciji sa serverom %1.").arg(host);
         break;
     }
-    return detail.isEmpty() ? text : text + QStringLiteral("\n\n(") + detail + QStringLiteral(")");
+    return text + QStringLiteral("\n\n(") + NetworkReason(error) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -260,7 +304,7 @@ HttpResult HttpClient::Send(Verb verb, const QString& baseUrl, const QString& pa
         result.message = QStringLiteral("HTTP %1 %2").arg(result.status).arg(reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError && !(cut && result.status > 0)) {
         result.outcome = HttpResult::Outcome::NetworkError;
-        result.message = NetworkErrorText(reply->error(), url.host(), reply->errorString());
+        result.message = NetworkErrorText(reply->error(), url.host());
     } else {
         result.outcome = HttpResult::Outcome::Ok;
     }

@@ -11,8 +11,8 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include "AccessibleCombo.h"
 #include "PortList.h"
-#include "PushButtons.h"
 
 std::vector<PortChoice> AvailablePortChoices(const QString& byIdDir)
 {
@@ -81,13 +81,21 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
     CBFlowControl->addItem(QStringLiteral("Hardverska (RTS/CTS)"), static_cast<int>(QtSerialPort::Flow::RtsCts));
     CBFlowControl->addItem(QStringLiteral("Bez kontrole toka"), static_cast<int>(QtSerialPort::Flow::None));
 
+    // Alt+letter reaches each choice; the combo box carries its label's
+    // words as its name, so a screen reader says what the value is for.
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Port"), CBPort);
-    form->addRow(QStringLiteral("Baud rate"), CBBaudRate);
-    form->addRow(QStringLiteral("Data bits"), CBDataBits);
-    form->addRow(QStringLiteral("Stop bits"), CBStopBits);
-    form->addRow(QStringLiteral("Parity"), CBParity);
-    form->addRow(QStringLiteral("Flow control"), CBFlowControl);
+    const struct {
+        const char* caption;
+        QComboBox* box;
+    } rows[] = {{"&Port", CBPort},           {"&Baud rate", CBBaudRate}, {"&Data bits", CBDataBits},
+                {"&Stop bits", CBStopBits}, {"P&arity", CBParity},      {"&Flow control", CBFlowControl}};
+    for (const auto& row : rows) {
+        auto* label = new QLabel(QString::fromLatin1(row.caption), this);
+        label->setObjectName(QStringLiteral("Label") + row.box->objectName());
+        label->setBuddy(row.box);
+        NameCombo(row.box, QString::fromLatin1(row.caption).remove(QLatin1Char('&')));
+        form->addRow(label, row.box);
+    }
 
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
@@ -104,7 +112,12 @@ ComSetupFrm::ComSetupFrm(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addLayout(buttons);
-    NoDefaultButtons(this);
+
+    // The dialog only chooses line settings and sends nothing, so Enter
+    // takes the choice (OK) wherever the focus is, and Esc leaves it
+    // (QDialog's own). Enter on the focused Cancel still cancels.
+    ButtonOK->setDefault(true);
+    ButtonCancel->setAutoDefault(true);
 }
 
 void ComSetupFrm::SetPortChoices(const std::vector<PortChoice>& choices)

@@ -50,6 +50,11 @@ const TextRow texts[] = {
     {"QWidgetTextControl", "&Paste", "&Nalepi"},
     {"QWidgetTextControl", "Delete", "Obriši"},
     {"QWidgetTextControl", "Select All", "Izaberi sve"},
+    // Standard buttons of Qt's own dialogs (the print dialog); the tool's
+    // own "OK" and "Cancel" buttons are plain buttons and keep their words.
+    {"QPlatformTheme", "OK", "U redu"},
+    {"QPlatformTheme", "Cancel", "Odustani"},
+    {"QPlatformTheme", "Close", "Zatvori"},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Qt's own texts that still reach the windows (the file dialog, the edits'
-// context menu) in Serbian (Latin): Debian ships no Serbian translation of
-// Qt. The message boxes' "OK" and "Cancel" stay as they are.
+// context menu, the standard buttons of Qt's dialogs) in Serbian (Latin):
+// Debian ships no Serbian translation of Qt.
 #include <QTranslator>
 
 class SerbianQtTexts : public QTranslator {

@@ -24,8 +24,8 @@ void RunReport(const QString& name, Report report)
         report();
         RecordVisit(name, VisitOutcome::Done);
     } catch (const Exception& e) {
-        RecordVisit(name, OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(FromAnsi(e.what())));
-        AppDialogs().Error(FromAnsi(e.what()));
+        RecordVisit(name, OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(ExceptionText(e)));
+        AppDialogs().Error(EndOfRunNote(ExceptionText(e), AppDialogs().TerminateRequested()));
     }
 }
 
@@ -49,10 +49,18 @@ void TFormServMenuIzv::XReport()
 
 void TFormServMenuIzv::ZReport()
 {
+    if (!ConfirmDailyReport())
+        return;
     try {
         AppPrinter().ReadStatusW();
-    } catch (const Exception&) {
-        // Not reported: the daily report is sent all the same.
+    } catch (const Exception& e) {
+        // Not reported: the daily report is sent all the same. Unless the
+        // printer is lost: that is said, and nothing more is sent to it.
+        if (AppDialogs().TerminateRequested()) {
+            RecordVisit(QStringLiteral("Dnevni izveštaj (Z)"), VisitOutcome::Failed, VisitDetail(ExceptionText(e)));
+            AppDialogs().Error(EndOfRunNote(ExceptionText(e), true));
+            return;
+        }
     }
     RunReport(QStringLiteral("Dnevni izveštaj (Z)"), [] { AppPrinter().CloseDay(); });
 }

@@ -104,7 +104,8 @@ void TFormSetGPRS::FormShow()
 {
     SetOperaterIndex(0);
     LEPIN->clear();
-    LEPIN->setFocus();
+    // The form reads from the top: the operator, then the PIN, then "Config".
+    RGOperaterItems->checkedButton()->setFocus();
 }
 
 void TFormSetGPRS::ButtonConfigClick()

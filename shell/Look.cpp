@@ -23,9 +23,21 @@ void Look::Dress(QWidget* window, int fontPixelSize, const QColor& background)
         window->setAutoFillBackground(true);
         QPalette p = window->palette();
         p.setColor(QPalette::Window, background);
+        p.setColor(QPalette::WindowText, Qt::black);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
         window->setPalette(p);
     }
     window->setFont(Font(fontPixelSize));
+}
+
+void Look::FixText(QWidget* control, const QColor& text, const QColor& field)
+{
+    QPalette p = control->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, text);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+        p.setColor(role, field);
+    control->setPalette(p);
 }
 
 void Look::CentreOnScreen(QWidget* window)

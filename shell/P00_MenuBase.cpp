@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "Dialogs.h"
 #include "KeyPreview.h"
 #include "Panel.h"
 
@@ -85,4 +86,9 @@ bool TFormMenuBase::FormKeyPress(char key)
 void TFormMenuBase::PanelClick(TPanel* sender)
 {
     FormKeyPress(static_cast<char>('0' + sender->Tag));
+}
+
+bool TFormMenuBase::ConfirmDailyReport()
+{
+    return AppDialogs().ConfirmIrreversible(QStringLiteral("Da li zelite dnevni izvestaj (Z)?"));
 }

@@ -36,6 +36,11 @@ protected:
 
     bool PreviewKey(QKeyEvent* e) override;
 
+    // The daily Z report closes the fiscal day and takes a record of the
+    // fiscal memory; one digit starts it from two menus. Asked first, with
+    // Cancel as the default.
+    static bool ConfirmDailyReport();
+
 private:
     void PanelClick(TPanel* sender);
 

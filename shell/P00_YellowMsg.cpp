@@ -75,7 +75,7 @@ void TFormYellowMsg::ShowText(const AnsiString& text)
 
 void TFormYellowMsg::ShowText(const QString& text)
 {
-    Show(QStringLiteral("MSG - 9999"), text);
+    Show(QStringLiteral("MSG - 9999"), EndOfRunNote(text, AppDialogs().TerminateRequested()));
 }
 
 void TFormYellowMsg::Show(const QString& caption, const QString& text)

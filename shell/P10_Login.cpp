@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "AccessibleCombo.h"
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "KeyPreview.h"
@@ -36,10 +37,7 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
         CBFP->addItem(QString::fromLatin1(model.listText));
     CBFP->setCurrentIndex(0);
     CBFP->setFont(Look::Font(21, true));
-    QPalette cp = CBFP->palette();
-    cp.setColor(QPalette::Text, Look::Purple);
-    cp.setColor(QPalette::ButtonText, Look::Purple);
-    CBFP->setPalette(cp);
+    Look::FixText(CBFP, Look::Purple);
     CBFP->setGeometry(27, 40, 220, 36);
 
     Panel2 = new TPanel(QStringLiteral("Panel2"), QStringLiteral("OK"), 0, this);
@@ -51,7 +49,7 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
     Panel2->MakePressable(QStringLiteral("OK"));
     Panel1->MakePressable(QStringLiteral("Check for updates !"));
     Label1->setBuddy(CBFP);
-    CBFP->setAccessibleName(QStringLiteral("Izaberite FP"));
+    NameCombo(CBFP, QStringLiteral("Izaberite FP"));
     connect(Panel2, &TPanel::Click, this, &TFormLogin::Panel2Click);
     connect(Panel1, &TPanel::Click, this, &TFormLogin::Panel1Click);
     ButtonFind = new QPushButton(QStringLiteral("Pronađi štampač"), this);

@@ -84,7 +84,8 @@ TEST_F(FiscalMenu, DiagnosticPrintAndDailyReport)
     QTest::mouseClick(menu.CaptionPanel(7), Qt::LeftButton);
     EXPECT_EQ(Received(), (std::vector<std::string>{"71", "74 W", "69 0A"}));
     EXPECT_EQ(Printer().DailyReports(), 1);
-    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Boxes().size(), 1u);  // the question before the daily report
+    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Confirmation);
 }
 
 TEST_F(FiscalMenu, RefusedDailyReportShowsOneStandardErrorBox)
@@ -92,9 +93,9 @@ TEST_F(FiscalMenu, RefusedDailyReportShowsOneStandardErrorBox)
     Printer().Execute(38, "");  // a non-fiscal receipt open: no daily report now
     ASSERT_TRUE(Printer().NonFiscalOpen());
     QTest::keyClick(&menu, '7');
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Exception);
-    EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 69 - Zatvaranje dana neuspesno\n")) << Boxes()[0].second.toStdString();
+    ASSERT_EQ(Boxes().size(), 2u);  // the question, then the refusal
+    EXPECT_EQ(Boxes()[1].first, Dialogs::Kind::Exception);
+    EXPECT_TRUE(Boxes()[1].second.startsWith("Komanda 69 - Zatvaranje dana neuspesno\n")) << Boxes()[1].second.toStdString();
     EXPECT_TRUE(menu.isVisible());
 }
 

@@ -195,7 +195,7 @@ TEST_F(Fiskalizacija, RefusedFiscalizationIsShownOnceWithoutReport)
     EXPECT_EQ(Received(), (std::vector<std::string>{"90 1", "90 1", "90", fiscalize}));
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1].first, Kind::Error);
-    EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija Greska 100!\n\nStatus: "))
+    EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija\n\nGreska 100!\n\nStatus: "))
         << Boxes()[1].second.toStdString();
     EXPECT_FALSE(QFileInfo::exists("FPDiag_log.txt"));
     EXPECT_TRUE(server.requests.empty());
@@ -212,7 +212,7 @@ TEST_F(Fiskalizacija, NoFiscalizationWithoutAFreshlyReadIbfm)
     EXPECT_EQ(Received(), (std::vector<std::string>{"90 1", "90 1"}));
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1].first, Kind::Error);
-    EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija Stampac se ne javlja"))
+    EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija\n\nStampac se ne javlja"))
         << Boxes()[1].second.toStdString();
     EXPECT_FALSE(Printer().Fiscalized());
 
@@ -228,7 +228,7 @@ TEST_F(Fiskalizacija, NoFiscalizationWithoutAFreshlyReadIbfm)
     EXPECT_EQ(answers.requests[2].cmd, 90);
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1].first, Kind::Error);
-    EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija ")) << Boxes()[1].second.toStdString();
+    EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan")) << Boxes()[1].second.toStdString();
     EXPECT_FALSE(dialogs.terminated);
     FPPort = &port;
 }

@@ -91,7 +91,8 @@ TEST_F(IbfmEntry, FailedFirstStepStopsBeforeTheSecond)
     EXPECT_EQ(Received(), std::vector<std::string>{"91 8,\xC0\xC3" "123456"});
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
-    EXPECT_TRUE(Boxes()[0].second.startsWith("Greska 100!\n\nStatus: ")) << Boxes()[0].second.toStdString();
+    EXPECT_TRUE(Boxes()[0].second.startsWith("IBFM nije upisan!\n\nGreska 100!\n\nStatus: "))
+        << Boxes()[0].second.toStdString();
 }
 
 class PibEntry : public FiscalTest {

@@ -1,5 +1,9 @@
 // The graphic logo: dots of a picture, row texts, the black share, the upload.
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <algorithm>
 #include <QFile>
 #include <QImage>
@@ -135,6 +139,26 @@ protected:
     QString chosen;
     std::vector<QString> filters;
 };
+
+// The file dialog the window opens speaks Serbian, its filter name too.
+TEST_F(Logo, TheFileDialogNamesItsFilterInSerbian)
+{
+    TFormLogo own;  // with the window's own file dialog
+    QStringList shown;
+    QString reject;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->nameFilters();
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            reject = box->button(QDialogButtonBox::Cancel)->text();
+        dialog->reject();
+    });
+    EXPECT_TRUE(own.OpenDialog1.Run(own.OpenDialog1.Filter).isEmpty());
+    EXPECT_EQ(shown, QStringList{"Slika BMP (*.bmp)"});
+    EXPECT_EQ(reject, "Odustani");
+}
 
 TEST_F(Logo, NothingToUploadBeforeAPictureIsLoaded)
 {

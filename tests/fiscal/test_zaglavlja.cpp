@@ -1,6 +1,7 @@
 // Header and footer lines: the Latin letter table, the two code pages, the
 // line memory and the refused writes.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -156,11 +157,11 @@ TEST_F(Zaglavlja, Fp600PrintsASampleAfterTheWrite)
 TEST_F(Zaglavlja, RefusedLinesAreNamedInAWarning)
 {
     Open();
-    // Lines 4 and 8 (counted from 1) are answered NAK four times: not written.
+    // Lines 4 and 8 (counted from 1) are refused: not written.
     Faults().AddFor(43, fpsim::Fault::None(), 3);
-    Faults().AddFor(43, fpsim::Fault::Nak(), 4);
+    Faults().AddFor(43, fpsim::Fault::Refuse());
     Faults().AddFor(43, fpsim::Fault::None(), 3);
-    Faults().AddFor(43, fpsim::Fault::Nak(), 4);
+    Faults().AddFor(43, fpsim::Fault::Refuse());
     for (int i = 0; i < 10; ++i)
         window->EditH[i]->setText(QStringLiteral("L%1").arg(i));
     Write();
@@ -169,8 +170,7 @@ TEST_F(Zaglavlja, RefusedLinesAreNamedInAWarning)
     EXPECT_EQ(Printer().HeaderLine(4), "L4");
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Warning);
-    EXPECT_TRUE(Boxes()[0].second.startsWith(
-        "FP nije upisao linije: 4, 8 (od 10)!\n\nStampac javlja greske u komunikaciji - proverite kabl!"))
+    EXPECT_TRUE(Boxes()[0].second.startsWith("FP nije upisao linije: 4, 8 (od 10)!\n\nGreska 100!"))
         << Boxes()[0].second.toStdString();
     // What was typed is still remembered.
     QTest::mouseClick(window->ButtonMem, Qt::LeftButton);
@@ -223,6 +223,59 @@ TEST_F(Zaglavlja, UnreadLinesAreShownAsSuchAndWrittenOnlyAfterTheUserConfirms)
     Write();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(LineWrites().size(), 10u);
+}
+
+// A printer that stops answering is lost for every line after it too: the
+// window stops at the first lost exchange instead of waiting out ten
+// time-outs, says so in the alert, and the run ends as for any lost printer.
+TEST_F(Zaglavlja, ALostPrinterEndsTheRunAfterOneTimeOut)
+{
+    const struct {
+        const char* what;
+        bool write;
+        int answered;  // lines the printer answers before it is lost
+        fpsim::Fault fault;
+        const char* alert;
+    } cases[] = {
+        {"silent while opening", false, 2, fpsim::Fault::Silence(), "Stampac se ne javlja"},
+        {"silent while writing", true, 4, fpsim::Fault::Silence(), "Stampac se ne javlja"},
+        {"NAK after NAK while writing", true, 0, fpsim::Fault::Nak(), "Stampac javlja greske u komunikaciji"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.terminated = false;
+        dialogs.boxes.clear();
+        dialogs.shownWindows.clear();
+        Faults().Clear();
+        window = std::make_unique<TFormZaglavlja>();
+        if (c.write) {
+            Open();
+            for (int i = 0; i < 10; ++i)
+                window->EditH[i]->setText(QStringLiteral("Nova %1").arg(i));
+        }
+        ClearSent();
+        Faults().AddFor(43, fpsim::Fault::None(), c.answered);
+        Faults().AddFor(43, c.fault, 1000);
+        const std::int64_t start = Sim().NowMs();
+        if (c.write)
+            Write();
+        else
+            window->show();
+
+        EXPECT_EQ(Sent().size(), static_cast<std::size_t>(c.answered)) << "nothing after the lost line";
+        EXPECT_LT(Sim().NowMs() - start, 10000) << "one exchange's attempts, not one per line";
+        EXPECT_TRUE(dialogs.terminated);
+        EXPECT_EQ(dialogs.shownWindows, std::vector<QString>{"FormYellowMsg"});
+        const QString alert = yellow->LabelMsg->text();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Komanda 43\n") + c.alert)) << alert.toStdString();
+        EXPECT_TRUE(alert.endsWith("\n\nProgram se sada zatvara.")) << alert.toStdString();
+        EXPECT_TRUE(Boxes().empty()) << "the alert says it once";
+        if (c.write) {
+            // Nothing counts as written: Mem brings back the last good write, none.
+            QTest::mouseClick(window->ButtonMem, Qt::LeftButton);
+            EXPECT_TRUE(window->EditH[0]->text().isEmpty());
+        }
+    }
 }
 
 TEST_F(Zaglavlja, EscCloses)

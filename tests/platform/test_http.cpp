@@ -135,6 +135,8 @@ TEST_F(HttpClientTest, HttpsBaseUrlWorksAndAnUntrustedCertificateIsRefused)
     HttpClient fresh;  // no TLS session from before
     const HttpResult untrusted = fresh.Head(tlsServer.BaseUrl(), "/x");
     EXPECT_TRUE(untrusted.IsNetworkError());
+    EXPECT_EQ(untrusted.message, "Sigurna veza sa serverom 127.0.0.1 nije uspostavljena.\n\n"
+                                 "(sertifikat servera nije prihvacen ili TLS nije uspeo)");
     EXPECT_EQ(tlsServer.requests.size(), 1u);
 }
 
@@ -144,7 +146,8 @@ TEST_F(HttpClientTest, RefusedConnectionAndBadAddressAreNetworkErrors)
     const HttpResult refused = client.Head(HttpTestServer::RefusingBaseUrl(), "/x");
     EXPECT_TRUE(refused.IsNetworkError());
     EXPECT_FALSE(refused.timedOut);
-    EXPECT_FALSE(refused.message.isEmpty());
+    // Serbian through and through: Qt's English reason gives way to the kind.
+    EXPECT_EQ(refused.message, "Server 127.0.0.1 odbija vezu - pokusajte kasnije.\n\n(veza odbijena)");
 
     const HttpResult badScheme = client.Head("ftp://127.0.0.1", "/x");
     EXPECT_TRUE(badScheme.IsNetworkError());

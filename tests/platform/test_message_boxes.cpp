@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "Dialogs.h"
+#include "QtTexts.h"
 
 namespace {
 
@@ -47,6 +51,58 @@ TEST(MessageBoxes, PrinterTextIsShownAsPlainText)
         EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(shown, hostile);
     }
+}
+
+// The boxes speak Serbian, their buttons too; before an irreversible step
+// Enter answers "Odustani", as Esc does.
+TEST(MessageBoxes, ButtonsAreSerbianAndIrreversibleStepsDefaultToCancel)
+{
+    SetAppDialogs(nullptr);
+    struct Case {
+        const char* kind;
+        std::function<bool()> show;
+        QStringList buttons;
+        const char* defaultButton;
+        bool enterAnswers;  // what Enter on the box gives
+    } cases[] = {
+        {"information", [] { AppDialogs().Information(QStringLiteral("x")); return true; }, {"U redu"}, "U redu", true},
+        {"confirmation", [] { return AppDialogs().Confirm(QStringLiteral("x")); }, {"U redu", "Odustani"}, "U redu", true},
+        {"irreversible", [] { return AppDialogs().ConfirmIrreversible(QStringLiteral("x")); }, {"U redu", "Odustani"},
+         "Odustani", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        QStringList buttons;
+        QString defaultButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            if (box->defaultButton())
+                defaultButton = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const bool answer = k.show();
+        buttons.sort();
+        QStringList want = k.buttons;
+        want.sort();
+        EXPECT_EQ(buttons, want);
+        EXPECT_EQ(defaultButton, QString::fromLatin1(k.defaultButton));
+        EXPECT_EQ(answer, k.enterAnswers);
+    }
+}
+
+// Qt's own dialogs (the print dialog) name their standard buttons in
+// Serbian too.
+TEST(MessageBoxes, QtsStandardButtonsAreSerbian)
+{
+    InstallSerbianQtTexts();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), "U redu");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Odustani");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Close)->text(), "Zatvori");
 }
 
 }  // namespace

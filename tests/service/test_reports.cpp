@@ -114,7 +114,9 @@ TEST_F(Reports, EachItemSendsItsReport)
         Choose(c.item, c.keys);
         EXPECT_EQ(Received(), c.received);
     }
-    EXPECT_TRUE(Boxes().empty());
+    // Only the daily report asks first.
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].second, "Da li zelite dnevni izvestaj (Z)?");
     EXPECT_TRUE(menu->isVisible());
 }
 
@@ -183,7 +185,8 @@ TEST_F(Reports, DailyReportGoesOnAfterAFailedStatusRead)
     const Strings received = Received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back(), "69 0A");
-    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Boxes().size(), 1u);  // the question only
+    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Confirmation);
     EXPECT_EQ(Printer().DailyReports(), 1);
 }
 
@@ -192,11 +195,13 @@ TEST_F(Reports, AFailedReportIsShownAndTheMenuStaysOpen)
     Printer().SetMechanismFault(true);
     for (char item : {'1', '2', '4'})
         Choose(item);
-    ASSERT_EQ(Boxes().size(), 3u);
-    EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 69 - Stampa preseka stanja 2\n"));
-    EXPECT_TRUE(Boxes()[1].second.startsWith("Komanda 69 - Zatvaranje dana neuspesno\n"));
-    EXPECT_TRUE(Boxes()[2].second.startsWith("Komanda 111 - Artikli prodati u danu\n"));
-    for (const auto& [kind, text] : Boxes())
+    std::vector<std::pair<Dialogs::Kind, QString>> errors = Boxes();
+    std::erase_if(errors, [](const auto& box) { return box.first == Dialogs::Kind::Confirmation; });
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(errors[0].second.startsWith("Komanda 69 - Stampa preseka stanja 2\n"));
+    EXPECT_TRUE(errors[1].second.startsWith("Komanda 69 - Zatvaranje dana neuspesno\n"));
+    EXPECT_TRUE(errors[2].second.startsWith("Komanda 111 - Artikli prodati u danu\n"));
+    for (const auto& [kind, text] : errors)
         EXPECT_EQ(kind, Dialogs::Kind::Error);
     EXPECT_TRUE(menu->isVisible());
 }

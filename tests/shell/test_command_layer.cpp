@@ -210,9 +210,10 @@ TEST_F(CommandLayer, VanishedPortEndsTheRunUnderTheCommandTitle)
     EXPECT_EQ(layer->GetPrinterDateTime(), 0);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].first, "MSG - 9999");
-    EXPECT_EQ(alerts[0].second, QString::fromUtf8("Komanda 62\nPort COM1 je nestao (Uređaj je uklonjen)"));
+    EXPECT_EQ(alerts[0].second, QString::fromUtf8("Komanda 62\nPort COM1 je nestao (Uređaj je uklonjen)\n\n"
+                                                  "Program se sada zatvara."));
     ASSERT_TRUE(layer->LinkLost());
-    EXPECT_EQ(ExceptionText(*layer->LinkLost()), alerts[0].second);
+    EXPECT_EQ(EndOfRunNote(ExceptionText(*layer->LinkLost()), true), alerts[0].second);
     EXPECT_TRUE(dialogs.terminated);
 }
 

@@ -44,12 +44,6 @@ Enter EnterOf(const std::string& name)
     return it == own.end() ? Enter::Nothing : it->second;
 }
 
-// The field a window itself focuses when it is not the first one.
-const char* FirstFocus(const std::string& name)
-{
-    return name == "FormSetGPRS" ? "LEPIN" : nullptr;  // the operator has its default
-}
-
 // The windows a user types into: all but the status window and the alert.
 std::vector<WindowRow> Windows()
 {
@@ -203,7 +197,7 @@ TEST_F(Keyboard, TabWalksTheFormInReadingOrderAndReachesEveryButton)
             if (editable.empty())
                 EXPECT_TRUE(first == nullptr || first == window.get()) << Name(first).toStdString();
             else
-                EXPECT_EQ(Name(first), FirstFocus(row.name) ? QString::fromLatin1(FirstFocus(row.name)) : Name(editable.front()));
+                EXPECT_EQ(Name(first), Name(editable.front()));
 
             std::vector<QWidget*> walk;
             const QList<QWidget*> all = window->findChildren<QWidget*>();
@@ -316,6 +310,52 @@ TEST_F(Keyboard, QuestionsBeforeDeletingDefaultToCancel)
         EXPECT_TRUE(box.cancelIsDefault) << box.text.toStdString();
     }
     EXPECT_TRUE(Received().empty());
+}
+
+// Ticking "Rucno podesi" opens the PC fields above it: Tab then walks the
+// form from those fields down, not from the buttons back up.
+TEST_F(Keyboard, WithManualSettingTickedTabWalksTheClockFormFromTheTop)
+{
+    TFormVreme window;
+    WhileShown(window, [&] {
+        window.CBRucnoPodesi->setFocus();
+        QTest::keyClick(window.CBRucnoPodesi, Qt::Key_Space);
+        ASSERT_TRUE(window.CBRucnoPodesi->isChecked());
+        QStringList walk{Name(window.focusWidget())};
+        for (int k = 0; k < 9; ++k) {
+            QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+            walk << Name(window.focusWidget());
+        }
+        EXPECT_EQ(walk.join(' ').toStdString(),
+                  "pcDan pcMes pcGod pcSat pcMin pcSek CBRucnoPodesi Button21 Button31 pcDan");
+    });
+}
+
+// The daily report closes the fiscal day for good: both menus that offer it
+// ask first, with Cancel as the default, and Cancel sends nothing.
+TEST_F(Keyboard, TheDailyReportAsksFirstWithCancelAsTheDefault)
+{
+    const struct {
+        const char* menu;
+        std::function<std::unique_ptr<TFormMenuBase>()> make;
+        int item;
+    } menus[] = {
+        {"Fiskalizacija", [] { return std::unique_ptr<TFormMenuBase>(new TFormServMenuFisk); }, 7},
+        {"Izvestaji", [] { return std::unique_ptr<TFormMenuBase>(new TFormServMenuIzv); }, 2},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        dialogs.boxes.clear();
+        dialogs.confirmAnswers = {false};
+        const std::unique_ptr<TFormMenuBase> menu = m.make();
+        WhileShown(*menu, [&] { QTest::keyClick(menu.get(), static_cast<char>('0' + m.item)); });
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::Kind::Confirmation);
+        EXPECT_EQ(dialogs.boxes[0].text, "Da li zelite dnevni izvestaj (Z)?");
+        EXPECT_TRUE(dialogs.boxes[0].cancelIsDefault);
+        EXPECT_TRUE(Received().empty());
+        EXPECT_EQ(Printer().DailyReports(), 0);
+    }
 }
 
 TEST_F(Keyboard, DigitsFilterLetsNavigationAndTheClipboardThrough)

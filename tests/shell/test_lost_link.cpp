@@ -122,7 +122,8 @@ TEST_F(LostLink, AtTheFirstValueReadTheAlertSaysWhyThenTheRunEnds)
     EXPECT_EQ(Captions(), (std::vector<QString>{"Login", "Setup", "MSG - 9999"}));
     ASSERT_EQ(windows.size(), 3u);
     EXPECT_EQ(windows[2].text,
-              "Komanda 62\nStampac se ne javlja - proverite stampac i kabl!\n\nStatus: 000000000000");
+              "Komanda 62\nStampac se ne javlja - proverite stampac i kabl!\n\nStatus: 000000000000\n\n"
+              "Program se sada zatvara.");
     EXPECT_EQ(Received(), std::vector<std::string>{"62"});
     EXPECT_TRUE(server.requests.empty());
     EXPECT_TRUE(AppDialogs().TerminateRequested());

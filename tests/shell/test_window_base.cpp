@@ -3,7 +3,11 @@
 // later included) and Esc closing the window, whatever control has the focus.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -13,6 +17,7 @@
 
 #include "AllWindows.h"
 #include "PortSetup.h"
+#include "RoutedPort.h"
 
 namespace {
 
@@ -86,21 +91,111 @@ TEST_F(WindowBase, EscClosesEveryWindowWhateverHasTheFocus)
     }
 }
 
-// The port setup lives below the window base and keeps the same rule.
-TEST_F(WindowBase, PortSetupHasNoDefaultButtonEitherAndEnterPressesTheFocusedOne)
+// The port setup only chooses line settings and sends nothing: Enter takes
+// the choice wherever the focus is, Esc leaves it, a focused "Cancel" still
+// cancels, and Alt+letter reaches each setting. Run through the production
+// dialogs, as key 1 shows it.
+TEST_F(WindowBase, PortSetupTakesEnterAndLeavesOnEsc)
+{
+    SetAppDialogs(nullptr);
+    const struct {
+        const char* what;
+        std::function<void(ComSetupFrm&)> keys;
+        bool accepted;
+    } cases[] = {
+        {"Enter in the baud rate after Alt+B and Down",
+         [](ComSetupFrm& d) {
+             QTest::keyClick(&d, Qt::Key_B, Qt::AltModifier);
+             ASSERT_EQ(d.focusWidget(), d.CBBaudRate);
+             QTest::keyClick(d.CBBaudRate, Qt::Key_Down);  // 19200 -> 38400
+             QTest::keyClick(d.CBBaudRate, Qt::Key_Return);
+         },
+         true},
+        {"Enter in the typed port name",
+         [](ComSetupFrm& d) {
+             QTest::keyClick(&d, Qt::Key_P, Qt::AltModifier);
+             ASSERT_TRUE(d.CBPort->hasFocus());
+             d.CBPort->lineEdit()->selectAll();
+             QTest::keyClicks(d.CBPort->lineEdit(), QStringLiteral("/dev/ttyS7"));
+             QTest::keyClick(d.CBPort->lineEdit(), Qt::Key_Return);
+         },
+         true},
+        {"Esc after a change",
+         [](ComSetupFrm& d) {
+             QTest::keyClick(&d, Qt::Key_B, Qt::AltModifier);
+             QTest::keyClick(d.CBBaudRate, Qt::Key_Down);
+             QTest::keyClick(d.CBBaudRate, Qt::Key_Escape);
+         },
+         false},
+        {"Enter on the focused Cancel",
+         [](ComSetupFrm& d) {
+             QTest::keyClick(&d, Qt::Key_B, Qt::AltModifier);
+             QTest::keyClick(d.CBBaudRate, Qt::Key_Down);
+             d.ButtonCancel->setFocus();
+             QTest::keyClick(d.ButtonCancel, Qt::Key_Return);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutedPort line("COM1", 19200);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ComSetupFrm*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            // Alt+letter belongs to the active window, as on a desktop.
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog))
+                return;
+            c.keys(*dialog);
+            if (dialog->isVisible())  // the keys did not close it: not taken
+                dialog->done(-1);
+        });
+        const bool ok = line.ShowSetupDialog();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(ok, c.accepted);
+        const LineSettings now = line.Settings();
+        if (c.accepted) {
+            EXPECT_TRUE(now.baudRate == 38400 || now.port == "/dev/ttyS7") << now.port.toStdString() << " "
+                                                                            << now.baudRate;
+        } else {
+            EXPECT_EQ(now.port, "COM1");
+            EXPECT_EQ(now.baudRate, 19200);
+        }
+    }
+    SetAppDialogs(&dialogs);
+}
+
+// A screen reader says what each choice is for, not only its value.
+TEST_F(WindowBase, ChoiceListsAreNamedByTheirLabels)
 {
     ComSetupFrm setup;
-    setup.show();
-    EXPECT_TRUE(DefaultButtons(setup).isEmpty()) << DefaultButtons(setup).join(", ").toStdString();
-    QTest::keyClick(setup.CBBaudRate, Qt::Key_Return);
-    QTest::keyClick(&setup, Qt::Key_Return);
-    EXPECT_TRUE(setup.isVisible()) << "Enter away from the buttons is no OK";
-    for (QPushButton* button : {setup.ButtonCancel, setup.ButtonOK}) {
-        setup.show();
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Return);
-        EXPECT_FALSE(setup.isVisible());
-        EXPECT_EQ(setup.result(), button == setup.ButtonOK ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    TFormLogin login;
+    const std::pair<QComboBox*, const char*> boxes[] = {
+        {setup.CBPort, "Port"},           {setup.CBBaudRate, "Baud rate"}, {setup.CBDataBits, "Data bits"},
+        {setup.CBStopBits, "Stop bits"}, {setup.CBParity, "Parity"},      {setup.CBFlowControl, "Flow control"},
+        {login.CBFP, "Izaberite FP"},
+    };
+    for (const auto& [box, name] : boxes) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(name));
+        EXPECT_EQ(a->text(QAccessible::Value), box->currentText());
+        EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        // The value, no longer in the name, is the selected item of the list.
+        if (box->count() < 2)
+            continue;
+        box->setCurrentIndex(1);
+        QAccessibleInterface* list = a->child(0);
+        ASSERT_NE(list, nullptr);
+        QStringList selected;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (QAccessibleInterface* item = list->child(i); item && item->state().selected)
+                selected << item->text(QAccessible::Name);
+        EXPECT_EQ(selected, QStringList{box->itemText(1)});
     }
 }
 

@@ -14,87 +14,11 @@
 #include "CommTrace.h"
 #include "Dialogs.h"
 #include "QtTexts.h"
-#include "MainTivalo.h"
-#include "P00_FP.h"
-#include "P00_MenuBase.h"
-#include "P00_YellowMsg.h"
-#include "P04_Param.h"
-#include "P04_ParamCmd73.h"
-#include "P10_Fiskalizacija.h"
-#include "P10_IbfmFMNumber.h"
-#include "P10_Login.h"
-#include "P10_Pib.h"
-#include "P10_ServArt.h"
-#include "P10_ServDisp.h"
-#include "P10_ServInputPLU.h"
-#include "P10_ServMenuArt.h"
-#include "P10_ServMenuFisk.h"
-#include "P10_ServMenuGPRS.h"
-#include "P10_ServMenuIzv.h"
-#include "P10_ServMenuPodes.h"
-#include "P10_ServMenuTest.h"
-#include "P11_Logo.h"
-#include "P11_Porezi.h"
-#include "P11_Vreme.h"
-#include "P11_Zaglavlja.h"
-#include "P12_OtvoriFioku.h"
-#include "P13_SetGPRS.h"
-#include "P13_SetGTP.h"
-#include "ProfileWindow.h"
 #include "Settings.h"
-#include "Zapisnik.h"
 #include "TivaloVersion.h"
+#include "WindowList.h"
 
 namespace {
-
-// The windows, created once in this order (the first is the main window)
-// and destroyed in the reverse order at the end of the run. A window joins
-// the tool by adding its row here.
-struct WindowRow {
-    int order;  // place in the tool's full window set
-    void (*create)();
-    void (*destroy)();
-};
-
-template <typename Form, Form*& Object>
-WindowRow Row(int order)
-{
-    return {order, [] { Object = new Form; }, [] {
-                delete Object;
-                Object = nullptr;
-            }};
-}
-
-const WindowRow creationOrder[] = {
-    Row<TFormMainTivalo, FormMainTivalo>(1),
-    Row<TFormFP, FormFP>(2),
-    Row<TFormPib, FormPib>(3),
-    Row<TFormFiskalizacija, FormFiskalizacija>(4),
-    Row<TFormVreme, FormVreme>(5),
-    Row<TFormZaglavlja, FormZaglavlja>(6),
-    Row<TFormParam, FormParam>(7),
-    Row<TFormIbfmFPNumber, FormIbfmFPNumber>(8),
-    Row<TFormMenuBase, FormMenuBase>(9),
-    Row<TFormServMenuFisk, FormServMenuFisk>(10),
-    Row<TFormPorezi, FormPorezi>(11),
-    Row<TFormServMenuTest, FormServMenuTest>(12),
-    Row<TFormServMenuIzv, FormServMenuIzv>(13),
-    Row<TFormServMenuArt, FormServMenuArt>(14),
-    Row<TFormServArt, FormServArt>(15),
-    Row<TFormServInputPLU, FormServInputPLU>(16),
-    Row<TFormServDisp, FormServDisp>(17),
-    Row<TFormParamCmd73, FormParamCmd73>(18),
-    Row<TFormServMenuPodes, FormServMenuPodes>(19),
-    Row<TFormYellowMsg, FormYellowMsg>(20),
-    Row<TFormOtvoriFioku, FormOtvoriFioku>(21),
-    Row<TFormLogin, FormLogin>(22),
-    Row<TFormServMenuGPRS, FormServMenuGPRS>(23),
-    Row<TFormSetGPRS, FormSetGPRS>(24),
-    Row<TFormSetGTP, FormSetGTP>(25),
-    Row<TFormLogo, FormLogo>(26),
-    Row<TFormProfile, FormProfile>(27),
-    Row<TFormZapisnik, FormZapisnik>(28),
-};
 
 // The main menu's keys and the windows they open.
 void BindMainMenu()
@@ -109,16 +33,18 @@ void BindMainMenu()
     FormMainTivalo->BindKey('9', [] { return FormZapisnik; });
 }
 
+// The windows of WindowList.h, created once in its order and destroyed in
+// the reverse order at the end of the run.
 void CreateWindows()
 {
-    for (const WindowRow& row : creationOrder)
-        row.create();
+    for (const WindowKind& window : Windows)
+        window.create();
 }
 
 void DestroyWindows()
 {
-    for (auto row = std::rbegin(creationOrder); row != std::rend(creationOrder); ++row)
-        row->destroy();
+    for (auto window = std::rbegin(Windows); window != std::rend(Windows); ++window)
+        window->destroy();
 }
 
 long ResidentKb()

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "Codepage.h"
 #include "CommTrace.h"
@@ -21,13 +22,13 @@
 
 namespace {
 
-// stdout as the last step: a full disk or a closed pipe is output not written (4).
+// stdout as the last step: a full disk or a closed pipe is output not written.
 int Emit(const std::string& text, int status)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "fpctl: the output cannot be written\n";
-        return 4;
+        return FpctlExit::File;
     }
     return status;
 }
@@ -43,6 +44,79 @@ std::string ConfiguredPort()
         (port == AppSettingsData().defaultPort && !FpctlPortExists(port)))
         return std::string();
     return port.toStdString();
+}
+
+// A job on the port (FpctlLine::Needed): the port opened first, the
+// command layer's messages on stderr.
+int RunOnPort(const FpctlArgs& a, JobOutput& out)
+{
+    QtSerialPort port(a.port, a.baud);
+    FPPort = &port;
+    ConsoleEvents events;
+    CommandLayer fp(events);
+    // The communication log of failed commands, when the settings name one.
+    fp.FPCmd.CommLog.Path = QFile::encodeName(AppSettings().commLogPath).toStdString();
+    int status = FpctlExit::Done;
+    try {
+        port.Open();
+    } catch (const std::exception& e) {
+        // The same explanation the windows give, with fpctl's way of naming the port.
+        const QString device = QString::fromStdString(QtSerialPort::DevicePath(a.port));
+        const QString text = ExplainOpenFailure(GatherPortFacts(device), ExceptionText(e), PortAdvice::CommandLine);
+        std::cerr << "fpctl: " << text.toUtf8().constData() << "\n";
+        out.Number("error", -1);
+        out.Say("message", text);
+        FPPort = nullptr;
+        return FpctlExit::Port;
+    }
+    try {
+        status = RunFpctlJob(a, fp, events, out);
+        RecordFpctlVisit(a, status, out);
+    } catch (const std::exception& e) {
+        // The port was open: a line lost in the exchange (adapter pulled,
+        // peer gone) is the printer's side failing, not an open that failed.
+        std::cerr << "fpctl: the line was lost during the exchange: " << e.what() << "\n";
+        status = FpctlInterrupted() ? FpctlExit::Stopped : FpctlExit::Failed;
+        if (!out.Has("error")) {
+            out.Number("error", -1);
+            out.Say("message", ExceptionText(e));
+        }
+    }
+    FPPort = nullptr;
+    return status;
+}
+
+// A job that reads the printer when it can (FpctlLine::Optional): a port
+// that is not given or cannot be opened counts as a printer that is gone.
+int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out)
+{
+    std::unique_ptr<QtSerialPort> port;
+    QuietEvents events;
+    CommandLayer layer(events);
+    CommandLayer* fp = nullptr;
+    if (!a.port.empty()) {
+        port = std::make_unique<QtSerialPort>(a.port, a.baud);
+        FPPort = port.get();
+        try {
+            port->Open();
+            fp = &layer;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "fpctl: the port cannot be opened (%s): the last identification is used\n", e.what());
+        }
+    }
+    const int status = a.job->run(a, fp, out);
+    FPPort = nullptr;
+    return status;
+}
+
+int RunJob(const FpctlArgs& a, JobOutput& out)
+{
+    switch (a.job->line) {
+    case FpctlLine::Needed: return RunOnPort(a, out);
+    case FpctlLine::Optional: return RunWithPortIfAny(a, out);
+    case FpctlLine::None: break;
+    }
+    return a.job->run(a, nullptr, out);
 }
 
 }  // namespace
@@ -61,17 +135,17 @@ int main(int argc, char** argv)
         LoadAppSettings(DefaultSettingsPath());
     if (!ParseFpctlArgs(args, a, error, ConfiguredPort())) {
         std::cerr << "fpctl: " << error << "; pogledajte fpctl --help\n";
-        return 2;
+        return FpctlExit::Usage;
     }
     if (a.help)
-        return Emit(FpctlUsage, 0);
+        return Emit(FpctlUsage(), FpctlExit::Done);
     if (a.version)
-        return Emit(FpctlVersionLine() + "\n", 0);
+        return Emit(FpctlVersionLine() + "\n", FpctlExit::Done);
     FileTrace trace;
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {
             std::cerr << "fpctl: the trace cannot be written: " << error << "\n";
-            return 4;
+            return FpctlExit::File;
         }
         FPTrace = &trace;
     } else if (const QString path = AppSettings().tracePath; !path.isEmpty()) {
@@ -84,65 +158,19 @@ int main(int argc, char** argv)
 
     // Ctrl+C asks the job to stop, from here to the end of the run.
     CatchFpctlInterrupt();
-    if (a.job == FpctlJob::Record) {
-        std::string text;
-        const int status = RunFpctlRecordMain(argc, argv, a, text);
-        FPTrace = nullptr;
-        return Emit(text, status);
-    }
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeFpctlApplication(argc, argv, a.job->paints);
     AppJournal().ContinueRecent(FpctlVisitMinutes);
-    if (a.job == FpctlJob::Ports)
-        return Emit(RenderPorts(ListPorts(SystemPortCandidates()), a.json), 0);
-    if (a.job == FpctlJob::Detect) {
-        ConsoleProgress progress(StderrIsTerminal());
-        std::string text;
-        const int status = RunFpctlDetect(a, progress, text);
-        FPTrace = nullptr;
-        return Emit(text, status);
-    }
-    QtSerialPort port(a.port, a.baud);
-    FPPort = &port;
-    ConsoleEvents events;
-    CommandLayer fp(events);
-    // The communication log of failed commands, when the settings name one.
-    fp.FPCmd.CommLog.Path = QFile::encodeName(AppSettings().commLogPath).toStdString();
-
-    try {
-        port.Open();
-    } catch (const std::exception& e) {
-        // The same explanation the windows give, with fpctl's way of naming the port.
-        const QString device = QString::fromStdString(QtSerialPort::DevicePath(a.port));
-        const QString text = ExplainOpenFailure(GatherPortFacts(device), ExceptionText(e), PortAdvice::CommandLine);
-        std::cerr << "fpctl: " << text.toUtf8().constData() << "\n";
-        if (!a.json)
-            return 3;
-        JobOutput out;
-        out.Number("error", -1);
-        out.Say("message", text);
-        return Emit(out.Render(true), 3);
-    }
     JobOutput out;
-    int status = 0;
-    try {
-        status = RunFpctlJob(a, fp, events, out);
-        RecordFpctlVisit(a, status, out);
-    } catch (const std::exception& e) {
-        // The port was open: a line lost in the exchange (adapter pulled,
-        // peer gone) is the printer's side failing, not an open that failed.
-        std::cerr << "fpctl: the line was lost during the exchange: " << e.what() << "\n";
-        status = FpctlInterrupted() ? 130 : 1;
-        if (!out.Has("error")) {
-            out.Number("error", -1);
-            out.Say("message", ExceptionText(e));
-        }
-    }
+    const int status = RunJob(a, out);
     FPTrace = nullptr;
+    // A port that cannot be opened is told on stderr; JSON readers get it as the object.
+    if (status == FpctlExit::Port && !a.json)
+        return status;
     const int written = Emit(out.Render(a.json), status);
     std::string traceError;
     if (trace.Failed(traceError)) {
         std::cerr << "fpctl: the trace cannot be written: " << traceError << "\n";
-        return 4;
+        return FpctlExit::File;
     }
     return written;
 }

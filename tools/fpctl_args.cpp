@@ -7,7 +7,9 @@
 #include "FPModels.h"
 #include "TivaloVersion.h"
 
-const char* FpctlUsage =
+namespace {
+
+const char* const usageHead =
     "Usage: fpctl [OPTION]... JOB [WORD]... [-- WORD...]\n"
     "Runs one job on a fiscal cash-register printer on a serial line, the jobs\n"
     "the Tivalo windows run, and prints its result as key=value lines or JSON.\n"
@@ -22,28 +24,9 @@ const char* FpctlUsage =
     "Exit status: 0 done, 1 printer error, no printer found or line lost, 2 usage\n"
     "error (nothing is sent), 3 the port cannot be opened, 4 a file that cannot be\n"
     "written or a profile that cannot be read, 130 stopped by Ctrl+C.\n"
-    "\n"
-    "Jobs:\n"
-    "  raw CMD [DATA]      command CMD (34..126 is what printers take) with DATA;\n"
-    "                      in DATA, \\xHH stands for one byte and \\\\ for a backslash\n"
-    "  identify            firmware and whether it is supported, IBFM, PIB, printer\n"
-    "                      clock and its difference to the PC, fiscalized, display\n"
-    "  status              command 74: the six status bytes and each flag set\n"
-    "  time get            the printer clock and its difference to the PC\n"
-    "  time set now        sets the printer clock to the PC clock (service mode)\n"
-    "  time set \"dd-mm-yy hh:nn:ss\"\n"
-    "                      sets the printer clock to the time given\n"
-    "  dump-fm [FILE]      fiscal memory into FILE (default: the test menu's name)\n"
-    "  save-plu [FILE]     article table into FILE (default: the articles menu's name)\n"
-    "  ports               the serial ports, with their stable /dev/serial/by-id\n"
-    "                      paths, descriptions and serial numbers\n"
-    "  detect [PORT]...    looks for printers on the PORTs (default: every serial\n"
-    "                      port, and --port or the configured port)\n"
-    "  record [FILE]       \"Zapisnik o servisu\", the last visit's record, as a PDF\n"
-    "  profile save FILE   header lines and tax groups and rates into a shop profile\n"
-    "  profile apply FILE  writes what the profile (FILE.csv: an article list) holds\n"
-    "                      after checking it whole; with --dry-run only reads\n"
-    "\n"
+    "\n";
+
+const char* const usageOptions =
     "Options:\n"
     "  --port PORT         serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/...,\n"
     "                      a pseudo-terminal); default: [port] default of the settings\n"
@@ -59,14 +42,41 @@ const char* FpctlUsage =
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n";
 
+// One job's lines: "  words rest", its text from the 23rd column, on a
+// line of its own when the synopsis reaches that far.
+std::string UsageLines(const FpctlJobRow& job)
+{
+    const std::string indent(22, ' ');
+    std::string s;
+    for (const FpctlJobRow::Usage& u : job.usage) {
+        if (!u.text)
+            break;
+        std::string synopsis = "  " + std::string(job.words) + (*u.rest ? " " + std::string(u.rest) : "");
+        s += synopsis.size() < indent.size() - 1 ? synopsis + std::string(indent.size() - synopsis.size(), ' ')
+                                                 : synopsis + "\n" + indent;
+        for (const char* t = u.text; *t; ++t)
+            s += *t == '\n' ? "\n" + indent : std::string(1, *t);
+        s += '\n';
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string FpctlUsage()
+{
+    std::string s = std::string(usageHead) + "Jobs:\n";
+    for (const FpctlJobRow& job : FpctlJobTable())
+        s += UsageLines(job);
+    return s + "\n" + usageOptions;
+}
+
 std::string FpctlVersionLine()
 {
     return std::string("fpctl ") + TIVALO_VERSION;
 }
 
-namespace {
-
-bool ParseNumber(const std::string& s, int lo, int hi, int& out)
+bool ParseFpctlNumber(const std::string& s, int lo, int hi, int& out)
 {
     if (s.empty() || s.size() > 9)
         return false;
@@ -79,6 +89,8 @@ bool ParseNumber(const std::string& s, int lo, int hi, int& out)
     out = static_cast<int>(v);
     return true;
 }
+
+namespace {
 
 int HexDigit(char ch)
 {
@@ -100,81 +112,36 @@ bool SameLetters(const std::string& a, const char* b)
     return i == a.size() && !b[i];
 }
 
-// The positional words of a job, after its name.
+// The job the words name and the words after its name.
 bool ParseJob(const std::vector<std::string>& w, FpctlArgs& out, std::string& error)
 {
-    std::size_t i = 0;
-    const std::string name = w[i++];
-    std::size_t most = 0;  // words the job takes after its name
-    if (name == "raw") {
-        out.job = FpctlJob::Raw;
-        if (i >= w.size() || !ParseNumber(w[i], 0, 255, out.cmd)) {
-            error = i >= w.size() ? "nedostaje CMD" : "CMD mora biti broj od 0 do 255: " + w[i];
+    std::string choices;  // the second words of the jobs named by w[0] and one more word
+    for (const FpctlJobRow& job : FpctlJobTable()) {
+        std::vector<std::string> words;
+        for (const char *at = job.words, *space; *at; at = *space ? space + 1 : space) {
+            space = at;
+            while (*space && *space != ' ')
+                ++space;
+            words.emplace_back(at, space);
+        }
+        if (words[0] != w[0])
+            continue;
+        if (words.size() > 1)
+            choices += (choices.empty() ? "" : " ili ") + words[1];
+        if (w.size() < words.size() || !std::equal(words.begin(), words.end(), w.begin()))
+            continue;
+        out.job = &job;
+        const std::vector<std::string> rest(w.begin() + static_cast<std::ptrdiff_t>(words.size()), w.end());
+        if (job.parse)
+            return job.parse(rest, out, error);
+        if (!rest.empty()) {
+            error = "visak argumenata: " + rest[0];
             return false;
         }
-        ++i;
-        out.data.clear();
-        if (i < w.size() && !DecodeFpctlData(w[i++], out.data, error))
-            return false;
-    } else if (name == "identify" || name == "status") {
-        out.job = name == "identify" ? FpctlJob::Identify : FpctlJob::Status;
-    } else if (name == "time") {
-        if (i < w.size() && w[i] == "get") {
-            out.job = FpctlJob::TimeGet;
-            ++i;
-        } else if (i < w.size() && w[i] == "set") {
-            out.job = FpctlJob::TimeSet;
-            ++i;
-            if (i >= w.size()) {
-                error = "time set trazi now ili \"dd-mm-yy hh:nn:ss\"";
-                return false;
-            }
-            out.setNow = w[i] == "now";
-            if (!out.setNow && !ParseFpctlClock(w[i], out.clock)) {
-                error = "nije datum i vreme oblika dd-mm-yy hh:nn:ss: " + w[i];
-                return false;
-            }
-            ++i;
-        } else {
-            error = "time trazi get ili set";
-            return false;
-        }
-    } else if (name == "dump-fm" || name == "save-plu" || name == "record") {
-        out.job = name == "dump-fm" ? FpctlJob::DumpFm : name == "save-plu" ? FpctlJob::SavePlu : FpctlJob::Record;
-        most = 1;
-        if (i < w.size()) {
-            if (w[i].empty()) {
-                error = "FILE je prazan";
-                return false;
-            }
-            out.file = w[i];
-        }
-    } else if (name == "profile") {
-        if (i >= w.size() || (w[i] != "save" && w[i] != "apply")) {
-            error = "profile trazi save ili apply";
-            return false;
-        }
-        out.job = w[i++] == "save" ? FpctlJob::ProfileSave : FpctlJob::ProfileApply;
-        if (i >= w.size() || w[i].empty()) {
-            error = "profile trazi FILE";
-            return false;
-        }
-        out.file = w[i++];
-    } else if (name == "ports") {
-        out.job = FpctlJob::Ports;
-    } else if (name == "detect") {
-        out.job = FpctlJob::Detect;
-        out.ports.assign(w.begin() + static_cast<std::ptrdiff_t>(i), w.end());
-        i = w.size();
-    } else {
-        error = "nepoznat posao: " + name;
-        return false;
+        return true;
     }
-    if (w.size() > i + most) {
-        error = "visak argumenata: " + w[i + most];
-        return false;
-    }
-    return true;
+    error = choices.empty() ? "nepoznat posao: " + w[0] : w[0] + " trazi " + choices;
+    return false;
 }
 
 }  // namespace
@@ -321,7 +288,7 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             out.port = value;
             havePort = !out.port.empty();
         } else if (opt == "--baud") {
-            if (!ParseNumber(value, 50, 4000000, out.baud)) {
+            if (!ParseFpctlNumber(value, 50, 4000000, out.baud)) {
                 error = "neispravna brzina: " + value;
                 return false;
             }
@@ -350,16 +317,14 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
     }
     if (!ParseJob(words, out, error))
         return false;
-    if (out.dryRun && out.job != FpctlJob::ProfileApply) {
+    if (out.dryRun && !out.job->dryRun) {
         error = "--dry-run vazi samo za profile apply";
         return false;
     }
     // detect takes the configured port as one candidate of its own.
-    if (!havePort && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect)
+    if (!havePort && out.job->line != FpctlLine::None)
         out.port = configuredPort;
-    // record reads the printer only when it is given a port.
-    if (out.port.empty() && out.job != FpctlJob::Ports && out.job != FpctlJob::Detect &&
-        out.job != FpctlJob::Record) {
+    if (out.port.empty() && out.job->line == FpctlLine::Needed) {
         error = "nedostaje --port (ni [port] default nije zadat u podesavanjima)";
         return false;
     }

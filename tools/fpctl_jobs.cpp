@@ -35,7 +35,7 @@ int Failed(FPCommand00& cmd, JobOutput& out)
 {
     out.Number("error", cmd.GetError());
     out.Say("message", FromAnsi(cmd.GetErrorText()));
-    return 1;
+    return FpctlExit::Failed;
 }
 
 
@@ -60,19 +60,22 @@ void PutClock(JobOutput& out, TDateTime printer, const QDateTime& pc)
     out.Number("difference_seconds", std::llround(days * 86400000.0) / 1000);
 }
 
-int RunTimeGet(CommandLayer& fp, JobOutput& out)
+}  // namespace
+
+int RunFpctlTimeGet(const FpctlArgs&, CommandLayer& fp, JobOutput& out)
 {
     const TDateTime printer = fp.GetPrinterDateTime();
     PutClock(out, printer, AppClock().Now());
-    return printer == 0 ? 1 : 0;
+    return printer == 0 ? FpctlExit::Failed : FpctlExit::Done;
 }
 
-int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
+int RunFpctlRaw(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
+    FPCommand00& cmd = fp.FPCmd;
     cmd.Execute(a.cmd, a.data.c_str());
     // Stopped while it waited: no reply to show (RunFpctlJob says what was stopped).
     if (IsStopped(cmd.GetError()))
-        return 1;
+        return FpctlExit::Failed;
     char hex[13];
     cmd.StatusHex(hex);
     out.Number("error", cmd.GetError());
@@ -89,12 +92,12 @@ int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
     out.Text("status", hex);
     if (cmd.GetError() != 0)
         out.Say("message", FromAnsi(cmd.GetErrorText()));
-    return cmd.GetError() == 0 ? 0 : 1;
+    return cmd.GetError() == 0 ? FpctlExit::Done : FpctlExit::Failed;
 }
 
 // The facts the identification and the diagnostic report gather, in the
 // identification's order: probe, clock, display, firmware, then IBFM and PIB.
-int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     FPCommand00& cmd = fp.FPCmd;
     cmd.Execute(Cmd::ReadDateTime, "");
@@ -103,15 +106,15 @@ int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     const TDateTime printer = fp.GetPrinterDateTime();
     const QDateTime pc = AppClock().Now();
     if (fp.EndRequested())
-        return 1;
+        return FpctlExit::Failed;
     const bool display = fp.IsDisplayConnected();
     const bool fiscalized = cmd.Has(Flag::Fiscalized);
     if (fp.EndRequested())
-        return 1;
+        return FpctlExit::Failed;
     const AnsiString firmware = ReadFirmwareId(cmd);
     const AnsiString ibfm = fp.GetIbfm();
     if (fp.EndRequested())
-        return 1;
+        return FpctlExit::Failed;
     const AnsiString pib = fp.GetPib();
 
     DiagRecord r;
@@ -126,12 +129,13 @@ int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     PutClock(out, printer, pc);
     out.Flag("fiscalized", fiscalized);
     out.Flag("display_connected", display);
-    return 0;
+    return FpctlExit::Done;
 }
 
 // Command 74 as the test menu sends it before it shows the status window.
-int RunStatus(FPCommand00& cmd, JobOutput& out)
+int RunFpctlStatus(const FpctlArgs&, CommandLayer& fp, JobOutput& out)
 {
+    FPCommand00& cmd = fp.FPCmd;
     cmd.Execute(Cmd::ReadStatus, "");
     char hex[13];
     cmd.StatusHex(hex);
@@ -145,11 +149,11 @@ int RunStatus(FPCommand00& cmd, JobOutput& out)
     out.Text("reply", cmd.GetReply());
     if (cmd.GetError() != 0)
         return Failed(cmd, out);
-    return 0;
+    return FpctlExit::Done;
 }
 
 // Write, then read back, as the date and time window does.
-int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+int RunFpctlTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     const FpctlClock& c = a.clock;
     const QDateTime value = a.setNow ? AppClock().Now()
@@ -160,63 +164,25 @@ int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     if (error != 0)
         out.Say("set_message", FromAnsi(fp.FPCmd.GetErrorText()));
     if (fp.IsLinkError())
-        return 1;
+        return FpctlExit::Failed;
     const TDateTime printer = fp.GetPrinterDateTime();
     PutClock(out, printer, AppClock().Now());
-    return error != 0 || printer == 0 ? 1 : 0;
+    return error != 0 || printer == 0 ? FpctlExit::Failed : FpctlExit::Done;
 }
 
 // ---- the long jobs ----
 // The fiscal memory dump and the saving of the article table are the test
-// and articles windows' job functions. This is the one place that calls
-// them: RunLongJob runs one with ConsoleProgress and FILE, or the file name
-// the window uses when FILE is not given.
-int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+// and articles windows' job functions, run with ConsoleProgress.
+
+namespace {
+
+// The lines of a complete long job into FILE, or into name (the file name
+// the window uses) in the files directory when FILE is not given.
+int WriteJobFile(const FpctlArgs& a, CommandLayer& fp, const AnsiString& name, const std::vector<AnsiString>& lines,
+                 int failedBlocks, JobOutput& out)
 {
-    ConsoleProgress progress(StderrIsTerminal());
-    std::vector<AnsiString> lines;
-    AnsiString name;
-    bool complete = true;
-    int failedBlocks = 0;
-    if (a.job == FpctlJob::DumpFm) {
-        FMDumpResult dump = FMDump(fp.FPCmd, progress);
-        if (dump.linkLost)
-            return Failed(fp.FPCmd, out);  // nothing written
-        complete = dump.complete;
-        failedBlocks = dump.failedBlocks;
-        lines = std::move(dump.lines);
-        if (complete) {
-            out.Number("blocks", static_cast<long long>(lines.size()));
-            out.Number("failed_blocks", failedBlocks);
-            if (a.file.empty() && !fp.EndRequested())
-                name = FMDumpFileName(ModelFilePrefix(fp, a.model));
-        }
-    } else {
-        Articles::ArticleTable table = Articles::ReadArticleTable(fp.FPCmd, progress);
-        complete = table.end != Articles::ArticleTable::End::Stopped;
-        if (table.end == Articles::ArticleTable::End::Failed ||
-            table.end == Articles::ArticleTable::End::Endless) {
-            // As in the window: an incomplete table is not written.
-            out.Number("error", fp.FPCmd.GetError());
-            out.Say("message", table.error.empty() ? QStringLiteral("FP ne zavrsava listu artikala")
-                                                   : FromAnsi(table.error));
-            return 1;
-        }
-        lines = std::move(table.lines);
-        if (complete) {
-            out.Number("articles", static_cast<long long>(lines.size()));
-            if (a.file.empty() && !fp.EndRequested())
-                name = Articles::PluFileName(fp, a.model);
-        }
-    }
-    if (!complete) {
-        out.Flag("stopped", true);  // nothing written; an old file stays as it was
-        if (IsStopped(fp.FPCmd.GetError()))
-            out.Say("message", FromAnsi(fp.FPCmd.GetErrorText()));
-        return 1;
-    }
     if (fp.EndRequested())
-        return 1;
+        return FpctlExit::Failed;
     // A --file path is taken as typed, relative to the current directory;
     // the job's own name goes to the files directory.
     const QString file = a.file.empty() ? TextFilePath(FromAnsi(name))
@@ -224,72 +190,66 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     const QString error = WriteTextFile(file, lines);
     if (!error.isEmpty()) {
         out.Say("message", error);
-        return 4;
+        return FpctlExit::File;
     }
     out.Say("file", file);
-    return failedBlocks > 0 ? 1 : 0;
+    return failedBlocks > 0 ? FpctlExit::Failed : FpctlExit::Done;
 }
 
-// ---- dispatch ----
-
-int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+// A long job stopped before its end: nothing written; an old file stays as it was.
+int Stopped(CommandLayer& fp, JobOutput& out)
 {
-    switch (a.job) {
-    case FpctlJob::Raw: return RunRaw(a, fp.FPCmd, out);
-    case FpctlJob::Identify: return RunIdentify(a, fp, out);
-    case FpctlJob::Status: return RunStatus(fp.FPCmd, out);
-    case FpctlJob::TimeGet: return RunTimeGet(fp, out);
-    case FpctlJob::TimeSet: return RunTimeSet(a, fp, out);
-    case FpctlJob::DumpFm:
-    case FpctlJob::SavePlu: return RunLongJob(a, fp, out);
-    case FpctlJob::ProfileSave:
-    case FpctlJob::ProfileApply: {
-        ConsoleProgress progress(StderrIsTerminal());
-        return RunFpctlProfile(a, fp, progress, out);
-    }
-    case FpctlJob::Ports: break;  // no printer: main lists the ports itself
-    case FpctlJob::Detect: break;  // RunFpctlDetect: no port of the exchange
-    case FpctlJob::Record: break;  // RunFpctlRecord: a Gui application of its own
-    }
-    return 2;
+    out.Flag("stopped", true);
+    if (IsStopped(fp.FPCmd.GetError()))
+        out.Say("message", FromAnsi(fp.FPCmd.GetErrorText()));
+    return FpctlExit::Failed;
 }
 
 }  // namespace
 
-bool FpctlJobWritesFile(FpctlJob job)
+int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    return job == FpctlJob::DumpFm || job == FpctlJob::SavePlu || job == FpctlJob::ProfileSave ||
-           job == FpctlJob::Record;
+    ConsoleProgress progress(StderrIsTerminal());
+    FMDumpResult dump = FMDump(fp.FPCmd, progress);
+    if (dump.linkLost)
+        return Failed(fp.FPCmd, out);  // nothing written
+    if (!dump.complete)
+        return Stopped(fp, out);
+    out.Number("blocks", static_cast<long long>(dump.lines.size()));
+    out.Number("failed_blocks", dump.failedBlocks);
+    AnsiString name;
+    if (a.file.empty() && !fp.EndRequested())
+        name = FMDumpFileName(ModelFilePrefix(fp, a.model));
+    return WriteJobFile(a, fp, name, dump.lines, dump.failedBlocks, out);
+}
+
+int RunFpctlSavePlu(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+{
+    ConsoleProgress progress(StderrIsTerminal());
+    Articles::ArticleTable table = Articles::ReadArticleTable(fp.FPCmd, progress);
+    if (table.end == Articles::ArticleTable::End::Failed || table.end == Articles::ArticleTable::End::Endless) {
+        // As in the window: an incomplete table is not written.
+        out.Number("error", fp.FPCmd.GetError());
+        out.Say("message", table.error.empty() ? QStringLiteral("FP ne zavrsava listu artikala")
+                                               : FromAnsi(table.error));
+        return FpctlExit::Failed;
+    }
+    if (table.end == Articles::ArticleTable::End::Stopped)
+        return Stopped(fp, out);
+    out.Number("articles", static_cast<long long>(table.lines.size()));
+    AnsiString name;
+    if (a.file.empty() && !fp.EndRequested())
+        name = Articles::PluFileName(fp, a.model);
+    return WriteJobFile(a, fp, name, table.lines, 0, out);
 }
 
 QString FpctlStoppedText(const FpctlArgs& a, bool fileNotWritten, bool mayStillRun)
 {
-    struct Name {
-        FpctlJob job;
-        const char* what;
-    };
-    static const Name names[] = {
-        {FpctlJob::Raw, "komanda %1"},
-        {FpctlJob::Identify, "identifikacija FP"},
-        {FpctlJob::Status, "citanje statusa"},
-        {FpctlJob::TimeGet, "citanje sata"},
-        {FpctlJob::TimeSet, "upis sata"},
-        {FpctlJob::DumpFm, "citanje fiskalne memorije"},
-        {FpctlJob::SavePlu, "cuvanje tabele artikala"},
-        {FpctlJob::Ports, "spisak portova"},
-        {FpctlJob::Detect, "trazenje stampaca"},
-        {FpctlJob::ProfileSave, "cuvanje profila"},
-        {FpctlJob::ProfileApply, "primena profila"},
-        {FpctlJob::Record, "zapisnik o servisu"},
-    };
-    QString what;
-    for (const Name& n : names)
-        if (n.job == a.job)
-            what = QString::fromLatin1(n.what);
-    if (a.job == FpctlJob::Raw)
+    QString what = QString::fromUtf8(a.job->stopped);
+    if (what.contains(QLatin1String("%1")))
         what = what.arg(a.cmd);
     QString text = QStringLiteral("Prekinuto (Ctrl+C): ") + what;
-    if (fileNotWritten && FpctlJobWritesFile(a.job))
+    if (fileNotWritten && a.job->writesFile)
         text += QStringLiteral("; fajl nije upisan");
     if (mayStillRun)
         text += QStringLiteral("; stampac mozda ipak izvrsi poslednju komandu");
@@ -303,19 +263,19 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
     {
         InterruptStop stop;
         ExchangeStopScope scope(stop);
-        status = RunJob(a, fp, out);
+        status = a.job->run(a, &fp, out);
     }
     // A read that failed has said so on stderr and given its neutral value.
     const bool alerted = events.alerts != alertsBefore;
-    if (status == 0 && alerted)
-        status = 1;
+    if (status == FpctlExit::Done && alerted)
+        status = FpctlExit::Failed;
     // Ctrl+C that came after the job had done everything changes nothing:
     // its outcome stands. Otherwise the job's partial account (a profile's
     // report of what was written) stays, and a plain failure text gives way
     // to what was stopped.
-    if (FpctlInterrupted() && status != 0) {
-        status = 130;
-        if (a.job != FpctlJob::ProfileApply || !out.Has("message")) {
+    if (FpctlInterrupted() && status != FpctlExit::Done) {
+        status = FpctlExit::Stopped;
+        if (!a.job->ownStopReport || !out.Has("message")) {
             out.Remove("error");
             out.Remove("message");
             out.Number("error", -1);
@@ -326,9 +286,11 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
     // script reads one key whatever the job and however it ended.
     if (!out.Has("error")) {
         const int code = fp.FPCmd.GetError();
-        out.Number("error", status == 0 ? 0 : status == 1 && code != 0 ? code : -1);
+        out.Number("error", status == FpctlExit::Done                ? 0
+                            : status == FpctlExit::Failed && code != 0 ? code
+                                                                       : -1);
     }
-    if (status != 0 && !out.Has("message")) {
+    if (status != FpctlExit::Done && !out.Has("message")) {
         if (alerted)
             out.Say("message", events.lastAlert.simplified());
         else if (fp.FPCmd.GetError() != 0)
@@ -393,7 +355,7 @@ bool FpctlPortExists(const QString& port)
 #endif
 }
 
-int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
+int RunFpctlDetect(const FpctlArgs& a, CommandLayer*, JobOutput& out)
 {
     QStringList candidates;
     for (const std::string& port : a.ports)
@@ -411,43 +373,28 @@ int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text)
         candidates = PrinterSearchCandidates(configured);
     }
     // The progress object answers Ctrl+C: ports not yet probed are skipped.
+    ConsoleProgress progress(StderrIsTerminal());
     const std::vector<PortProbe> probes = SearchPrinters(candidates, &progress);
     int found = 0;
-    for (const PortProbe& p : probes)
+    std::vector<JobOutput> printers, ports;
+    for (const PortProbe& p : probes) {
         found += p.outcome == PortProbe::Outcome::Found;
-    const bool interrupted = FpctlInterrupted();
-    JobOutput head;
-    head.Number("error", found > 0 && !interrupted ? 0 : -1);
-    if (interrupted)
-        head.Say("message", FpctlStoppedText(a, false, false));
-    else if (found == 0)
-        head.Say("message", probes.empty() ? QStringLiteral("nema serijskih portova za pretragu")
-                                           : QStringLiteral("nijedan stampac nije pronadjen"));
-    if (!a.json) {
-        head.Number("found", found);
-        text = head.Render(false);
-        for (const PortProbe& p : probes)
-            text += '\n' + ProbeKeys(p).Render(false);
-    } else {
-        // {"error":0,"printers":[{...found...}],"ports":[{...every port...}]}
-        text = head.Render(true);
-        text.resize(text.size() - 2);  // "}\n"
-        const auto list = [&](const char* key, bool foundOnly) {
-            text += ",\"" + std::string(key) + "\":[";
-            bool first = true;
-            for (const PortProbe& p : probes) {
-                if (foundOnly && p.outcome != PortProbe::Outcome::Found)
-                    continue;
-                std::string item = ProbeKeys(p).Render(true);
-                item.pop_back();  // "\n"
-                text += (first ? "" : ",") + item;
-                first = false;
-            }
-            text += ']';
-        };
-        list("printers", true);
-        list("ports", false);
-        text += "}\n";
+        if (p.outcome == PortProbe::Outcome::Found)
+            printers.push_back(ProbeKeys(p));
+        ports.push_back(ProbeKeys(p));
     }
-    return interrupted ? 130 : found > 0 ? 0 : 1;
+    const bool interrupted = FpctlInterrupted();
+    out.Number("error", found > 0 && !interrupted ? 0 : -1);
+    if (interrupted)
+        out.Say("message", FpctlStoppedText(a, false, false));
+    else if (found == 0)
+        out.Say("message", probes.empty() ? QStringLiteral("nema serijskih portova za pretragu")
+                                          : QStringLiteral("nijedan stampac nije pronadjen"));
+    // key=value: the count, then a block per port; JSON: the printers found, then every port.
+    if (a.json)
+        out.Blocks("printers", std::move(printers));
+    else
+        out.Number("found", found);
+    out.Blocks("ports", std::move(ports));
+    return interrupted ? FpctlExit::Stopped : found > 0 ? FpctlExit::Done : FpctlExit::Failed;
 }

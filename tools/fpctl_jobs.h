@@ -36,6 +36,9 @@ public:
     void Null(const char* key);
     // key=value once per item; a JSON array.
     void List(const char* key, const std::vector<AnsiString>& items);
+    // Groups of keys (one per port): each block's key=value lines after a
+    // blank line; a JSON array of objects.
+    void Blocks(const char* key, std::vector<JobOutput> blocks);
 
     // Drops key (a value a later outcome makes untrue).
     void Remove(const std::string& key);
@@ -49,13 +52,14 @@ public:
     QString Unicode(const std::string& key) const;
 
 private:
-    enum class Kind { Text, Number, Flag, Null, List };
+    enum class Kind { Text, Number, Flag, Null, List, Blocks };
     struct Item {
         std::string key;
         Kind kind;
         std::vector<AnsiString> texts;
         long long number = 0;
         Code code = Code::Cp1250;
+        std::vector<JobOutput> blocks = {};
     };
     std::vector<Item> items_;
 };
@@ -83,8 +87,6 @@ public:
 // was written when the job writes one (and wrote none), and that the
 // printer may still carry out a command whose reply was not waited for.
 QString FpctlStoppedText(const FpctlArgs& a, bool fileNotWritten, bool mayStillRun);
-// True for the jobs that write a file of their own.
-bool FpctlJobWritesFile(FpctlJob job);
 
 // What the command layer would show goes to stderr: nobody is there to
 // answer it. The paper prompt waits for a person (new paper), so it asks the
@@ -124,10 +126,22 @@ private:
 // Runs a's job on the command layer fp (the port is FPPort and open; its
 // events are a ConsoleEvents), and fills out, always with an error key
 // (0, the printer's code, or -1 for a failure that is not the printer's)
-// and a message when it is not 0. Returns the exit status: 0 good,
-// 1 printer error (also when a read of the job had to report one), 4 a file
-// that cannot be written, 130 stopped by Ctrl+C.
+// and a message when it is not 0. Returns the exit status (FpctlExit):
+// Failed also when a read of the job had to report a printer error.
 int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, JobOutput& out);
+
+// ---- runners of the job table (fpctl_table.cpp) ----
+// On the open port: what the windows' functions read and write, into out.
+int RunFpctlRaw(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+int RunFpctlStatus(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+int RunFpctlTimeGet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+int RunFpctlTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+// The long jobs: FILE, or the name the window uses, in the files directory.
+int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+int RunFpctlSavePlu(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+// `fpctl ports`: the serial ports of this system (RenderPorts); fp is not used.
+int RunFpctlPorts(const FpctlArgs& a, CommandLayer* fp, JobOutput& out);
 
 // Appends text as a JSON string: quotes, backslashes and control bytes escaped.
 void AppendJsonString(std::string& out, const QByteArray& utf8);
@@ -137,17 +151,17 @@ void AppendJsonString(std::string& out, const QByteArray& utf8);
 std::string RenderPorts(const std::vector<PortEntry>& ports, bool json);
 
 // detect: probes a.ports (none: every serial port listed and a.port, or the
-// configured port when this system has it) for printers and fills text.
-// Needs no open port; it never touches FPPort.
+// configured port when this system has it) for printers, with its progress
+// on stderr. Needs no open port; it never touches FPPort or fp.
 //
 // Output: error (0 when a printer was found, else -1), message when it is
-// not 0, found (how many); then one block per port after a blank line:
-// port, device, outcome (found, silent, garbage, busy, denied, missing,
-// skipped), for a printer baud, model, firmware, ibfm; holder (busy),
-// reason, text (the Serbian line). With json one object: error, message,
-// "printers" (the found ports' blocks) and "ports" (every port's).
-// Returns 0 when one was found, 130 after Ctrl+C, else 1.
-int RunFpctlDetect(const FpctlArgs& a, JobProgress& progress, std::string& text);
+// not 0, found (key=value only); then one block per port: port, device,
+// outcome (found, silent, garbage, busy, denied, missing, skipped), for a
+// printer baud, model, firmware, ibfm; holder (busy), reason, text (the
+// Serbian line). JSON has "printers" (the found ports' blocks) before
+// "ports" (every port's). Returns Done when one was found, Stopped after
+// Ctrl+C, else Failed.
+int RunFpctlDetect(const FpctlArgs& a, CommandLayer* fp, JobOutput& out);
 // True when this system has the port: listed among the serial ports, or a
 // device file (a pseudo-terminal, a link) under that name.
 bool FpctlPortExists(const QString& port);

@@ -92,6 +92,11 @@ void JobOutput::List(const char* key, const std::vector<AnsiString>& items)
     items_.push_back({key, Kind::List, items, 0, Code::Cp1250});
 }
 
+void JobOutput::Blocks(const char* key, std::vector<JobOutput> blocks)
+{
+    items_.push_back({key, Kind::Blocks, {}, 0, Code::Cp1250, std::move(blocks)});
+}
+
 bool JobOutput::Has(const std::string& key) const
 {
     for (const Item& i : items_)
@@ -109,7 +114,8 @@ std::string JobOutput::Value(const std::string& key) const
         case Kind::Text: return i.texts[0];
         case Kind::Number:
         case Kind::Flag: return std::to_string(i.number);
-        case Kind::Null: return "";
+        case Kind::Null:
+        case Kind::Blocks: return "";
         case Kind::List: return i.texts.empty() ? "" : i.texts[0];
         }
     }
@@ -139,6 +145,10 @@ std::string JobOutput::Render(bool json) const
                 for (const AnsiString& t : i.texts)
                     s += i.key + "=" + Escaped(t, i.code) + "\n";
                 break;
+            case Kind::Blocks:
+                for (const JobOutput& b : i.blocks)
+                    s += (s.empty() ? "" : "\n") + b.Render(false);
+                break;
             }
         }
         return s;
@@ -163,13 +173,24 @@ std::string JobOutput::Render(bool json) const
             }
             s += ']';
             break;
+        case Kind::Blocks:
+            s += '[';
+            for (std::size_t k = 0; k < i.blocks.size(); ++k) {
+                std::string object = i.blocks[k].Render(true);
+                object.pop_back();  // "\n"
+                s += (k ? "," : "") + object;
+            }
+            s += ']';
+            break;
         }
     }
     s += "}\n";
     return s;
 }
 
-std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
+namespace {
+
+void PutPorts(const std::vector<PortEntry>& ports, bool json, JobOutput& out)
 {
     struct Field {
         const char* key;
@@ -183,31 +204,28 @@ std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
         {"manufacturer", &PortEntry::manufacturer},
         {"serial_number", &PortEntry::serialNumber},
     };
-    std::string s;
-    if (!json) {
-        for (const PortEntry& p : ports) {
-            if (!s.empty())
-                s += '\n';
-            for (const Field& f : fields)
-                s += std::string(f.key) + "=" + EscapeOwnText((p.*f.value).toUtf8().toStdString()) + "\n";
-        }
-        return s;
+    if (json)
+        out.Number("error", 0);
+    std::vector<JobOutput> blocks;
+    for (const PortEntry& p : ports) {
+        JobOutput& block = blocks.emplace_back();
+        for (const Field& f : fields)
+            block.Say(f.key, p.*f.value);
     }
-    s = "{\"error\":0,\"ports\":[";
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        s += i ? ",{" : "{";
-        bool first = true;
-        for (const Field& f : fields) {
-            if (!first)
-                s += ',';
-            first = false;
-            AppendJsonString(s, QByteArray(f.key));
-            s += ':';
-            AppendJsonString(s, (ports[i].*f.value).toUtf8());
-        }
-        s += '}';
-    }
-    s += "]}\n";
-    return s;
+    out.Blocks("ports", std::move(blocks));
 }
 
+}  // namespace
+
+std::string RenderPorts(const std::vector<PortEntry>& ports, bool json)
+{
+    JobOutput out;
+    PutPorts(ports, json, out);
+    return out.Render(json);
+}
+
+int RunFpctlPorts(const FpctlArgs& a, CommandLayer*, JobOutput& out)
+{
+    PutPorts(ListPorts(SystemPortCandidates()), a.json, out);
+    return FpctlExit::Done;
+}

@@ -13,44 +13,47 @@ QString FileOf(const FpctlArgs& a)
     return QFileInfo(QString::fromLocal8Bit(a.file.c_str())).absoluteFilePath();
 }
 
-int Save(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
+}  // namespace
+
+int RunFpctlProfileSave(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     Profile::ShopProfile profile;
     QString error;
     if (!Profile::CaptureProfile(fp.FPCmd, profile, error)) {
         out.Number("error", fp.FPCmd.GetError());
         out.Say("message", error);
-        return 1;
+        return FpctlExit::Failed;
     }
     error = Profile::SaveProfile(FileOf(a), profile);
     if (!error.isEmpty()) {
         out.Number("error", -1);
         out.Say("message", error);
-        return 4;
+        return FpctlExit::File;
     }
     out.Number("error", 0);
     out.Say("file", FileOf(a));
     out.Number("header_lines", static_cast<long long>(profile.header->size()));
     out.Text("tax_mask", profile.taxes->mask);
     out.List("tax_rate", std::vector<AnsiString>(profile.taxes->rates.begin(), profile.taxes->rates.end()));
-    return 0;
+    return FpctlExit::Done;
 }
 
-int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput& out)
+int RunFpctlProfileApply(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
+    ConsoleProgress progress(StderrIsTerminal());
     Profile::ShopProfile profile;
     QString error;
     if (!Profile::LoadProfile(FileOf(a), a.model, profile, error)) {
         out.Number("error", -1);
         out.Say("message", error);
-        return 4;
+        return FpctlExit::File;
     }
     Profile::Plan plan;
     if (!Profile::PlanProfile(fp.FPCmd, profile, a.dryRun, progress, plan, error)) {
         const int code = fp.FPCmd.GetError();
         out.Number("error", code != 0 ? code : -1);
         out.Say("message", error);
-        return 1;
+        return FpctlExit::Failed;
     }
     out.Flag("dry_run", a.dryRun);
     out.Number("changes", plan.Changes());
@@ -62,7 +65,7 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
         out.List("existing_plu", existing);
         out.SayList("item", plan.Listing(profile));
         out.Number("error", 0);
-        return 0;
+        return FpctlExit::Done;
     }
     // The model row (not the window's model choice): fpctl has no main window.
     const bool printSample = FPModelOf(a.model).printSample;
@@ -81,17 +84,11 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
     out.Number("not_written", report.notReached);
     if (report.Succeeded()) {
         out.Number("error", 0);
-        return 0;
+        return FpctlExit::Done;
     }
     const int code = fp.FPCmd.GetError();
     out.Number("error", code != 0 ? code : -1);
     out.Say("message", report.Text());
-    return 1;
+    return FpctlExit::Failed;
 }
 
-}  // namespace
-
-int RunFpctlProfile(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput& out)
-{
-    return a.job == FpctlJob::ProfileSave ? Save(a, fp, out) : Apply(a, fp, progress, out);
-}

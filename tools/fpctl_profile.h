@@ -6,7 +6,9 @@
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 
-// Returns the exit status: 0 done, 1 a printer read or write failed or was
-// refused, 4 the profile cannot be read or is refused (nothing sent) or
-// cannot be written.
-int RunFpctlProfile(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput& out);
+// Return the exit status: Done, Failed when a printer read or write failed
+// or was refused, File when the profile cannot be read or is refused
+// (nothing sent) or cannot be written.
+int RunFpctlProfileSave(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
+// With its progress on stderr; --dry-run only reads.
+int RunFpctlProfileApply(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);

@@ -31,7 +31,7 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     if (FpctlInterrupted()) {
         out.Number("error", -1);
         out.Say("message", FpctlStoppedText(a, true, fp && IsStopped(fp->FPCmd.GetError())));
-        return 130;
+        return FpctlExit::Stopped;
     }
     // A FILE is taken as typed, relative to the current directory; the
     // record's own name goes to the files directory.
@@ -41,7 +41,7 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     if (!error.isEmpty()) {
         out.Number("error", -1);
         out.Say("message", error);
-        return 4;
+        return FpctlExit::File;
     }
     const char* source = d.source == ServiceRecordData::Source::Fresh                ? "fresh"
                          : d.source == ServiceRecordData::Source::LastIdentification ? "last_identification"
@@ -51,81 +51,75 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     out.Number("actions", static_cast<long long>(d.actions.size()));
     out.Say("journal", d.journalPath);
     out.Number("error", 0);
-    return 0;
+    return FpctlExit::Done;
 }
 
-int RunFpctlRecordMain(int argc, char** argv, const FpctlArgs& a, std::string& text)
+std::unique_ptr<QCoreApplication> MakeFpctlApplication(int& argc, char** argv, bool paints)
 {
-    // Fonts need the Gui module's application; "offscreen" needs no display.
+    if (!paints)
+        return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    AppJournal().ContinueRecent(FpctlVisitMinutes);
-    std::unique_ptr<QtSerialPort> port;
-    QuietEvents events;
-    CommandLayer layer(events);
-    CommandLayer* fp = nullptr;
-    if (!a.port.empty()) {
-        port = std::make_unique<QtSerialPort>(a.port, a.baud);
-        FPPort = port.get();
-        try {
-            port->Open();
-            fp = &layer;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "fpctl: the port cannot be opened (%s): the last identification is used\n", e.what());
-        }
-    }
-    JobOutput out;
-    const int status = RunFpctlRecord(a, fp, out);
-    FPPort = nullptr;
-    text = out.Render(a.json);
-    return status;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
+
+namespace {
+
+// A stop (Ctrl+C or the job's own) writes no file; any other failure after
+// the printer answered is the printer's refusal or its silence.
+VisitOutcome JobOutcome(int status, const JobOutput& out)
+{
+    if (status == FpctlExit::Done)
+        return VisitOutcome::Done;
+    if (status == FpctlExit::Stopped || out.Value("stopped") == "1")
+        return VisitOutcome::Stopped;
+    const int error = std::atoi(out.Value("error").c_str());
+    return error > 0 ? OutcomeOf(error) : VisitOutcome::Failed;
+}
+
+}  // namespace
 
 void RecordFpctlVisit(const FpctlArgs& a, int status, const JobOutput& out)
 {
-    const auto text = [&out](const char* key) { return out.Unicode(key); };
-    // A stop (Ctrl+C or the job's own) writes no file; any other failure
-    // after the printer answered is the printer's refusal or its silence.
-    const auto outcome = [&]() {
-        if (status == 0)
-            return VisitOutcome::Done;
-        if (status == 130 || out.Value("stopped") == "1")
-            return VisitOutcome::Stopped;
-        const int error = std::atoi(out.Value("error").c_str());
-        return error > 0 ? OutcomeOf(error) : VisitOutcome::Failed;
-    };
-    switch (a.job) {
-    case FpctlJob::Identify:
-        // What it read names the printer on a record made after it is gone.
-        if (status == 0) {
-            PrinterFacts facts;
-            facts.readAt = AppClock().Now();
-            facts.model = text("model");
-            facts.firmware = text("firmware");
-            facts.ibfm = IbfmFact(out.Value("ibfm"));
-            facts.pib = text("pib");
-            facts.fiscalized = out.Value("fiscalized") == "1" ? 1 : 0;
-            facts.clockDifference = text("difference");
-            AppJournal().RecordFacts(facts);
-        }
-        break;
-    case FpctlJob::TimeSet: {
-        const int error = std::atoi(out.Value("set_error").c_str());
-        RecordVisit(QStringLiteral("Upis sata: ") + text("set"),
-                    status == 130 ? VisitOutcome::Stopped : OutcomeOf(error), VisitDetail(text("set_message")));
-        break;
-    }
-    case FpctlJob::DumpFm:
-        RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), out.Has("file") ? VisitOutcome::Done : outcome(),
-                    out.Has("file")
-                        ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(text("file"), text("failed_blocks"))
-                        : VisitDetail(text("message")));
-        break;
-    case FpctlJob::SavePlu:
-        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), outcome(),
-                    out.Has("file") ? QStringLiteral("fajl %1, artikala: %2").arg(text("file"), text("articles"))
-                                    : VisitDetail(text("message")));
-        break;
-    default: break;
-    }
+    if (a.job->visit)
+        a.job->visit(status, out);
+}
+
+// What it read names the printer on a record made after it is gone.
+void NoteFpctlIdentify(int status, const JobOutput& out)
+{
+    if (status != FpctlExit::Done)
+        return;
+    PrinterFacts facts;
+    facts.readAt = AppClock().Now();
+    facts.model = out.Unicode("model");
+    facts.firmware = out.Unicode("firmware");
+    facts.ibfm = IbfmFact(out.Value("ibfm"));
+    facts.pib = out.Unicode("pib");
+    facts.fiscalized = out.Value("fiscalized") == "1" ? 1 : 0;
+    facts.clockDifference = out.Unicode("difference");
+    AppJournal().RecordFacts(facts);
+}
+
+void NoteFpctlTimeSet(int status, const JobOutput& out)
+{
+    const int error = std::atoi(out.Value("set_error").c_str());
+    RecordVisit(QStringLiteral("Upis sata: ") + out.Unicode("set"),
+                status == FpctlExit::Stopped ? VisitOutcome::Stopped : OutcomeOf(error),
+                VisitDetail(out.Unicode("set_message")));
+}
+
+void NoteFpctlDumpFm(int status, const JobOutput& out)
+{
+    RecordVisit(QStringLiteral("Čitanje fiskalne memorije"),
+                out.Has("file") ? VisitOutcome::Done : JobOutcome(status, out),
+                out.Has("file") ? QStringLiteral("fajl %1, neuspelih blokova: %2")
+                                      .arg(out.Unicode("file"), out.Unicode("failed_blocks"))
+                                : VisitDetail(out.Unicode("message")));
+}
+
+void NoteFpctlSavePlu(int status, const JobOutput& out)
+{
+    RecordVisit(QStringLiteral("Čuvanje tabele artikala"), JobOutcome(status, out),
+                out.Has("file") ? QStringLiteral("fajl %1, artikala: %2").arg(out.Unicode("file"), out.Unicode("articles"))
+                                : VisitDetail(out.Unicode("message")));
 }

@@ -6,88 +6,37 @@
 #include <memory>
 #include <vector>
 
-#include "P00_FP.h"
-#include "P00_MenuBase.h"
-#include "P00_YellowMsg.h"
-#include "P04_Param.h"
-#include "P04_ParamCmd73.h"
-#include "P10_Fiskalizacija.h"
-#include "P10_IbfmFMNumber.h"
-#include "P10_Login.h"
-#include "P10_Pib.h"
-#include "P10_ServArt.h"
-#include "P10_ServDisp.h"
-#include "P10_ServInputPLU.h"
-#include "P10_ServMenuArt.h"
-#include "P10_ServMenuFisk.h"
-#include "P10_ServMenuGPRS.h"
-#include "P10_ServMenuIzv.h"
-#include "P10_ServMenuPodes.h"
-#include "P10_ServMenuTest.h"
-#include "P11_Logo.h"
-#include "P11_Porezi.h"
-#include "P11_Vreme.h"
-#include "P11_Zaglavlja.h"
-#include "P12_OtvoriFioku.h"
-#include "P13_SetGPRS.h"
-#include "P13_SetGTP.h"
-#include "ProfileWindow.h"
 #include "ShellFixture.h"
-#include "Zapisnik.h"
+#include "WindowList.h"
 
 struct WindowRow {
     const char* name;
     std::function<std::unique_ptr<QDialog>()> make;
 };
 
-template <typename Form>
-std::unique_ptr<QDialog> MakeWindow()
+// What no test may do: open a real file dialog.
+inline std::unique_ptr<QDialog> Tame(std::unique_ptr<QDialog> window)
 {
-    return std::make_unique<Form>();
+    if (auto* logo = dynamic_cast<TFormLogo*>(window.get()))
+        logo->OpenDialog1.Run = [](const QString&) { return QString(); };
+    if (auto* profile = dynamic_cast<TFormProfile*>(window.get())) {
+        profile->OpenFile = [](const QString&) { return QString(); };
+        profile->SaveFile = [](const QString&) { return QString(); };
+    }
+    return window;
 }
 
+// The program's windows (WindowList.h) but the main window, which is no
+// dialog and has tests of its own.
 inline const std::vector<WindowRow>& AllWindows()
 {
-    static const std::vector<WindowRow> rows = {
-        {"FormMenuBase", MakeWindow<TFormMenuBase>},
-        {"FormFP", MakeWindow<TFormFP>},
-        {"FormYellowMsg", MakeWindow<TFormYellowMsg>},
-        {"FormLogin", MakeWindow<TFormLogin>},
-        {"FormFiskalizacija", MakeWindow<TFormFiskalizacija>},
-        {"FormIbfmFPNumber", MakeWindow<TFormIbfmFPNumber>},
-        {"FormPib", MakeWindow<TFormPib>},
-        {"FormPorezi", MakeWindow<TFormPorezi>},
-        {"FormVreme", MakeWindow<TFormVreme>},
-        {"FormZaglavlja", MakeWindow<TFormZaglavlja>},
-        {"FormLogo",
-         [] {
-             auto logo = std::make_unique<TFormLogo>();
-             logo->OpenDialog1.Run = [](const QString&) { return QString(); };  // never a real file dialog
-             return std::unique_ptr<QDialog>(std::move(logo));
-         }},
-        {"FormSetGTP", MakeWindow<TFormSetGTP>},
-        {"FormProfile",
-         [] {
-             auto profile = std::make_unique<TFormProfile>();
-             profile->OpenFile = [](const QString&) { return QString(); };  // never a real file dialog
-             profile->SaveFile = [](const QString&) { return QString(); };
-             return std::unique_ptr<QDialog>(std::move(profile));
-         }},
-        {"FormServMenuFisk", MakeWindow<TFormServMenuFisk>},
-        {"FormServMenuPodes", MakeWindow<TFormServMenuPodes>},
-        {"FormServMenuArt", MakeWindow<TFormServMenuArt>},
-        {"FormServMenuGPRS", MakeWindow<TFormServMenuGPRS>},
-        {"FormServMenuTest", MakeWindow<TFormServMenuTest>},
-        {"FormServMenuIzv", MakeWindow<TFormServMenuIzv>},
-        {"FormOtvoriFioku", MakeWindow<TFormOtvoriFioku>},
-        {"FormParamCmd73", MakeWindow<TFormParamCmd73>},
-        {"FormParam", MakeWindow<TFormParam>},
-        {"FormServInputPLU", MakeWindow<TFormServInputPLU>},
-        {"FormServDisp", MakeWindow<TFormServDisp>},
-        {"FormServArt", MakeWindow<TFormServArt>},
-        {"FormSetGPRS", MakeWindow<TFormSetGPRS>},
-        {"FormZapisnik", MakeWindow<TFormZapisnik>},
-    };
+    static const std::vector<WindowRow> rows = [] {
+        std::vector<WindowRow> out;
+        for (const WindowKind& window : Windows)
+            if (window.make)
+                out.push_back({window.name, [make = window.make] { return Tame(make()); }});
+        return out;
+    }();
     return rows;
 }
 

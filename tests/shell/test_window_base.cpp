@@ -200,3 +200,15 @@ TEST_F(WindowBase, ChoiceListsAreNamedByTheirLabels)
 }
 
 }  // namespace
+
+// The rules above hold for every window the program makes: only the main
+// window, which is no dialog, is left to tests of its own.
+TEST(WindowList, EveryWindowButTheMainOneIsHeldToTheRules)
+{
+    std::vector<std::string> left;
+    for (const WindowKind& window : Windows)
+        if (!window.make)
+            left.push_back(window.name);
+    EXPECT_EQ(left, std::vector<std::string>{"FormMainTivalo"});
+    EXPECT_EQ(AllWindows().size() + 1, std::size(Windows));
+}

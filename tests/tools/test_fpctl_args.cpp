@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <QFile>
 #ifdef Q_OS_UNIX
 #include <pty.h>
@@ -34,7 +36,7 @@ protected:
         std::string error;
         if (!ParseFpctlArgs(args, a, error))
             return 2;
-        if (a.help || a.version || a.job == FpctlJob::Ports)
+        if (a.help || a.version || a.job == FindFpctlJob("ports"))
             return 0;
         return RunFpctlJob(a, consoleLayer, console, out);
     }
@@ -197,7 +199,7 @@ TEST(FpctlArgs, AcceptedLines)
         FpctlArgs a;
         std::string err;
         ASSERT_TRUE(ParseFpctlArgs(k.args, a, err)) << err;
-        EXPECT_EQ(a.job, FpctlJob::Raw);
+        EXPECT_EQ(a.job, FindFpctlJob("raw"));
         EXPECT_EQ(a.port, k.port);
         EXPECT_EQ(a.baud, k.baud);
         EXPECT_EQ(a.cmd, k.cmd);
@@ -209,25 +211,25 @@ TEST(FpctlArgs, NamedJobsAndOptions)
 {
     struct Case {
         std::vector<std::string> args;
-        FpctlJob job;
+        const char* job;
         int model, baud;
         bool json;
         std::string trace, file;
     } cases[] = {
-        {{"--port", "p", "identify"}, FpctlJob::Identify, 0, 19200, false, "", ""},
+        {{"--port", "p", "identify"}, "identify", 0, 19200, false, "", ""},
         // The model sets the line speed unless --baud says otherwise, in either order.
-        {{"--port", "p", "--model", "FP-600 (SG)", "--json", "status"}, FpctlJob::Status, 2, 57600, true, "", ""},
-        {{"--port", "p", "--model", "sg", "--baud", "19200", "time", "get"}, FpctlJob::TimeGet, 2, 19200, false, "", ""},
-        {{"--port", "p", "--baud", "9600", "--model", "SG", "time", "get"}, FpctlJob::TimeGet, 2, 9600, false, "", ""},
-        {{"--port", "p", "--model", "other", "--trace", "t.log", "time", "set", "now"}, FpctlJob::TimeSet, 4, 19200, false, "t.log", ""},
-        {{"--port", "p", "--model", "GP-550 (AJ)", "dump-fm"}, FpctlJob::DumpFm, 3, 19200, false, "", ""},
-        {{"--port", "p", "save-plu", "my table.txt"}, FpctlJob::SavePlu, 0, 19200, false, "", "my table.txt"},
+        {{"--port", "p", "--model", "FP-600 (SG)", "--json", "status"}, "status", 2, 57600, true, "", ""},
+        {{"--port", "p", "--model", "sg", "--baud", "19200", "time", "get"}, "time get", 2, 19200, false, "", ""},
+        {{"--port", "p", "--baud", "9600", "--model", "SG", "time", "get"}, "time get", 2, 9600, false, "", ""},
+        {{"--port", "p", "--model", "other", "--trace", "t.log", "time", "set", "now"}, "time set", 4, 19200, false, "t.log", ""},
+        {{"--port", "p", "--model", "GP-550 (AJ)", "dump-fm"}, "dump-fm", 3, 19200, false, "", ""},
+        {{"--port", "p", "save-plu", "my table.txt"}, "save-plu", 0, 19200, false, "", "my table.txt"},
     };
     for (auto& k : cases) {
         FpctlArgs a;
         std::string err;
         ASSERT_TRUE(ParseFpctlArgs(k.args, a, err)) << ::testing::PrintToString(k.args) << ": " << err;
-        EXPECT_EQ(a.job, k.job) << ::testing::PrintToString(k.args);
+        EXPECT_EQ(a.job, FindFpctlJob(k.job)) << ::testing::PrintToString(k.args);
         EXPECT_EQ(a.model, k.model) << ::testing::PrintToString(k.args);
         EXPECT_EQ(a.baud, k.baud) << ::testing::PrintToString(k.args);
         EXPECT_EQ(a.json, k.json);
@@ -247,6 +249,31 @@ TEST(FpctlArgs, NamedJobsAndOptions)
     FpctlArgs h;
     ASSERT_TRUE(ParseFpctlArgs({"--help"}, h, err));
     EXPECT_TRUE(h.help);
+}
+
+// A job is one row of the table: its words reach that row (never another
+// row's, nor "unknown job"), and --help lists it by them.
+TEST(FpctlArgs, EveryJobOfTheTableIsReachedByItsWordsAndListedInTheHelp)
+{
+    const std::string help = FpctlUsage();
+    std::set<std::string> names;
+    for (const FpctlJobRow& job : FpctlJobTable()) {
+        SCOPED_TRACE(job.words);
+        EXPECT_TRUE(names.insert(job.words).second) << "two rows, one name";
+        EXPECT_EQ(FindFpctlJob(job.words), &job);
+        EXPECT_NE(help.find("\n  " + std::string(job.words)), std::string::npos) << help;
+        ASSERT_NE(job.run, nullptr);
+        std::vector<std::string> args = {"--port", "p"};
+        std::istringstream words(job.words);
+        for (std::string w; words >> w;)
+            args.push_back(w);
+        FpctlArgs a;
+        std::string error;
+        // Refused or not (a FILE or CMD missing), the line names this job.
+        const bool good = ParseFpctlArgs(args, a, error);
+        EXPECT_EQ(a.job, &job) << error;
+        EXPECT_TRUE(good || job.parse) << error;
+    }
 }
 
 TEST(FpctlArgs, UsageErrors)
@@ -396,7 +423,7 @@ TEST(FpctlArgs, DetectNeedsNoPortAndTakesThePortsToProbe)
     FpctlArgs a;
     std::string err;
     ASSERT_TRUE(ParseFpctlArgs({"detect"}, a, err)) << err;
-    EXPECT_EQ(a.job, FpctlJob::Detect);
+    EXPECT_EQ(a.job, FindFpctlJob("detect"));
     EXPECT_TRUE(a.ports.empty());
 
     FpctlArgs b;

@@ -12,20 +12,32 @@ constexpr unsigned char PAD = 0x04;  // between reply data and status
 constexpr unsigned char PST = 0x05;  // before the checksum
 constexpr unsigned char NAK = 0x15;  // the printer refused the request frame
 
-constexpr int MaxData = 204;       // longest request data
+constexpr int MaxData = 204;  // longest request data
 constexpr int MaxRequestLen = 0xF0;
-constexpr int MinLen = 0x20;       // a smaller length byte ends the exchange
+constexpr int MinLen = 0x20;  // a smaller length byte ends the exchange
 // Smallest reply: LEN counts SEQ, CMD, 0x04, six status bytes and 0x05 (+0x20).
 constexpr int MinReplyLen = 0x2B;
 
 // LEN of a request with n data bytes.
-constexpr int RequestLen(int n) { return n + 0x24; }
+constexpr int RequestLen(int n)
+{
+    return n + 0x24;
+}
 // Whole request frame for a length byte (0x01 through 0x03).
-constexpr int RequestSize(int len) { return len - 0x24 + 10; }
+constexpr int RequestSize(int len)
+{
+    return len - 0x24 + 10;
+}
 // Bytes after a reply's length byte: SEQ through the closing 0x03.
-constexpr int ReplyBodySize(int len) { return len - 28; }
+constexpr int ReplyBodySize(int len)
+{
+    return len - 28;
+}
 // Whole reply frame for a length byte (0x01 through 0x03).
-constexpr int ReplySize(int len) { return len - 26; }
+constexpr int ReplySize(int len)
+{
+    return len - 26;
+}
 
 // The four checksum characters: a nibble each, most significant first, + 0x30.
 void PutBcc(unsigned char* out, int sum);
@@ -53,7 +65,7 @@ bool ParseRequest(const unsigned char* frame, int size, Request& out);
 struct Reply {
     int seq = 0;
     int cmd = 0;
-    int bcc = 0;                         // the received checksum
+    int bcc = 0;                          // the received checksum
     const unsigned char* data = nullptr;  // reply text (not NUL-terminated)
     int dataLen = 0;
     const unsigned char* status = nullptr;  // six status bytes

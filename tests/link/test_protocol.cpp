@@ -31,9 +31,12 @@ TEST(Protocol, NamedFlagsAreTheFlagsOfTheirCaptions)
     struct Case {
         StatusFlag flag;
         const char* caption;
-    } cases[] = {{Flag::DisplayNotConnected, "Display Not Conn"}, {Flag::GeneralError, "GeneralError#"},
-                 {Flag::NoPaper, "#NoPaper"},                     {Flag::NoJournalPaper, "NoPaperJrnl"},
-                 {Flag::FiscalReceiptOpen, "FiscReceiptOpen"},    {Flag::Fiscalized, "IsFiscalized"}};
+    } cases[] = {{Flag::DisplayNotConnected, "Display Not Conn"},
+                 {Flag::GeneralError, "GeneralError#"},
+                 {Flag::NoPaper, "#NoPaper"},
+                 {Flag::NoJournalPaper, "NoPaperJrnl"},
+                 {Flag::FiscalReceiptOpen, "FiscReceiptOpen"},
+                 {Flag::Fiscalized, "IsFiscalized"}};
     for (const Case& k : cases) {
         EXPECT_STREQ(StatusFlagCaption(k.flag.byte, k.flag.bit), k.caption);
         FPCommand00 c;

@@ -66,10 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         // S = 0x24 + 0x20 + 0x3E + 0x05 = 0x87
         RequestCase{"Command62", 0x20, 62, "", {0x01, 0x24, 0x20, 0x3E, 0x05, 0x30, 0x30, 0x38, 0x37, 0x03}},
         // S = 0x25 + 0x7F + 0x5A + 0x31 + 0x05 = 0x134
-        RequestCase{"Command90Probe", 0x7F, 90, "1",
-                    {0x01, 0x25, 0x7F, 0x5A, 0x31, 0x05, 0x30, 0x31, 0x33, 0x34, 0x03}},
+        RequestCase{
+            "Command90Probe", 0x7F, 90, "1", {0x01, 0x25, 0x7F, 0x5A, 0x31, 0x05, 0x30, 0x31, 0x33, 0x34, 0x03}},
         // Data bytes count unsigned: S = 0x26 + 0x21 + 0x2B + 0xC8 + 0xE8 + 0x05 = 0x227
-        RequestCase{"Cp1250DataCountsUnsigned", 0x21, 43, "\xC8\xE8",
+        RequestCase{"Cp1250DataCountsUnsigned",
+                    0x21,
+                    43,
+                    "\xC8\xE8",
                     {0x01, 0x26, 0x21, 0x2B, 0xC8, 0xE8, 0x05, 0x30, 0x32, 0x32, 0x37, 0x03}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -113,20 +116,20 @@ TEST_P(Replies, CheckInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Replies,
-    ::testing::Values(
-        ReplyCase{"Good", good, WireFrame::Check::Good},
-        ReplyCase{"OtherSeq", ReplyFrame(0x21, 62, "a,b"), WireFrame::Check::BadSeq},
-        ReplyCase{"OtherCmd", ReplyFrame(0x20, 63, "a,b"), WireFrame::Check::BadCmd},
-        ReplyCase{"NoEtx", Changed(good, good.size() - 1, 0x02), WireFrame::Check::BadFrame},
-        ReplyCase{"NoPst", Changed(good, good.size() - 6, 0x06), WireFrame::Check::BadFrame},
-        ReplyCase{"NoPad", Changed(good, 7, 0x03), WireFrame::Check::BadFrame},
-        // Length 0x25: too short for the markers; only its own bytes are read.
-        ReplyCase{"LengthTooShortForStatus", {0x01, 0x25, 0x20, 0x3E, 0x04, 0x80, 0x05, 0x30, 0x30, 0x30, 0x03},
-                  WireFrame::Check::BadFrame},
-        ReplyCase{"ChecksumOff", Changed(good, good.size() - 2, good[good.size() - 2] ^ 0x01),
-                  WireFrame::Check::BadChecksum},
-        ReplyCase{"ChecksumHighNibblesIgnored", Changed(good, good.size() - 5, good[good.size() - 5] | 0xC0),
-                  WireFrame::Check::Good}),
+    ::testing::Values(ReplyCase{"Good", good, WireFrame::Check::Good},
+                      ReplyCase{"OtherSeq", ReplyFrame(0x21, 62, "a,b"), WireFrame::Check::BadSeq},
+                      ReplyCase{"OtherCmd", ReplyFrame(0x20, 63, "a,b"), WireFrame::Check::BadCmd},
+                      ReplyCase{"NoEtx", Changed(good, good.size() - 1, 0x02), WireFrame::Check::BadFrame},
+                      ReplyCase{"NoPst", Changed(good, good.size() - 6, 0x06), WireFrame::Check::BadFrame},
+                      ReplyCase{"NoPad", Changed(good, 7, 0x03), WireFrame::Check::BadFrame},
+                      // Length 0x25: too short for the markers; only its own bytes are read.
+                      ReplyCase{"LengthTooShortForStatus",
+                                {0x01, 0x25, 0x20, 0x3E, 0x04, 0x80, 0x05, 0x30, 0x30, 0x30, 0x03},
+                                WireFrame::Check::BadFrame},
+                      ReplyCase{"ChecksumOff", Changed(good, good.size() - 2, good[good.size() - 2] ^ 0x01),
+                                WireFrame::Check::BadChecksum},
+                      ReplyCase{"ChecksumHighNibblesIgnored",
+                                Changed(good, good.size() - 5, good[good.size() - 5] | 0xC0), WireFrame::Check::Good}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireFrame, GoodReplyPointsAtDataAndStatus)
@@ -158,8 +161,7 @@ TEST_P(Scans, FindTheReplyInReceivedBytes)
 {
     const ScanCase& k = GetParam();
     WireFrame::Reply r;
-    const WireFrame::Scan scan =
-        WireFrame::FindReply(k.in.data(), static_cast<int>(k.in.size()), 0x20, 62, r);
+    const WireFrame::Scan scan = WireFrame::FindReply(k.in.data(), static_cast<int>(k.in.size()), 0x20, 62, r);
     EXPECT_EQ(scan, k.scan);
     if (scan == WireFrame::Scan::Frame) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data), r.dataLen), "a,b");
@@ -168,16 +170,16 @@ TEST_P(Scans, FindTheReplyInReceivedBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Scans,
-    ::testing::Values(
-        ScanCase{"Nothing", {}, WireFrame::Scan::None},
-        ScanCase{"Noise", {0x16, 0x16, 0xFF}, WireFrame::Scan::None},
-        ScanCase{"StrayBytesFirst", Join({{0x16, 0x00, 0x16}, good}), WireFrame::Scan::Frame},
-        ScanCase{"StartOnly", {0x16, 0x01}, WireFrame::Scan::Incomplete},
-        ScanCase{"HalfAFrame", Bytes(good.begin(), good.begin() + 9), WireFrame::Scan::Incomplete},
-        ScanCase{"BrokenFrameThenGood", Join({Changed(good, good.size() - 2, 0x3F), good}), WireFrame::Scan::Frame},
-        ScanCase{"OtherSeqOnly", ReplyFrame(0x21, 62, "a,b"), WireFrame::Scan::None},
-        // A 0x01 inside noise with a length byte too small for a reply is skipped.
-        ScanCase{"ShortLengthSkipped", Join({{0x01, 0x10}, good}), WireFrame::Scan::Frame}),
+    ::testing::Values(ScanCase{"Nothing", {}, WireFrame::Scan::None},
+                      ScanCase{"Noise", {0x16, 0x16, 0xFF}, WireFrame::Scan::None},
+                      ScanCase{"StrayBytesFirst", Join({{0x16, 0x00, 0x16}, good}), WireFrame::Scan::Frame},
+                      ScanCase{"StartOnly", {0x16, 0x01}, WireFrame::Scan::Incomplete},
+                      ScanCase{"HalfAFrame", Bytes(good.begin(), good.begin() + 9), WireFrame::Scan::Incomplete},
+                      ScanCase{"BrokenFrameThenGood", Join({Changed(good, good.size() - 2, 0x3F), good}),
+                               WireFrame::Scan::Frame},
+                      ScanCase{"OtherSeqOnly", ReplyFrame(0x21, 62, "a,b"), WireFrame::Scan::None},
+                      // A 0x01 inside noise with a length byte too small for a reply is skipped.
+                      ScanCase{"ShortLengthSkipped", Join({{0x01, 0x10}, good}), WireFrame::Scan::Frame}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

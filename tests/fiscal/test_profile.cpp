@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include "ArticleData.h"
 #include "LogoPicture.h"
@@ -325,8 +327,10 @@ TEST_F(Profiles, CsvMixingUtf8AndCodePage1250IsRefusedAtTheFirstLineThatIsNotUtf
 // refused before it is opened (no endless read, no wait for a writer).
 TEST_F(Profiles, OnlyARegularFileOfBoundedSizeIsRead)
 {
+#ifdef Q_OS_UNIX  // devices and FIFOs
     const QString fifo = dir.filePath(QStringLiteral("cev.csv"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#endif
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
     const QString big = dir.filePath(QStringLiteral("veliki.csv"));
     {
@@ -349,8 +353,10 @@ TEST_F(Profiles, OnlyARegularFileOfBoundedSizeIsRead)
         bool read;
         const char* says;
     } cases[] = {
+#ifdef Q_OS_UNIX
         {QStringLiteral("/dev/zero"), false, "nije obican fajl"},
         {fifo, false, "nije obican fajl"},
+#endif
         {dir.filePath(QStringLiteral("folder.json")), false, "direktorijum"},
         {big, false, "16 MB"},
         {dir.filePath(QStringLiteral("nema.json")), false, "ne moze da se procita"},

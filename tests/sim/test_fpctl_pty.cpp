@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -40,7 +41,10 @@ public:
             path = name;
             // fpctl must not inherit the printer's end: closing it would not hang up the line.
             fcntl(master_, F_SETFD, FD_CLOEXEC);
-            fcntl(slave_, F_SETFD, FD_CLOEXEC);
+            // Nor may this process hold the line's end as a printer never
+            // does: the search takes a port held by another program for busy.
+            close(slave_);
+            slave_ = -1;
         }
         thread_ = std::thread([this] { Serve(); });
     }
@@ -65,8 +69,11 @@ private:
                 continue;
             unsigned char buf[256];
             const ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0)
+            if (n <= 0) {
+                // Nobody has the line open yet (EIO): look again shortly.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
+            }
             in.insert(in.end(), buf, buf + n);
             while (!in.empty() && in[0] != 0x01)
                 in.erase(in.begin());

@@ -166,6 +166,16 @@ private:
         return name.isEmpty() ? QStringLiteral("Tivalo") : name;
     }
 
+    // How much deeper than the call that runs a loop an event arrives while
+    // that loop is idle: one on Linux; on Windows a timer's event is handed on
+    // by the event dispatcher's own event, one level deeper (measured under
+    // Wine: a 50 ms timer in the main loop at depth two).
+#ifdef Q_OS_WIN
+    static constexpr int IdleDepthInALoop = 2;
+#else
+    static constexpr int IdleDepthInALoop = 1;
+#endif
+
     void QuitLater(int ms)
     {
         QTimer::singleShot(ms, qApp, [this, run = run_] {
@@ -188,13 +198,13 @@ private:
         const int eventDepth = GuardedApplication::EventDepth();
         if (!modals_.empty()) {
             const Modal& inner = modals_.back();
-            const bool idleInIt = loopLevel == inner.loopLevel + 1 && eventDepth <= inner.eventDepth + 1;
+            const bool idleInIt = loopLevel == inner.loopLevel + 1 && eventDepth <= inner.eventDepth + IdleDepthInALoop;
             if (inner.closedAtEnd && idleInIt && inner.window)
                 inner.window->reject();
             QuitLater(50);
             return;
         }
-        if (loopLevel != 1 || eventDepth > 1) {
+        if (loopLevel != 1 || eventDepth > IdleDepthInALoop) {
             QuitLater(50);
             return;
         }

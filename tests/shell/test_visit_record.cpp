@@ -127,10 +127,15 @@ TEST_F(VisitRecord, JournalIsUtf8AndOldCodePage1250JournalsStillReadBack)
     QFile f(AppJournal().Path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
+#ifdef Q_OS_WIN
+    const QByteArray eol = "\r\n";
+#else
+    const QByteArray eol = "\n";
+#endif
     EXPECT_TRUE(bytes.contains("\tdone\t\xC4\x8Citanje fiskalne memorije\t\xC4\x90ur\xC4\x91" "evo, \xC5\xA0"
-                               "abac\n"))
+                               "abac" + eol))
         << bytes.toStdString();
-    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_EQ(bytes.count('\r'), eol.count('\r') * bytes.count('\n'));
 
     const QString old = dir.filePath(QStringLiteral("Poseta_20240101_080000.txt"));
     QFile o(old);

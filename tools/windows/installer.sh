@@ -14,6 +14,7 @@ installer=$(ls -t "$build"/tivalo-*-win64.exe | head -1)
 export FP_WINEPREFIX=$build/wine-installer
 fp_wine_env "$build"
 unset WINEPATH QT_PLUGIN_PATH   # the installed programs must find everything beside them
+wine cmd /c exit </dev/null >/dev/null 2>&1   # Wine's services, apart from any output read here
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path ./users/*/Temp -prune -o -print | sort)
   wine reg query 'HKLM\Software\Tivalo' 2>/dev/null || true

@@ -22,6 +22,9 @@ t1=$SECONDS
 fp_wine_env "$PWD/$dir"
 wineserver -p   # one server for the whole stage: each program starts faster
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's own services start with the first program and live on with the
+# server; started here, they do not hold a test's output open for CTest.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900
 passed=$(grep -ho '\[  PASSED  \] [0-9]* test' "$dir/Testing/Temporary/LastTest.log" | awk '{s+=$4} END {print s+0}')
 t2=$SECONDS

@@ -3,6 +3,9 @@
 # MinGW runtime, the service record's font, the README and the licence, a
 # Start-menu entry with the icon and an uninstaller.
 
+# Everything in one folder: Windows finds a program's DLLs beside it.
+install(TARGETS tivalo fpctl RUNTIME DESTINATION .)
+
 # Qt's DLLs by the imported targets, the plugins beside them in the Qt prefix.
 get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
 foreach(module Core Gui Widgets Network SerialPort Core5Compat PrintSupport)
@@ -55,6 +58,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Tivalo)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tivalo)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_EXECUTABLES tivalo Tivalo)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_SOURCE_DIR}/windows/tivalo.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_SOURCE_DIR}/windows/tivalo.ico)
@@ -64,4 +68,8 @@ set(CPACK_NSIS_PACKAGE_NAME "Tivalo ${PROJECT_VERSION}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_CONTACT "servis@harvel.rs")
+# A 64-bit installer for 64-bit programs: it runs where they run (Wine
+# without its 32-bit half included) and installs under "Program Files".
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 include(CPack)

@@ -194,6 +194,11 @@ void RecordVisit(const QString& action, FPCommand00& cmd)
     RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(cmd.GetErrorText())) : QString());
 }
 
+void RecordVisit(const QString& action, const SendResult& sent)
+{
+    RecordVisit(action, OutcomeOf(sent.error), sent.error ? VisitDetail(FromAnsi(sent.text)) : QString());
+}
+
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
 {
     out = VisitLog();

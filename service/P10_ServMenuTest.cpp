@@ -65,11 +65,9 @@ void TFormServMenuTest::ShowStatus()
     // Sent directly: the status window shows the flags of the reply. With no
     // reply there are no flags to show, and
     // cleared ones would read as a healthy printer: the failure is shown instead.
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::ReadStatus, "");
-    const int error = cmd.GetError();
-    if (error != 0 && !IsStatusFlagError(error)) {
-        AppDialogs().Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(cmd.GetErrorText()));
+    const SendResult sent = AppPrinter().Send(Cmd::ReadStatus, "");
+    if (!sent.Ok() && !IsStatusFlagError(sent.error)) {
+        AppDialogs().Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(sent.text));
         return;
     }
     AppDialogs().ShowModal(*FormFP);

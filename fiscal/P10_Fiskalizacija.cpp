@@ -97,7 +97,7 @@ void TFormFiskalizacija::FormShow()
     LEditIbfm->setText(FromCp1251(fp.GetIbfm()));
     if (AppDialogs().TerminateRequested())
         return;
-    rows_.Read(fp.FPCmd);
+    rows_.Read(fp);
 
     SetFirmwareColour(Qt::black);
     fp.Send(Cmd::DeviceInfo, "1");
@@ -119,7 +119,7 @@ void TFormFiskalizacija::SetFirmwareColour(const QColor& colour)
 bool TFormFiskalizacija::CheckFirmware()
 {
     // One gate for the identification and for fiscalization.
-    return ::CheckFirmware(AppPrinter().FPCmd);
+    return ::CheckFirmware(AppPrinter());
 }
 
 void TFormFiskalizacija::Button1Click()

@@ -38,6 +38,12 @@ int Failed(FPCommand00& cmd, JobOutput& out)
     return 1;
 }
 
+int Failed(const SendResult& sent, JobOutput& out)
+{
+    out.Number("error", sent.error);
+    out.Say("message", FromAnsi(sent.text));
+    return 1;
+}
 
 // The printer clock, the PC clock and their difference (printer minus PC;
 // positive when the printer is ahead), as the diagnostic report takes it.
@@ -96,19 +102,18 @@ int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
 // identification's order: probe, clock, display, firmware, then IBFM and PIB.
 int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(Cmd::ReadDateTime, "");
-    if (cmd.GetError() != 0)
-        return Failed(cmd, out);
+    const SendResult probe = fp.Send(Cmd::ReadDateTime, "");
+    if (!probe.Ok())
+        return Failed(probe, out);
     const TDateTime printer = fp.GetPrinterDateTime();
     const QDateTime pc = AppClock().Now();
     if (fp.EndRequested())
         return 1;
     const bool display = fp.IsDisplayConnected();
-    const bool fiscalized = cmd.Has(Flag::Fiscalized);
+    const bool fiscalized = fp.Has(Flag::Fiscalized);
     if (fp.EndRequested())
         return 1;
-    const AnsiString firmware = ReadFirmwareId(cmd);
+    const AnsiString firmware = ReadFirmwareId(fp);
     const AnsiString ibfm = fp.GetIbfm();
     if (fp.EndRequested())
         return 1;
@@ -154,11 +159,12 @@ int RunTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     const FpctlClock& c = a.clock;
     const QDateTime value = a.setNow ? AppClock().Now()
                                      : QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
-    const int error = SetPrinterClock(fp.FPCmd, value);
+    const SendResult set = SetPrinterClock(fp, value);
+    const int error = set.error;
     out.Text("set", ToAnsi(PrinterClockText(value)));
     out.Number("set_error", error);
     if (error != 0)
-        out.Say("set_message", FromAnsi(fp.FPCmd.GetErrorText()));
+        out.Say("set_message", FromAnsi(set.text));
     if (fp.IsLinkError())
         return 1;
     const TDateTime printer = fp.GetPrinterDateTime();

@@ -60,7 +60,7 @@ void TFormPorezi::ButtonProcitajClick()
 
 void TFormPorezi::ReadRows()
 {
-    const QString failure = rows_.Read(AppPrinter().FPCmd);
+    const QString failure = rows_.Read(AppPrinter());
     if (!failure.isEmpty())
         AppDialogs().Error(failure);
 }

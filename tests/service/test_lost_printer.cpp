@@ -51,7 +51,7 @@ Outcome Dump(CommandLayer& fp, JobProgress& p)
 Outcome Signal(CommandLayer& fp, JobProgress& p)
 {
     FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
-    const SignalCheckResult r = CheckSignalJob(fp.FPCmd, p, clock);
+    const SignalCheckResult r = CheckSignalJob(fp, p, clock);
     return {r.linkLost, r.stopped, !r.stopped && !r.linkLost, ""};
 }
 

@@ -399,7 +399,7 @@ private:
         if (!plan_.logo)
             return true;
         PartProgress part(progress_, step_, total_);
-        const LogoUploadResult logo = UploadLogo(cmd_, part, profile_.logo->rows, printSample_);
+        const LogoUploadResult logo = UploadLogo(fp_, part, profile_.logo->rows, printSample_);
         step_ += logoSteps_;
         if (logo.stopped) {
             report_.mayStillRun = IsStopped(cmd_.GetError());

@@ -103,6 +103,10 @@ public:
     const char* Field(int index) { return FPCmd.GetField(index); }
     const char* ReplyText() const { return FPCmd.GetReply(); }
     bool Has(StatusFlag f) const { return FPCmd.Has(f); }
+    // The status bytes of the last reply as twelve upper-case hex digits,
+    // and one bit of them.
+    void StatusHex(char out[13]) const { FPCmd.StatusHex(out); }
+    int StatusBit(int byte, int bit) const { return FPCmd.GetStatusBit(byte, bit); }
 
     // Named commands.
     void OpenFiscalReceipt() { Run(Named::OpenFiscalReceipt); }

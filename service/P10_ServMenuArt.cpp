@@ -173,7 +173,7 @@ void TFormServMenuArt::SaveArticles()
         return;
     Articles::ArticleTable table;
     AppDialogs().RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
-        table = Articles::ReadArticleTable(AppPrinter().FPCmd, progress);
+        table = Articles::ReadArticleTable(AppPrinter(), progress);
     });
     // Only a complete table makes a file; an old file stays as it was.
     switch (table.end) {

@@ -80,7 +80,7 @@ void TFormServMenuTest::DumpFiscalMemory()
 
     FMDumpResult dump;
     const bool ran = AppDialogs().RunJob(QStringLiteral("Citanje fiskalne memorije"),
-                                         [&dump](JobProgress& p) { dump = FMDump(AppPrinter().FPCmd, p); });
+                                         [&dump](JobProgress& p) { dump = FMDump(AppPrinter(), p); });
     if (dump.linkLost) {
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
                     QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));

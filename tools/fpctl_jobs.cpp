@@ -73,29 +73,29 @@ int RunTimeGet(CommandLayer& fp, JobOutput& out)
     return printer == 0 ? 1 : 0;
 }
 
-int RunRaw(const FpctlArgs& a, FPCommand00& cmd, JobOutput& out)
+int RunRaw(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    cmd.Execute(a.cmd, a.data.c_str());
+    const SendResult sent = fp.Send(a.cmd, a.data);
     // Stopped while it waited: no reply to show (RunFpctlJob says what was stopped).
-    if (IsStopped(cmd.GetError()))
+    if (IsStopped(sent.error))
         return 1;
     char hex[13];
-    cmd.StatusHex(hex);
-    out.Number("error", cmd.GetError());
-    out.Text("reply", cmd.GetReply());
+    fp.StatusHex(hex);
+    out.Number("error", sent.error);
+    out.Text("reply", fp.ReplyText());
     // The bytes as they came: text decoding of bytes from 0x80 is the job's choice.
     static const char digits[] = "0123456789ABCDEF";
     std::string replyHex;
-    for (char ch : std::string(cmd.GetReply())) {
+    for (char ch : std::string(fp.ReplyText())) {
         const auto c = static_cast<unsigned char>(ch);
         replyHex += digits[c >> 4];
         replyHex += digits[c & 0x0F];
     }
     out.Text("reply_hex", replyHex);
     out.Text("status", hex);
-    if (cmd.GetError() != 0)
-        out.Say("message", FromAnsi(cmd.GetErrorText()));
-    return cmd.GetError() == 0 ? 0 : 1;
+    if (!sent.Ok())
+        out.Say("message", FromAnsi(sent.text));
+    return sent.Ok() ? 0 : 1;
 }
 
 // The facts the identification and the diagnostic report gather, in the
@@ -135,21 +135,21 @@ int RunIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 }
 
 // Command 74 as the test menu sends it before it shows the status window.
-int RunStatus(FPCommand00& cmd, JobOutput& out)
+int RunStatus(CommandLayer& fp, JobOutput& out)
 {
-    cmd.Execute(Cmd::ReadStatus, "");
+    const SendResult sent = fp.Send(Cmd::ReadStatus, "");
     char hex[13];
-    cmd.StatusHex(hex);
+    fp.StatusHex(hex);
     QStringList flags;
     for (int byte = 0; byte < 6; ++byte)
         for (int bit = 0; bit < 6; ++bit)
-            if (cmd.GetStatusBit(byte, bit))
+            if (fp.StatusBit(byte, bit))
                 flags << FromAnsi(StatusFlagCaption(byte, bit));
     out.Text("status", hex);
     out.SayList("flag", flags);
-    out.Text("reply", cmd.GetReply());
-    if (cmd.GetError() != 0)
-        return Failed(cmd, out);
+    out.Text("reply", fp.ReplyText());
+    if (!sent.Ok())
+        return Failed(sent, out);
     return 0;
 }
 
@@ -185,7 +185,7 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     bool complete = true;
     int failedBlocks = 0;
     if (a.job == FpctlJob::DumpFm) {
-        FMDumpResult dump = FMDump(fp.FPCmd, progress);
+        FMDumpResult dump = FMDump(fp, progress);
         if (dump.linkLost)
             return Failed(fp.FPCmd, out);  // nothing written
         complete = dump.complete;
@@ -198,7 +198,7 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
                 name = FMDumpFileName(ModelFilePrefix(fp, a.model));
         }
     } else {
-        Articles::ArticleTable table = Articles::ReadArticleTable(fp.FPCmd, progress);
+        Articles::ArticleTable table = Articles::ReadArticleTable(fp, progress);
         complete = table.end != Articles::ArticleTable::End::Stopped;
         if (table.end == Articles::ArticleTable::End::Failed ||
             table.end == Articles::ArticleTable::End::Endless) {
@@ -241,9 +241,9 @@ int RunLongJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 int RunJob(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     switch (a.job) {
-    case FpctlJob::Raw: return RunRaw(a, fp.FPCmd, out);
+    case FpctlJob::Raw: return RunRaw(a, fp, out);
     case FpctlJob::Identify: return RunIdentify(a, fp, out);
-    case FpctlJob::Status: return RunStatus(fp.FPCmd, out);
+    case FpctlJob::Status: return RunStatus(fp, out);
     case FpctlJob::TimeGet: return RunTimeGet(fp, out);
     case FpctlJob::TimeSet: return RunTimeSet(a, fp, out);
     case FpctlJob::DumpFm:

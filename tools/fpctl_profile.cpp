@@ -17,7 +17,7 @@ int Save(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     Profile::ShopProfile profile;
     QString error;
-    if (!Profile::CaptureProfile(fp.FPCmd, profile, error)) {
+    if (!Profile::CaptureProfile(fp, profile, error)) {
         out.Number("error", fp.FPCmd.GetError());
         out.Say("message", error);
         return 1;
@@ -46,7 +46,7 @@ int Apply(const FpctlArgs& a, CommandLayer& fp, JobProgress& progress, JobOutput
         return 4;
     }
     Profile::Plan plan;
-    if (!Profile::PlanProfile(fp.FPCmd, profile, a.dryRun, progress, plan, error)) {
+    if (!Profile::PlanProfile(fp, profile, a.dryRun, progress, plan, error)) {
         const int code = fp.FPCmd.GetError();
         out.Number("error", code != 0 ? code : -1);
         out.Say("message", error);

@@ -350,19 +350,19 @@ private:
     {
         if (!progress_.Step(step_++, total_, "Upis"))
             return false;
-        cmd_.Execute(command, data);
-        if (IsStopped(cmd_.GetError())) {
+        const SendResult sent = fp_.Send(command, data);
+        if (IsStopped(sent.error)) {
             report_.mayStillRun = true;
             return false;
         }
         --remaining_;
-        if (IsLinkLost(cmd_.GetError())) {
+        if (IsLinkLost(sent.error)) {
             // No answer is not a refusal: the printer may have taken it.
             report_.unanswered << item;
             return false;
         }
-        if (cmd_.GetError() != 0)
-            Refuse(item, cmd_.GetErrorText());
+        if (!sent.Ok())
+            Refuse(item, sent.text);
         else
             report_.written << item;
         return true;
@@ -387,7 +387,7 @@ private:
         }
         if (lineWritten && printSample_) {
             try {
-                cmd_.Execute(Cmd::CommitSettings, "");
+                fp_.Send(Cmd::CommitSettings, "");
             } catch (const std::exception&) {
                 // The sample print is a courtesy; the lines are written already.
             }

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     t0 = BenchClock::now();
     Articles::ArticleTable table;
     run(QStringLiteral("Citanje artikala"), [&](JobProgress& progress) {
-        table = Articles::ReadArticleTable(fp.FPCmd, progress);
+        table = Articles::ReadArticleTable(fp, progress);
     });
     const AnsiString name = Articles::PluFileName(fp, 0);
     const QString written = WriteTextFile(FromAnsi(name), table.lines);

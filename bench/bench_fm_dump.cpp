@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "CommandLayer.h"
 #include "FMDump.h"
 #include "FrameCodec.h"
 #include "FpsimProcess.h"
@@ -68,11 +69,12 @@ long JobAllocations()
 {
     PreparedPort port;
     FPPort = &port;
-    FPCommand00 cmd;
+    QuietEvents events;
+    CommandLayer fp(events);
     SilentProgress progress;
     allocations = 0;
     counting = true;
-    const FMDumpResult dump = FMDump(cmd, progress);
+    const FMDumpResult dump = FMDump(fp, progress);
     counting = false;
     FPPort = nullptr;
     if (!dump.complete || dump.failedBlocks != 0)
@@ -111,15 +113,16 @@ int main(int argc, char** argv)
     QtSerialPort port(sim.Device(), baud);
     FPPort = &port;
     port.Open();
-    FPCommand00 cmd;
-    cmd.Execute(62, "");  // the first exchange, out of the measurement
+    QuietEvents events;
+    CommandLayer fp(events);
+    fp.Send(62, "");  // the first exchange, out of the measurement
 
     FMDumpResult dump;
     allocations = 0;
     counting = true;
     const auto t0 = std::chrono::steady_clock::now();
     const bool ran = RunJobWithProgressWindow(QStringLiteral("Citanje fiskalne memorije"),
-                                              [&](JobProgress& p) { dump = FMDump(cmd, p); });
+                                              [&](JobProgress& p) { dump = FMDump(fp, p); });
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     counting = false;
     port.Close();

@@ -36,8 +36,9 @@ int main(int argc, char** argv)
     CountingPort port(line);
     FPPort = &port;
     port.Open();
-    FPCommand00 cmd;
-    cmd.Execute(62, "");  // the first exchange, out of the measurement
+    QuietEvents events;
+    CommandLayer fp(events);
+    fp.Send(62, "");  // the first exchange, out of the measurement
 
     // A picture with some of everything: black rows, white rows, noise.
     LogoDots dots(LogoDotCount, 0);
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
         LogoUploadResult result;
         const auto t0 = std::chrono::steady_clock::now();
         const bool finished = RunJobWithProgressWindow(QStringLiteral("Upis loga u FP"), [&](JobProgress& progress) {
-            result = UploadLogo(cmd, progress, rows, false);
+            result = UploadLogo(fp, progress, rows, false);
         });
         took += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!finished || !result.Succeeded()) {

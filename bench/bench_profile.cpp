@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     bool planned = false;
     Profile::ApplyReport report;
     RunBenchJob(silent, QStringLiteral("Primena profila"), [&](JobProgress& progress) {
-        planned = Profile::PlanProfile(fp.FPCmd, profile, false, progress, plan, failure);
+        planned = Profile::PlanProfile(fp, profile, false, progress, plan, failure);
         if (planned)
             report = Profile::ApplyProfile(fp, profile, plan, false, progress);
     });

@@ -25,34 +25,35 @@ std::vector<std::string> LogoRowTexts(const LogoDots& dots)
     return rows;
 }
 
-LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::vector<std::string>& rows,
+LogoUploadResult UploadLogo(CommandLayer& fp, JobProgress& progress, const std::vector<std::string>& rows,
                             bool printSample)
 {
     LogoUploadResult result;
     const ExchangeStopScope stopScope(progress);
     const int total = static_cast<int>(rows.size());
+    SendResult last;
     auto fail = [&] {
         if (result.firstError.empty())
-            result.firstError = cmd.GetErrorText();
+            result.firstError = last.text;
     };
     for (int r = 0; r < total; ++r) {
         if (!progress.Step(r, total, "Red")) {
             result.stopped = true;
             return result;
         }
-        cmd.Execute(Cmd::LogoRow, rows[static_cast<std::size_t>(r)]);
-        if (IsStopped(cmd.GetError())) {
+        last = fp.Send(Cmd::LogoRow, rows[static_cast<std::size_t>(r)]);
+        if (IsStopped(last.error)) {
             result.stopped = true;
             return result;
         }
         ++result.rowsSent;
-        if (IsLinkLost(cmd.GetError())) {
+        if (IsLinkLost(last.error)) {
             result.linkLost = true;
             ++result.rowsFailed;
             fail();
             return result;
         }
-        if (cmd.GetError() != 0) {
+        if (!last.Ok()) {
             ++result.rowsFailed;
             fail();
         }
@@ -66,14 +67,14 @@ LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::
     // logo: it is switched on only when every row was taken.
     if (result.rowsFailed > 0)
         return result;
-    cmd.Execute(Cmd::HeaderLines, "L1");
-    result.switchedOn = cmd.GetError() == 0;
+    last = fp.Send(Cmd::HeaderLines, "L1");
+    result.switchedOn = last.Ok();
     if (!result.switchedOn)
         fail();
-    result.linkLost = IsLinkLost(cmd.GetError());
+    result.linkLost = IsLinkLost(last.error);
     if (printSample && !result.linkLost) {
         try {
-            cmd.Execute(Cmd::CommitSettings, "");
+            fp.Send(Cmd::CommitSettings, "");
         } catch (const std::exception&) {
             // Only a sample print; the logo is in place either way.
         }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "JobProgress.h"
-#include "P00_fpcommand.h"
+#include "CommandLayer.h"
 
 constexpr int LogoWidth = 432;
 constexpr int LogoHeight = 96;
@@ -41,5 +41,5 @@ struct LogoUploadResult {
 // exchange that waits for a busy printer. The first exchange that shows a
 // lost link ends the upload (no "L1"). Exceptions of the serial port pass
 // to the caller.
-LogoUploadResult UploadLogo(FPCommand00& cmd, JobProgress& progress, const std::vector<std::string>& rows,
+LogoUploadResult UploadLogo(CommandLayer& fp, JobProgress& progress, const std::vector<std::string>& rows,
                             bool printSample);

@@ -97,13 +97,13 @@ void TFormFiskalizacija::FormShow()
     LEditIbfm->setText(FromCp1251(fp.GetIbfm()));
     if (AppDialogs().TerminateRequested())
         return;
-    rows_.Read(fp.FPCmd);
+    rows_.Read(fp);
 
     SetFirmwareColour(Qt::black);
-    fp.FPCmd.Execute(Cmd::DeviceInfo, "1");
-    AnsiString firmware = fp.FPCmd.GetField(0);
+    fp.Send(Cmd::DeviceInfo, "1");
+    AnsiString firmware = fp.Field(0);
     firmware += ",";
-    firmware += fp.FPCmd.GetField(1);
+    firmware += fp.Field(1);
     LEFirmware->setText(FromAnsi(firmware));
     if (firmware.compare(0, 4, "1.22") == 0) {
         SetFirmwareColour(Qt::red);
@@ -119,7 +119,7 @@ void TFormFiskalizacija::SetFirmwareColour(const QColor& colour)
 bool TFormFiskalizacija::CheckFirmware()
 {
     // One gate for the identification and for fiscalization.
-    return ::CheckFirmware(AppPrinter().FPCmd);
+    return ::CheckFirmware(AppPrinter());
 }
 
 void TFormFiskalizacija::Button1Click()
@@ -144,23 +144,22 @@ void TFormFiskalizacija::Button1Click()
 
     // Fiscalization cannot be undone: it goes out only with an IBFM that
     // was read just now and carries the model letters.
-    FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(Cmd::DeviceInfo, "");
-    if (cmd.GetError() != 0) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(cmd.GetErrorText()));
+    SendResult sent = fp.Send(Cmd::DeviceInfo, "");
+    if (!sent.Ok()) {
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(sent.text));
         return;
     }
-    const AnsiString ibfm = cmd.GetField(4);
+    const AnsiString ibfm = fp.Field(4);
     if (!HasFiscalIbfmPrefix(ibfm)) {
         AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan iz "
                                           "stampaca - fiskalizacija nije pokrenuta!"));
         return;
     }
 
-    cmd.Execute(Cmd::Fiscalize, ibfm);
-    RecordVisit(QStringLiteral("Fiskalizacija"), cmd);
-    if (cmd.GetError() != 0) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(cmd.GetErrorText()));
+    sent = fp.Send(Cmd::Fiscalize, ibfm);
+    RecordVisit(QStringLiteral("Fiskalizacija"), sent);
+    if (!sent.Ok()) {
+        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(sent.text));
         return;
     }
 

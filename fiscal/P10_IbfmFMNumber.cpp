@@ -61,9 +61,9 @@ void TFormIbfmFPNumber::FormShow()
     LEditIbfm->EditLabel->setText(ChosenModelText());
     LEditIbfm->EditLabel->adjustSize();
     // Sent directly: a failed read leaves the edit empty and says nothing.
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::DeviceInfo, "");
-    const AnsiString ibfm = cmd.GetField(4);
+    CommandLayer& fp = AppPrinter();
+    fp.Send(Cmd::DeviceInfo, "");
+    const AnsiString ibfm = fp.Field(4);
     LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
 }
 
@@ -83,18 +83,18 @@ void TFormIbfmFPNumber::Panel1Click()
     // A refusal says what was not done, as for the PIB and the clock; the
     // printer's own text follows.
     const QString NotWritten = QStringLiteral("IBFM nije upisan!\n\n");
-    FPCommand00& cmd = AppPrinter().FPCmd;
+    CommandLayer& fp = AppPrinter();
     const AnsiString data = "8," + AnsiString(prefix) + digits;
-    cmd.Execute(Cmd::WriteIbfm, data.c_str());
-    if (cmd.GetError() != 0) {
-        RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), cmd);
-        AppDialogs().Error(NotWritten + FromAnsi(cmd.GetErrorText()));
+    SendResult sent = fp.Send(Cmd::WriteIbfm, data);
+    if (!sent.Ok()) {
+        RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
+        AppDialogs().Error(NotWritten + FromAnsi(sent.text));
         return;
     }
-    cmd.Execute(Cmd::ConfirmIbfm, "00000000");
-    RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), cmd);
-    if (cmd.GetError() != 0) {
-        AppDialogs().Error(NotWritten + FromAnsi(cmd.GetErrorText()));
+    sent = fp.Send(Cmd::ConfirmIbfm, "00000000");
+    RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
+    if (!sent.Ok()) {
+        AppDialogs().Error(NotWritten + FromAnsi(sent.text));
         return;
     }
     AppDialogs().Information(QStringLiteral("IBFM je zadat!"));

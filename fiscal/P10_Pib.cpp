@@ -53,11 +53,10 @@ void TFormPib::ButtonUpisiClick()
         AppDialogs().Error(QStringLiteral("PIB mora biti duzine 9!"));
         return;
     }
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::WritePib, pib.c_str());
-    RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), cmd);
-    if (cmd.GetError() != 0)
-        AppDialogs().Error(QStringLiteral("PIB nije upisan!\n\n") + FromAnsi(cmd.GetErrorText()));
+    const SendResult sent = AppPrinter().Send(Cmd::WritePib, pib);
+    RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), sent);
+    if (!sent.Ok())
+        AppDialogs().Error(QStringLiteral("PIB nije upisan!\n\n") + FromAnsi(sent.text));
     else
         AppDialogs().Information(QStringLiteral("PIB je zadat!"));
 }

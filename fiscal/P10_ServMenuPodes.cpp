@@ -69,7 +69,7 @@ void TFormServMenuPodes::InspectionReport()
         return;
     }
     try {
-        AppPrinter().FPCmd.Execute(Cmd::InspectionDate, "P");
+        AppPrinter().Send(Cmd::InspectionDate, "P");
     } catch (const std::exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
     }
@@ -77,17 +77,17 @@ void TFormServMenuPodes::InspectionReport()
 
 void TFormServMenuPodes::LogoOff()
 {
-    FPCommand00& cmd = AppPrinter().FPCmd;
+    SendResult sent;
     try {
-        cmd.Execute(Cmd::HeaderLines, "L0");
+        sent = AppPrinter().Send(Cmd::HeaderLines, "L0");
     } catch (const std::exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));
         return;
     }
-    RecordVisit(QStringLiteral("Isključena štampa grafičkog loga"), cmd);
+    RecordVisit(QStringLiteral("Isključena štampa grafičkog loga"), sent);
     // The notice tells the technician the logo is off: only when it is.
-    if (cmd.GetError() != 0) {
-        AppDialogs().Error(QStringLiteral("Štampa grafičkog logo-a nije isključena!\n\n") + FromAnsi(cmd.GetErrorText()));
+    if (!sent.Ok()) {
+        AppDialogs().Error(QStringLiteral("Štampa grafičkog logo-a nije isključena!\n\n") + FromAnsi(sent.text));
         return;
     }
     AppDialogs().Information(QStringLiteral("Štampa grafičkog logo-a isključena!"));

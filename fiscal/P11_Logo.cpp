@@ -137,7 +137,7 @@ void TFormLogo::ButtonUpisiClick()
     bool finished = false;
     try {
         finished = AppDialogs().RunJob(QStringLiteral("Upis loga u FP"), [&](JobProgress& progress) {
-            result = UploadLogo(AppPrinter().FPCmd, progress, rows, ProgramModel().printSample);
+            result = UploadLogo(AppPrinter(), progress, rows, ProgramModel().printSample);
         });
     } catch (const std::exception& e) {
         AppDialogs().Error(FromAnsi(e.what()));

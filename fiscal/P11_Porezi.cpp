@@ -60,7 +60,7 @@ void TFormPorezi::ButtonProcitajClick()
 
 void TFormPorezi::ReadRows()
 {
-    const QString failure = rows_.Read(AppPrinter().FPCmd);
+    const QString failure = rows_.Read(AppPrinter());
     if (!failure.isEmpty())
         AppDialogs().Error(failure);
 }
@@ -92,11 +92,10 @@ void TFormPorezi::ButtonUpisiClick()
         !AppDialogs().ConfirmIrreversible(QStringLiteral("Porezi nisu procitani iz FP!\n\n"
                                                           "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::TaxGroups, WriteData());
-    RecordVisit(QStringLiteral("Upis poreskih stopa"), cmd);
-    if (cmd.GetError() != 0)
-        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+    const SendResult sent = AppPrinter().Send(Cmd::TaxGroups, WriteData());
+    RecordVisit(QStringLiteral("Upis poreskih stopa"), sent);
+    if (!sent.Ok())
+        AppDialogs().Error(FromAnsi(sent.text));
 }
 
 void TFormPorezi::FillPreset(const char* mask, const char* const rates[TaxGroupCount])

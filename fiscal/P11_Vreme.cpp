@@ -198,14 +198,13 @@ void TFormVreme::WriteClock()
         value = ToTDateTime(AppClock().Now());
     }
 
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    SetPrinterClock(cmd, FromTDateTime(value));
+    const SendResult sent = SetPrinterClock(AppPrinter(), FromTDateTime(value));
     // A refused write (most often: the printer is not in service mode) must
     // not pass for a good one; the re-read shows the clock as it stayed.
-    const bool refused = cmd.GetError() != 0;
-    const QString errorText = FromAnsi(cmd.GetErrorText());
+    const bool refused = !sent.Ok();
+    const QString errorText = FromAnsi(sent.text);
     RecordVisit(QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss")),
-                cmd);
+                sent);
     ReadClocks();
     if (refused)
         AppDialogs().Warning(QStringLiteral("Vreme nije upisano u FP!\n\n") + errorText);

@@ -138,19 +138,20 @@ QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 
 namespace {
 
-// One exchange of command 43; false when it lost the printer (no answer,
-// or the port itself gone), with the message that says so in lost.
-bool Exchange(FPCommand00& cmd, const AnsiString& data, std::optional<Exception>& lost)
+// One exchange of command 43, its outcome in sent; false when it lost the
+// printer (no answer, or the port itself gone), with the message that says
+// so in lost.
+bool Exchange(CommandLayer& fp, const AnsiString& data, SendResult& sent, std::optional<Exception>& lost)
 {
     try {
-        cmd.Execute(Cmd::HeaderLines, data);
+        sent = fp.Send(Cmd::HeaderLines, data);
     } catch (const EPortLost& e) {
         lost.emplace("Komanda 43\n" + e.Message(), e.TextKind());
         return false;
     }
-    if (!IsLinkLost(cmd.GetError()))
+    if (!IsLinkLost(sent.error))
         return true;
-    lost.emplace(AnsiString("Komanda 43\n") + cmd.GetErrorText());
+    lost.emplace(AnsiString("Komanda 43\n") + sent.text);
     return false;
 }
 
@@ -167,21 +168,22 @@ void EndRunForLostPrinter(const Exception& lost)
 
 void TFormZaglavlja::ReadLines()
 {
-    FPCommand00& cmd = AppPrinter().FPCmd;
+    CommandLayer& fp = AppPrinter();
     QStringList failed;  // lines as the user counts them, from 1
     QString firstError;
     std::optional<Exception> lost;
     for (int i = 0; i < Lines; ++i) {
-        const bool answered = !lost && Exchange(cmd, SettingsData::HeaderReadData(i), lost);
+        SendResult sent;
+        const bool answered = !lost && Exchange(fp, SettingsData::HeaderReadData(i), sent, lost);
         // An unread line is shown empty with a note in it, never as a line
         // that is empty in the printer.
-        Unread[i] = !answered || cmd.GetError() != 0;
-        EditH[i]->setText(Unread[i] ? QString() : DecodeLine(cmd.GetReply()));
+        Unread[i] = !answered || !sent.Ok();
+        EditH[i]->setText(Unread[i] ? QString() : DecodeLine(fp.ReplyText()));
         EditH[i]->setPlaceholderText(Unread[i] ? QStringLiteral("nije procitano") : QString());
         if (Unread[i]) {
             failed << QString::number(i + 1);
             if (firstError.isEmpty() && !lost)
-                firstError = FromAnsi(cmd.GetErrorText());
+                firstError = FromAnsi(sent.text);
         }
     }
     if (lost) {
@@ -201,12 +203,13 @@ void TFormZaglavlja::WriteLines()
         !AppDialogs().ConfirmIrreversible(QStringLiteral("Neke linije nisu procitane iz FP!\n\n"
                                                           "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
-    FPCommand00& cmd = AppPrinter().FPCmd;
+    CommandLayer& fp = AppPrinter();
     QStringList refused;  // lines as the user counts them, from 1
     QString firstError;
     std::optional<Exception> lost;
     for (int i = 0; i < Lines; ++i) {
-        if (!Exchange(cmd, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())), lost)) {
+        SendResult sent;
+        if (!Exchange(fp, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())), sent, lost)) {
             // Whether the lost line got in is unknown; the lines after it
             // were never sent. Nothing is kept as written.
             RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Failed,
@@ -214,17 +217,17 @@ void TFormZaglavlja::WriteLines()
             EndRunForLostPrinter(*lost);
             return;
         }
-        if (cmd.GetError() != 0) {
+        if (!sent.Ok()) {
             refused << QString::number(i + 1);
             if (firstError.isEmpty())
-                firstError = FromAnsi(cmd.GetErrorText());
+                firstError = FromAnsi(sent.text);
         }
     }
     for (int i = 0; i < Lines; ++i)
         Memory[i] = EditH[i]->text();
     if (ProgramModel().printSample) {
         try {
-            cmd.Execute(Cmd::CommitSettings, "");
+            fp.Send(Cmd::CommitSettings, "");
         } catch (const std::exception&) {
             // The sample print is a courtesy; the lines are written already.
         }

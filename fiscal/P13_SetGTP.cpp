@@ -46,11 +46,11 @@ void TFormSetGTP::FormShow()
 
 void TFormSetGTP::Button1Click()
 {
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
-    RecordVisit(QStringLiteral("Datum sledećeg GTP: ") + DTPDatum->date().toString(QStringLiteral("dd.MM.yyyy.")), cmd);
-    if (cmd.GetError() != 0)
-        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+    const SendResult sent =
+        AppPrinter().Send(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
+    RecordVisit(QStringLiteral("Datum sledećeg GTP: ") + DTPDatum->date().toString(QStringLiteral("dd.MM.yyyy.")), sent);
+    if (!sent.Ok())
+        AppDialogs().Error(FromAnsi(sent.text));
     else
         AppDialogs().Information(QStringLiteral("Unesen datum sledeceg GTP-a!"));
 }

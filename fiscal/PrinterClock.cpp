@@ -2,15 +2,14 @@
 
 #include "Codepage.h"
 #include "DateTime.h"
-#include "P00_fpcommand.h"
+#include "CommandLayer.h"
 
 QString PrinterClockText(const QDateTime& t)
 {
     return FormatDateTimePrinter(ToTDateTime(t));
 }
 
-int SetPrinterClock(FPCommand00& cmd, const QDateTime& t)
+SendResult SetPrinterClock(CommandLayer& fp, const QDateTime& t)
 {
-    cmd.Execute(Cmd::SetDateTime, ToAnsi(PrinterClockText(t)));
-    return cmd.GetError();
+    return fp.Send(Cmd::SetDateTime, ToAnsi(PrinterClockText(t)));
 }

@@ -25,9 +25,9 @@ QString Title(int command)
     return QLatin1String(CommandTitle(command));
 }
 
-QString CommandFailure(FPCommand00& cmd, const QString& what)
+QString CommandFailure(const SendResult& sent, const QString& what)
 {
-    return what + QStringLiteral(": ") + FromAnsi(cmd.GetErrorText());
+    return what + QStringLiteral(": ") + FromAnsi(sent.text);
 }
 
 // Rates are texts; "20" and "20.00" are the same rate.
@@ -79,35 +79,35 @@ QString NumberRanges(std::vector<int> numbers)
     return parts.join(QStringLiteral(", "));
 }
 
-bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error)
+bool CaptureProfile(CommandLayer& fp, ShopProfile& out, QString& error)
 {
     ShopProfile p;
     HeaderLines lines;
     for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
-        cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
-        if (cmd.GetError() != 0) {
-            error = CommandFailure(cmd, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
+        const SendResult sent = fp.Send(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
+        if (!sent.Ok()) {
+            error = CommandFailure(sent, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             return false;
         }
-        const AnsiString bytes = cmd.GetReply();
+        const AnsiString bytes = fp.ReplyText();
         const int codePage = GuessCodePage(bytes);
         lines[i] = {SettingsData::DecodeHeaderLine(bytes, codePage), codePage};
     }
     p.header = lines;
     Taxes taxes;
-    cmd.Execute(Cmd::TaxGroups, "");
-    if (cmd.GetError() != 0) {
-        error = CommandFailure(cmd, Title(Cmd::TaxGroups));
+    SendResult sent = fp.Send(Cmd::TaxGroups, "");
+    if (!sent.Ok()) {
+        error = CommandFailure(sent, Title(Cmd::TaxGroups));
         return false;
     }
-    taxes.mask = cmd.GetField(1);
-    cmd.Execute(Cmd::TaxRates, "");
-    if (cmd.GetError() != 0) {
-        error = CommandFailure(cmd, Title(Cmd::TaxRates));
+    taxes.mask = fp.Field(1);
+    sent = fp.Send(Cmd::TaxRates, "");
+    if (!sent.Ok()) {
+        error = CommandFailure(sent, Title(Cmd::TaxRates));
         return false;
     }
     for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
-        taxes.rates[i] = cmd.GetField(i);
+        taxes.rates[i] = fp.Field(i);
     p.taxes = taxes;
     out = std::move(p);
     return true;
@@ -161,7 +161,7 @@ QStringList Plan::Listing(const ShopProfile& profile) const
     return out;
 }
 
-bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
+bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
                  QString& error)
 {
     const ExchangeStopScope stopScope(progress);
@@ -175,22 +175,23 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
         error = QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
         return false;
     };
+    SendResult sent;
     auto failed = [&](const QString& what) {
         // A read that failed leaves nothing to compare with: nothing is written.
-        error = IsStopped(cmd.GetError()) ? QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.")
-                                          : QStringLiteral("Provera profila nije uspela; nista nije upisano u FP.\n") +
-                                                CommandFailure(cmd, what);
+        error = IsStopped(sent.error) ? QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.")
+                                      : QStringLiteral("Provera profila nije uspela; nista nije upisano u FP.\n") +
+                                            CommandFailure(sent, what);
         return false;
     };
     if (profile.header) {
         for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
             if (!next("Zaglavlje"))
                 return false;
-            cmd.Execute(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
-            if (cmd.GetError() != 0)
+            sent = fp.Send(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
+            if (!sent.Ok())
                 return failed(Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(i)];
-            const AnsiString have = cmd.GetReply();
+            const AnsiString have = fp.ReplyText();
             const AnsiString bytes = SettingsData::EncodeHeaderLine(want.text, want.codePage);
             Plan::Line line;
             line.index = i;
@@ -205,19 +206,19 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
     if (profile.taxes || !profile.articles.empty()) {
         if (!next("Porezi"))
             return false;
-        cmd.Execute(Cmd::TaxGroups, "");
-        if (cmd.GetError() != 0)
+        sent = fp.Send(Cmd::TaxGroups, "");
+        if (!sent.Ok())
             return failed(Title(Cmd::TaxGroups));
-        plan.printerMask = cmd.GetField(1);
+        plan.printerMask = fp.Field(1);
     }
     if (profile.taxes) {
         if (!next("Stope"))
             return false;
-        cmd.Execute(Cmd::TaxRates, "");
-        if (cmd.GetError() != 0)
+        sent = fp.Send(Cmd::TaxRates, "");
+        if (!sent.Ok())
             return failed(Title(Cmd::TaxRates));
         for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
-            plan.printerRates[i] = cmd.GetField(i);
+            plan.printerRates[i] = fp.Field(i);
         const Taxes& t = *profile.taxes;
         plan.taxesDiffer = plan.printerMask != t.mask ||
                            !std::equal(plan.printerRates.begin(), plan.printerRates.end(), t.rates.begin(), SameRate);
@@ -246,10 +247,10 @@ bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticl
         for (const Article& a : profile.articles) {
             if (!next("Artikal"))
                 return false;
-            cmd.Execute(Cmd::Articles, "R" + std::to_string(a.plu));
-            if (cmd.GetError() != 0)
+            sent = fp.Send(Cmd::Articles, "R" + std::to_string(a.plu));
+            if (!sent.Ok())
                 return failed(Title(Cmd::Articles) + QStringLiteral(", PLU %1").arg(a.plu));
-            if (AnsiString(cmd.GetReply()) != "N")
+            if (AnsiString(fp.ReplyText()) != "N")
                 plan.existing.push_back(a.plu);
         }
         plan.articlesLookedUp = true;
@@ -349,19 +350,19 @@ private:
     {
         if (!progress_.Step(step_++, total_, "Upis"))
             return false;
-        cmd_.Execute(command, data);
-        if (IsStopped(cmd_.GetError())) {
+        const SendResult sent = fp_.Send(command, data);
+        if (IsStopped(sent.error)) {
             report_.mayStillRun = true;
             return false;
         }
         --remaining_;
-        if (IsLinkLost(cmd_.GetError())) {
+        if (IsLinkLost(sent.error)) {
             // No answer is not a refusal: the printer may have taken it.
             report_.unanswered << item;
             return false;
         }
-        if (cmd_.GetError() != 0)
-            Refuse(item, cmd_.GetErrorText());
+        if (!sent.Ok())
+            Refuse(item, sent.text);
         else
             report_.written << item;
         return true;
@@ -386,7 +387,7 @@ private:
         }
         if (lineWritten && printSample_) {
             try {
-                cmd_.Execute(Cmd::CommitSettings, "");
+                fp_.Send(Cmd::CommitSettings, "");
             } catch (const std::exception&) {
                 // The sample print is a courtesy; the lines are written already.
             }
@@ -399,7 +400,7 @@ private:
         if (!plan_.logo)
             return true;
         PartProgress part(progress_, step_, total_);
-        const LogoUploadResult logo = UploadLogo(cmd_, part, profile_.logo->rows, printSample_);
+        const LogoUploadResult logo = UploadLogo(fp_, part, profile_.logo->rows, printSample_);
         step_ += logoSteps_;
         if (logo.stopped) {
             report_.mayStillRun = IsStopped(cmd_.GetError());

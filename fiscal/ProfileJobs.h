@@ -21,7 +21,7 @@ namespace Profile {
 // Reads the ten lines (43 "I0".."I9"), the enable mask (83) and the rates
 // (97). The printer's logo cannot be read back and articles are not
 // captured. False with the first failure (the command and its error text).
-bool CaptureProfile(FPCommand00& cmd, ShopProfile& out, QString& error);
+bool CaptureProfile(CommandLayer& fp, ShopProfile& out, QString& error);
 
 // What applying a profile would do, from the printer's present state.
 struct Plan {
@@ -50,7 +50,7 @@ struct Plan {
 // else. False, with the reason, when a read fails, the user stops, or an
 // article names a tax group that will not be active (the profile's mask
 // when it carries one, else the printer's): then nothing may be written.
-bool PlanProfile(FPCommand00& cmd, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
+bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
                  QString& error);
 
 struct ApplyReport {

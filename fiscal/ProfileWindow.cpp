@@ -80,7 +80,7 @@ void TFormProfile::SaveTo(const QString& fileName)
     MemoIzmene->clear();
     Profile::ShopProfile profile;
     QString error;
-    if (!Profile::CaptureProfile(AppPrinter().FPCmd, profile, error)) {
+    if (!Profile::CaptureProfile(AppPrinter(), profile, error)) {
         AppDialogs().Error(QStringLiteral("Profil nije sačuvan: FP nije pročitan!\n\n") + error);
         return;
     }
@@ -112,7 +112,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     Profile::Plan plan;
     bool planned = false;
     const bool finished = RunJobPassingErrors(QStringLiteral("Provera profila"), [&](JobProgress& progress) {
-        planned = Profile::PlanProfile(fp.FPCmd, profile, true, progress, plan, error);
+        planned = Profile::PlanProfile(fp, profile, true, progress, plan, error);
     });
     if (!finished || !planned) {
         const QString text =

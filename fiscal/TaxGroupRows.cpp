@@ -8,7 +8,7 @@
 
 #include "Codepage.h"
 #include "LabeledEdit.h"
-#include "P00_fpcommand.h"
+#include "CommandLayer.h"
 
 namespace {
 constexpr int rowHeight = 26;
@@ -49,20 +49,19 @@ void TaxGroupRows::Create(QWidget* parent, int left, int top)
     }
 }
 
-QString TaxGroupRows::Read(FPCommand00& cmd)
+QString TaxGroupRows::Read(CommandLayer& fp)
 {
     QString failure;
-    auto failed = [&cmd, &failure](const char* title) {
-        if (cmd.GetError() == 0)
+    auto failed = [&failure](const SendResult& sent, const char* title) {
+        if (sent.Ok())
             return false;
         if (failure.isEmpty())
-            failure = QString::fromLatin1(title) + QLatin1Char('\n') + FromAnsi(cmd.GetErrorText());
+            failure = QString::fromLatin1(title) + QLatin1Char('\n') + FromAnsi(sent.text);
         return true;
     };
 
-    cmd.Execute(Cmd::TaxGroups, "");
-    maskUnread_ = failed(CommandTitle(Cmd::TaxGroups));
-    const AnsiString mask = cmd.GetField(1);
+    maskUnread_ = failed(fp.Send(Cmd::TaxGroups, ""), CommandTitle(Cmd::TaxGroups));
+    const AnsiString mask = fp.Field(1);
     for (int i = 0; i < TaxGroupCount; ++i) {
         QCheckBox* box = CheckBoxMask[i];
         // Half-ticked until read or set by the user: neither enabled nor disabled is known.
@@ -73,10 +72,9 @@ QString TaxGroupRows::Read(FPCommand00& cmd)
             box->setChecked(i < static_cast<int>(mask.size()) && mask[i] == '1');
     }
 
-    cmd.Execute(Cmd::TaxRates, "");
-    ratesUnread_ = failed(CommandTitle(Cmd::TaxRates));
+    ratesUnread_ = failed(fp.Send(Cmd::TaxRates, ""), CommandTitle(Cmd::TaxRates));
     for (int i = 0; i < TaxGroupCount; ++i) {
-        LEditProc[i]->setText(ratesUnread_ ? QString() : FromAnsi(cmd.GetField(i)));
+        LEditProc[i]->setText(ratesUnread_ ? QString() : FromAnsi(fp.Field(i)));
         LEditProc[i]->setPlaceholderText(ratesUnread_ ? QStringLiteral("nije procitano") : QString());
     }
     return failure;

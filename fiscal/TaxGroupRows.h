@@ -7,7 +7,7 @@
 
 #include "AnsiString.h"
 
-class FPCommand00;
+class CommandLayer;
 class QCheckBox;
 class QGroupBox;
 class QWidget;
@@ -32,7 +32,7 @@ struct TaxGroupRows {
     // the boxes half-ticked, the rates empty with "nije procitano" in them.
     // Returns the message of the first failure (the command's title and the error
     // text), empty when both reads succeeded.
-    QString Read(FPCommand00& cmd);
+    QString Read(CommandLayer& fp);
 
     // Whether the form holds a value that was not read from the printer.
     bool Unread() const { return maskUnread_ || ratesUnread_; }

@@ -148,6 +148,16 @@ void CommandLayer::RunCommand(int cmd, const AnsiString& data, const AnsiString&
     throw Exception(message);
 }
 
+SendResult CommandLayer::Send(int cmd, const AnsiString& data)
+{
+    FPCmd.Execute(cmd, data);
+    SendResult r;
+    r.error = FPCmd.GetError();
+    if (r.error != 0)
+        r.text = FPCmd.GetErrorText();
+    return r;
+}
+
 bool CommandLayer::WaitForPaper()
 {
     // As many rounds as it takes: each one waits for the user to replace the

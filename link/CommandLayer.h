@@ -43,6 +43,14 @@ private:
     bool ended_ = false;
 };
 
+// What a reported send came to: the printer's error code (0: accepted)
+// and, when refused, its error text with the status line.
+struct SendResult {
+    int error = 0;
+    AnsiString text;
+    bool Ok() const { return error == 0; }
+};
+
 class CommandLayer {
 public:
     // Every named command: one row of the table below each.
@@ -85,6 +93,20 @@ public:
     // The message of the command that lost the printer and so ended the
     // run; none while the link holds.
     const std::optional<Exception>& LinkLost() const { return linkLost_; }
+
+    // Sends one command as it is and reports instead of raising: no paper
+    // prompt, no title, and a lost link does not end the run (the caller
+    // decides). LastCmd and LastData stay as they were. A port that
+    // vanishes under the exchange still throws EPortLost.
+    SendResult Send(int cmd, const AnsiString& data);
+    // The last reply, read after a send.
+    const char* Field(int index) { return FPCmd.GetField(index); }
+    const char* ReplyText() const { return FPCmd.GetReply(); }
+    bool Has(StatusFlag f) const { return FPCmd.Has(f); }
+    // The status bytes of the last reply as twelve upper-case hex digits,
+    // and one bit of them.
+    void StatusHex(char out[13]) const { FPCmd.StatusHex(out); }
+    int StatusBit(int byte, int bit) const { return FPCmd.GetStatusBit(byte, bit); }
 
     // Named commands.
     void OpenFiscalReceipt() { Run(Named::OpenFiscalReceipt); }

@@ -41,12 +41,12 @@ AnsiString Number(int n)
 // Command 83 for the tax group flags. A failed exchange has no flags to
 // judge: it is reported as itself (failure: the job's own message, or when
 // null the command's error text) rather than as "no active group".
-char ReadTaxLetter(FPCommand00& cmd, const char* failure)
+char ReadTaxLetter(CommandLayer& fp, const char* failure)
 {
-    cmd.Execute(Cmd::TaxGroups, "");
-    if (cmd.GetError() != 0)
-        throw Exception(failure ? AnsiString(failure) : AnsiString(CommandTitle(Cmd::TaxGroups)) + "\n" + cmd.GetErrorText());
-    const int letter = TaxLetter(cmd.GetField(1));
+    const SendResult sent = fp.Send(Cmd::TaxGroups, "");
+    if (!sent.Ok())
+        throw Exception(failure ? AnsiString(failure) : AnsiString(CommandTitle(Cmd::TaxGroups)) + "\n" + sent.text);
+    const int letter = TaxLetter(fp.Field(1));
     if (letter < 0)
         throw Exception(MsgNoTaxGroup);
     return static_cast<char>(letter);
@@ -62,11 +62,11 @@ char ReadTaxLetter(FPCommand00& cmd, const char* failure)
 
 // A lost link or a stop request ends a deletion at the exchange that shows
 // it; anything else is left to the caller.
-void EndOnLostOrStopped(const FPCommand00& cmd)
+void EndOnLostOrStopped(int error)
 {
-    if (IsLinkLost(cmd.GetError()))
+    if (IsLinkLost(error))
         Fail(MsgDeletePrinterLost);
-    if (IsStopped(cmd.GetError()))
+    if (IsStopped(error))
         throw Exception(AnsiString(MsgDeleteStopped) + MsgMayStillRun);
 }
 
@@ -77,7 +77,7 @@ bool ProgramIgnoringRefusal(CommandLayer& fp, const AnsiString& data)
     } catch (const EPortError&) {
         throw;
     } catch (const Exception&) {
-        EndOnLostOrStopped(fp.FPCmd);
+        EndOnLostOrStopped(fp.FPCmd.GetError());
         return !fp.EndRequested();
     }
     return true;
@@ -92,7 +92,7 @@ void SweepEveryNumber(CommandLayer& fp, JobProgress& progress, int lastPlu)
             Fail(MsgDeleteFailed);
         if (p % CountEvery == 0) {
             const int count = fp.GetArticleCount();
-            EndOnLostOrStopped(fp.FPCmd);
+            EndOnLostOrStopped(fp.FPCmd.GetError());
             if (count == 1)
                 return;
         }
@@ -101,7 +101,6 @@ void SweepEveryNumber(CommandLayer& fp, JobProgress& progress, int lastPlu)
 
 void SweepHalving(CommandLayer& fp, JobProgress& progress, int lastPlu)
 {
-    FPCommand00& cmd = fp.FPCmd;
     int round = 0;
     auto step = [&] {
         if (!progress.Step(round, HalvingRounds, "Krug"))
@@ -110,11 +109,11 @@ void SweepHalving(CommandLayer& fp, JobProgress& progress, int lastPlu)
     // "F" n hands out the first article from n on, or "F" when there is none.
     auto anyFrom = [&](int n) {
         step();
-        cmd.Execute(Cmd::Articles, ("F" + Number(n)).c_str());
-        EndOnLostOrStopped(cmd);
-        if (cmd.GetError() != 0)
+        const SendResult sent = fp.Send(Cmd::Articles, "F" + Number(n));
+        EndOnLostOrStopped(sent.error);
+        if (!sent.Ok())
             Fail(MsgDeleteFailed);
-        return !SameTextAnsi(cmd.GetReply(), "F");
+        return !SameTextAnsi(fp.ReplyText(), "F");
     };
     for (; round < HalvingRounds; ++round) {
         int lo = 2, hi = lastPlu;
@@ -126,8 +125,7 @@ void SweepHalving(CommandLayer& fp, JobProgress& progress, int lastPlu)
         }
         for (int p = lo; p <= hi; ++p) {
             step();
-            cmd.Execute(Cmd::Articles, ("D" + Number(p)).c_str());
-            EndOnLostOrStopped(cmd);
+            EndOnLostOrStopped(fp.Send(Cmd::Articles, "D" + Number(p)).error);
         }
     }
 }
@@ -163,7 +161,7 @@ AnsiString TempArticleData(char tax, int plu)
 FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end)
 {
     const ExchangeStopScope stopScope(progress);
-    const char tax = ReadTaxLetter(fp.FPCmd, nullptr);
+    const char tax = ReadTaxLetter(fp, nullptr);
     FillResult result;
     const int total = end > first ? end - first : 0;
     for (int n = first; n < end; ++n) {
@@ -193,10 +191,9 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
 
 void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, int fpType)
 {
-    FPCommand00& cmd = fp.FPCmd;
     const ExchangeStopScope stopScope(progress);
     const int count = fp.GetArticleCount();
-    EndOnLostOrStopped(cmd);
+    EndOnLostOrStopped(fp.FPCmd.GetError());
     if (count == 0)
         return;
     if (!fp.IsReceiptClear())
@@ -204,9 +201,9 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
 
     // Every article but the first. The walk ends on the printer's "F", on
     // the first failed exchange, or after MaxWalkSteps.
-    cmd.Execute(Cmd::Articles, "F");
-    EndOnLostOrStopped(cmd);
-    if (cmd.GetError() != 0)
+    SendResult sent = fp.Send(Cmd::Articles, "F");
+    EndOnLostOrStopped(sent.error);
+    if (!sent.Ok())
         Fail(MsgDeleteFailed);
     AnsiString previous;
     for (int step = 0;; ++step) {
@@ -214,13 +211,13 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
             Fail(MsgDeleteFailed);
         if (!progress.Step(step, std::max(count - 1, step + 1), "Artikal"))
             Fail(MsgDeleteStopped);
-        cmd.Execute(Cmd::Articles, "N");
-        EndOnLostOrStopped(cmd);
-        if (cmd.GetError() != 0)
+        sent = fp.Send(Cmd::Articles, "N");
+        EndOnLostOrStopped(sent.error);
+        if (!sent.Ok())
             Fail(MsgDeleteFailed);
-        if (SameTextAnsi(cmd.GetField(0), "F"))
+        if (SameTextAnsi(fp.Field(0), "F"))
             break;
-        const AnsiString plu = cmd.GetField(1);
+        const AnsiString plu = fp.Field(1);
         // The next article is never the one just handed out: a printer that
         // repeats it would keep the walk going until its bound.
         if (!plu.empty() && plu == previous)
@@ -237,27 +234,27 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
             Fail(MsgDeleteFailed);
         if (!progress.Step(i, i, "PLU"))
             Fail(MsgDeleteStopped);
-        cmd.Execute(Cmd::Articles, ("R" + Number(i)).c_str());
-        EndOnLostOrStopped(cmd);
-        if (cmd.GetError() != 0)
+        sent = fp.Send(Cmd::Articles, "R" + Number(i));
+        EndOnLostOrStopped(sent.error);
+        if (!sent.Ok())
             Fail(MsgDeleteFailed);
-        if (SameTextAnsi(cmd.GetReply(), "N"))
+        if (SameTextAnsi(fp.ReplyText(), "N"))
             free = i;
     }
 
-    const char tax = ReadTaxLetter(cmd, MsgDeleteFailed);
+    const char tax = ReadTaxLetter(fp, MsgDeleteFailed);
 
     // The placeholder at PLU 1, and nothing else.
     if (free == 1) {
         if (!ProgramIgnoringRefusal(fp, PlaceholderData(tax)))
             Fail(MsgDeleteFailed);
-        cmd.Execute(Cmd::Articles, "F");
-        if (cmd.GetError() == 0)
-            cmd.Execute(Cmd::Articles, "N");
-        EndOnLostOrStopped(cmd);
-        if (cmd.GetError() != 0)
+        sent = fp.Send(Cmd::Articles, "F");
+        if (sent.Ok())
+            sent = fp.Send(Cmd::Articles, "N");
+        EndOnLostOrStopped(sent.error);
+        if (!sent.Ok())
             Fail(MsgDeleteFailed);
-        fp.ProgramArticle("D" + AnsiString(cmd.GetField(1)));
+        fp.ProgramArticle("D" + AnsiString(fp.Field(1)));
     } else {
         for (const AnsiString& data :
              {TempArticleData(tax, free), AnsiString("D1"), PlaceholderData(tax), "D" + Number(free)})
@@ -282,13 +279,13 @@ void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
     }
 }
 
-ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
+ArticleTable ReadArticleTable(CommandLayer& fp, JobProgress& progress)
 {
     ArticleTable table;
     const ExchangeStopScope stopScope(progress);
     // The count only sizes the progress; the walk never relies on it.
-    cmd.Execute(Cmd::Articles, "I");
-    const int expected = cmd.GetError() == 0 ? std::max(0, LeadingInt(cmd.GetField(2))) : 0;
+    const SendResult count = fp.Send(Cmd::Articles, "I");
+    const int expected = count.Ok() ? std::max(0, LeadingInt(fp.Field(2))) : 0;
 
     const char* request = "F";
     AnsiString previous;
@@ -301,26 +298,26 @@ ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress)
             table.end = ArticleTable::End::Stopped;
             break;
         }
-        cmd.Execute(Cmd::Articles, request);
-        if (IsStopped(cmd.GetError())) {
+        const SendResult sent = fp.Send(Cmd::Articles, request);
+        if (IsStopped(sent.error)) {
             table.end = ArticleTable::End::Stopped;
             break;
         }
-        if (cmd.GetError() != 0) {
+        if (!sent.Ok()) {
             table.end = ArticleTable::End::Failed;
-            table.error = cmd.GetErrorText();
+            table.error = sent.text;
             break;
         }
-        if (SameTextAnsi(cmd.GetField(0), "F"))
+        if (SameTextAnsi(fp.Field(0), "F"))
             return table;
-        const AnsiString plu = cmd.GetField(1);
+        const AnsiString plu = fp.Field(1);
         if (step > 0 && !plu.empty() && plu == previous) {
             table.end = ArticleTable::End::Failed;
             table.error = "Stampac ponavlja isti broj artikla (" + FileLineValue(plu) + ") - greska stampaca!";
             break;
         }
         previous = plu;
-        table.lines.push_back(PluLine(cmd));
+        table.lines.push_back(PluLine(fp));
         request = "N";
     }
     table.lines.clear();
@@ -344,13 +341,13 @@ AnsiString PluValue(const AnsiString& value)
     return out + '"';
 }
 
-AnsiString PluLine(FPCommand00& cmd)
+AnsiString PluLine(CommandLayer& fp)
 {
     AnsiString line;
     for (int field : {1, 5, 2, 3, 4}) {
         if (field != 1)
             line += ',';
-        line += PluValue(FileLineValue(cmd.GetField(field)));
+        line += PluValue(FileLineValue(fp.Field(field)));
     }
     return line;
 }

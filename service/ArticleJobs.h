@@ -11,7 +11,6 @@
 #include "AnsiString.h"
 #include "JobProgress.h"
 
-class FPCommand00;
 class CommandLayer;
 
 namespace Articles {
@@ -96,14 +95,14 @@ struct ArticleTable {
 };
 // Walks the table from its first article to the end ("F", then "N"). A
 // stop request also ends an exchange that waits (End::Stopped).
-ArticleTable ReadArticleTable(FPCommand00& cmd, JobProgress& progress);
+ArticleTable ReadArticleTable(CommandLayer& fp, JobProgress& progress);
 
 // One value of the file: unchanged, or in double quotes (inner quotes
 // doubled) when it holds a blank, a control character, a comma or a quote.
 AnsiString PluValue(const AnsiString& value);
 // The file's line for the last reply to command 107: fields 1, 5, 2, 3, 4;
 // a control byte in a value (a CR or LF in a name) becomes a blank.
-AnsiString PluLine(FPCommand00& cmd);
+AnsiString PluLine(CommandLayer& fp);
 
 // The article table's file name.
 AnsiString PluFileName(CommandLayer& fp, int fpType);

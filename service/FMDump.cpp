@@ -4,21 +4,21 @@
 #include <cstring>
 
 #include "JobProgress.h"
-#include "P00_fpcommand.h"
+#include "CommandLayer.h"
 #include "Protocol.h"
 
 namespace {
 
-bool BlockRead(const FPCommand00& cmd)
+bool BlockRead(const CommandLayer& fp, const SendResult& sent)
 {
-    const int error = cmd.GetError();
+    const int error = sent.error;
     const bool paperOut = error == 98 || error == 99;
-    return cmd.GetReply()[0] != '\0' && (error == 0 || paperOut);
+    return fp.ReplyText()[0] != '\0' && (error == 0 || paperOut);
 }
 
 }  // namespace
 
-FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress)
+FMDumpResult FMDump(CommandLayer& fp, JobProgress& progress)
 {
     FMDumpResult result;
     const ExchangeStopScope stopScope(progress);
@@ -30,17 +30,17 @@ FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress)
         char data[16];
         const int addressLength = std::snprintf(data, sizeof data, "%05X", block * FMDumpBlockSize);
         std::memcpy(data + addressLength, ",64", 4);
-        cmd.Execute(Cmd::ReadFiscalMemory, data);
-        if (IsStopped(cmd.GetError()))
+        const SendResult sent = fp.Send(Cmd::ReadFiscalMemory, data);
+        if (IsStopped(sent.error))
             return result;
-        if (IsLinkLost(cmd.GetError())) {
+        if (IsLinkLost(sent.error)) {
             result.linkLost = true;
             return result;
         }
-        if (!BlockRead(cmd))
+        if (!BlockRead(fp, sent))
             ++result.failedBlocks;
         // The line is the one allocation per block.
-        const char* reply = cmd.GetReply();
+        const char* reply = fp.ReplyText();
         const std::size_t replyLength = std::strlen(reply);
         AnsiString& line = result.lines.emplace_back();
         line.reserve(static_cast<std::size_t>(addressLength) + 3 + replyLength);

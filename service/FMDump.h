@@ -7,7 +7,7 @@
 
 #include "AnsiString.h"
 
-class FPCommand00;
+class CommandLayer;
 class JobProgress;
 
 inline constexpr int FMDumpBlocks = 2048;
@@ -33,7 +33,7 @@ struct FMDumpResult {
 // busy printer). A failed read of a working printer leaves its line with
 // nothing after " : " (or whatever the printer sent) and the dump goes on;
 // a lost link ends it at once.
-FMDumpResult FMDump(FPCommand00& cmd, JobProgress& progress);
+FMDumpResult FMDump(CommandLayer& fp, JobProgress& progress);
 
 // The dump's file name for a model file prefix.
 AnsiString FMDumpFileName(const AnsiString& prefix);

@@ -8,7 +8,7 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "Exception.h"
-#include "P00_fpcommand.h"
+#include "CommandLayer.h"
 #include "Settings.h"
 
 namespace {
@@ -135,14 +135,14 @@ std::vector<AnsiString> ModemConfigData(GprsOperator op, const AnsiString& pin, 
     };
 }
 
-ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data)
+ModemOutcome SendModemConfig(CommandLayer& fp, const std::vector<AnsiString>& data)
 {
     ModemOutcome outcome;
     for (const AnsiString& d : data) {
-        cmd.Execute(Cmd::ModemConfig, d.c_str());
-        if (cmd.GetError() == 0)
+        const SendResult sent = fp.Send(Cmd::ModemConfig, d);
+        if (sent.Ok())
             continue;
-        if (IsLinkLost(cmd.GetError())) {
+        if (IsLinkLost(sent.error)) {
             outcome.linkLost = true;
             return outcome;
         }
@@ -150,14 +150,14 @@ ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& da
         const bool numbered = d.size() >= 2 && d[0] >= '0' && d[0] <= '9' && d[1] == ',';
         outcome.refused.push_back(numbered ? d.substr(0, 1) : d);
         if (outcome.firstError.empty())
-            outcome.firstError = cmd.GetErrorText();
+            outcome.firstError = sent.text;
     }
     return outcome;
 }
 
-ModemOutcome ReinitModem(FPCommand00& cmd)
+ModemOutcome ReinitModem(CommandLayer& fp)
 {
-    return SendModemConfig(cmd, {"C,init", "S"});
+    return SendModemConfig(fp, {"C,init", "S"});
 }
 
 VisitOutcome VisitOutcomeOf(const ModemOutcome& outcome)
@@ -191,7 +191,7 @@ int SignalSample(const char* field)
     }
 }
 
-SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock& clock)
+SignalCheckResult CheckSignalJob(CommandLayer& fp, JobProgress& progress, Clock& clock)
 {
     SignalCheckResult result;
     const ExchangeStopScope stopScope(progress);
@@ -200,30 +200,31 @@ SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock&
         return result;
     }
     // A lost printer takes no further command: "S0" would only wait too.
-    auto lost = [&] { return result.linkLost = IsLinkLost(cmd.GetError()); };
-    cmd.Execute(Cmd::ModemSignal, "S1");
+    SendResult last;
+    auto lost = [&] { return result.linkLost = IsLinkLost(last.error); };
+    last = fp.Send(Cmd::ModemSignal, "S1");
     if (lost())
         return result;
     double sum = 0;
-    bool go = !IsStopped(cmd.GetError()) && Wait(progress, clock, 0);
+    bool go = !IsStopped(last.error) && Wait(progress, clock, 0);
     for (int i = 0; go && i < SignalSamples; ++i) {
-        cmd.Execute(Cmd::ModemSignal, "R");
+        last = fp.Send(Cmd::ModemSignal, "R");
         if (lost())
             return result;
-        if (IsStopped(cmd.GetError()))
+        if (IsStopped(last.error))
             break;
         // A sample the printer did not answer is no measurement of 0.
-        if (cmd.GetError() == 0) {
-            sum += SignalSample(cmd.GetField(1));
+        if (last.Ok()) {
+            sum += SignalSample(fp.Field(1));
             ++result.read;
         } else if (result.firstError.empty()) {
-            result.firstError = cmd.GetErrorText();
+            result.firstError = last.text;
         }
         ++result.samples;
         go = Wait(progress, clock, result.samples);
     }
     go = go && result.samples == SignalSamples;
-    cmd.Execute(Cmd::ModemSignal, "S0");
+    last = fp.Send(Cmd::ModemSignal, "S0");
     lost();
     result.stopped = !go;
     if (go && result.read > 0)

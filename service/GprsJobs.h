@@ -11,7 +11,7 @@
 #include "VisitJournal.h"
 
 class Clock;
-class FPCommand00;
+class CommandLayer;
 struct AppSettingsData;
 
 // The mobile operators, in the order the operator choice lists them.
@@ -70,10 +70,10 @@ struct ModemOutcome {
 // Sends each text with command 126, all of them even after a refusal (as
 // the modem is configured step by step), and says which were refused; a
 // lost link ends the sending at once.
-ModemOutcome SendModemConfig(FPCommand00& cmd, const std::vector<AnsiString>& data);
+ModemOutcome SendModemConfig(CommandLayer& fp, const std::vector<AnsiString>& data);
 
 // "C,init" and "S" with command 126; "S" is not sent to a lost printer.
-ModemOutcome ReinitModem(FPCommand00& cmd);
+ModemOutcome ReinitModem(CommandLayer& fp);
 
 // The outcome as the visit journal keeps it: done, refused, or failed when
 // the printer stopped answering.
@@ -106,7 +106,7 @@ inline constexpr int SignalWaitMs = 5000;
 // every wait, so a stop is taken within a fraction of a second (also while
 // an exchange waits for a busy printer). A stop after "S1" still sends "S0"
 // so the modem leaves sampling mode; a lost link ends the check at once.
-SignalCheckResult CheckSignalJob(FPCommand00& cmd, JobProgress& progress, Clock& clock);
+SignalCheckResult CheckSignalJob(CommandLayer& fp, JobProgress& progress, Clock& clock);
 
 // The average in fixed-point notation with two decimals, rounded to five
 // significant digits first, with the given decimal separator ("20.00").

@@ -75,7 +75,7 @@ void TFormServMenuArt::CloseOpenReceipt()
     }
     const int state = AppPrinter().GetReceiptState();
     if (IsFiscalReceiptOpen(state)) {
-        AppPrinter().FPCmd.Execute(Cmd::Payment, "");
+        AppPrinter().Send(Cmd::Payment, "");
         AppPrinter().CloseFiscalReceipt();  // a failure reaches the standard error box
     }
 }
@@ -125,12 +125,12 @@ void TFormServMenuArt::ReadArticle()
     bool storno = false;
     if (!AskPlu(plu, storno))
         return;
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::Articles, "R" + std::to_string(plu));
-    if (cmd.GetError() != 0)
-        AppDialogs().Error(FromAnsi(cmd.GetErrorText()));
+    CommandLayer& fp = AppPrinter();
+    const SendResult sent = fp.Send(Cmd::Articles, "R" + std::to_string(plu));
+    if (!sent.Ok())
+        AppDialogs().Error(FromAnsi(sent.text));
     else
-        AppDialogs().Information(FromAnsi(cmd.GetReply()));
+        AppDialogs().Information(FromAnsi(fp.ReplyText()));
 }
 
 void TFormServMenuArt::SellArticle()
@@ -143,11 +143,10 @@ void TFormServMenuArt::SellArticle()
         AppDialogs().Warning(QStringLiteral("Povezite Display!"));
         return;
     }
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    auto run = [&cmd](int number, const AnsiString& data) {
-        cmd.Execute(number, data);
-        if (cmd.GetError() != 0)
-            throw Exception(cmd.GetErrorText());
+    auto run = [](int number, const AnsiString& data) {
+        const SendResult sent = AppPrinter().Send(number, data);
+        if (!sent.Ok())
+            throw Exception(sent.text);
     };
     // A failure after the receipt was opened leaves it open; item 1 closes it.
     try {
@@ -174,7 +173,7 @@ void TFormServMenuArt::SaveArticles()
         return;
     Articles::ArticleTable table;
     AppDialogs().RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
-        table = Articles::ReadArticleTable(AppPrinter().FPCmd, progress);
+        table = Articles::ReadArticleTable(AppPrinter(), progress);
     });
     // Only a complete table makes a file; an old file stays as it was.
     switch (table.end) {

@@ -28,7 +28,7 @@ void TFormServMenuGPRS::ShowConfigWindow()
 
 void TFormServMenuGPRS::InitialiseModem()
 {
-    const ModemOutcome outcome = ReinitModem(AppPrinter().FPCmd);
+    const ModemOutcome outcome = ReinitModem(AppPrinter());
     const QString failure = ModemFailureText(outcome, QStringLiteral("inicijalizovan"));
     RecordVisit(QStringLiteral("Inicijalizacija GPRS modema"),
                 VisitOutcomeOf(outcome),
@@ -45,7 +45,7 @@ void TFormServMenuGPRS::CheckSignal()
     AppDialogs().Information(QStringLiteral("Ova operacija traje oko 60 sekundi!\n\nSacekajte."));
     SignalCheckResult result;
     const bool finished = AppDialogs().RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
-        result = CheckSignalJob(AppPrinter().FPCmd, progress, AppClock());
+        result = CheckSignalJob(AppPrinter(), progress, AppClock());
     });
     RecordVisit(QStringLiteral("Merenje jačine GPRS signala"),
                 result.linkLost               ? VisitOutcome::Failed

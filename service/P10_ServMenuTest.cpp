@@ -65,11 +65,9 @@ void TFormServMenuTest::ShowStatus()
     // Sent directly: the status window shows the flags of the reply. With no
     // reply there are no flags to show, and
     // cleared ones would read as a healthy printer: the failure is shown instead.
-    FPCommand00& cmd = AppPrinter().FPCmd;
-    cmd.Execute(Cmd::ReadStatus, "");
-    const int error = cmd.GetError();
-    if (error != 0 && !IsStatusFlagError(error)) {
-        AppDialogs().Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(cmd.GetErrorText()));
+    const SendResult sent = AppPrinter().Send(Cmd::ReadStatus, "");
+    if (!sent.Ok() && !IsStatusFlagError(sent.error)) {
+        AppDialogs().Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(sent.text));
         return;
     }
     AppDialogs().ShowModal(*FormFP);
@@ -82,7 +80,7 @@ void TFormServMenuTest::DumpFiscalMemory()
 
     FMDumpResult dump;
     const bool ran = AppDialogs().RunJob(QStringLiteral("Citanje fiskalne memorije"),
-                                         [&dump](JobProgress& p) { dump = FMDump(AppPrinter().FPCmd, p); });
+                                         [&dump](JobProgress& p) { dump = FMDump(AppPrinter(), p); });
     if (dump.linkLost) {
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
                     QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));

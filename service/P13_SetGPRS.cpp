@@ -140,7 +140,7 @@ void TFormSetGPRS::ConfigureModem()
     // TELENOR sends no PIN: whatever was typed is erased.
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
-    const ModemOutcome outcome = SendModemConfig(AppPrinter().FPCmd, ModemConfigData(op, pin, access));
+    const ModemOutcome outcome = SendModemConfig(AppPrinter(), ModemConfigData(op, pin, access));
     const QString failure = ModemFailureText(outcome, QStringLiteral("konfigurisan"));
     RecordVisit(QStringLiteral("Konfigurisanje GPRS-a (") + RGOperaterItems->button(static_cast<int>(op))->text() +
                     QLatin1Char(')'),

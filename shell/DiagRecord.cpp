@@ -49,12 +49,14 @@ const char* const SupportedFirmware[SupportedFirmwareCount] = {
     "1.10SR 19DEC14 1000,F8D8", "1.00SR 25JUN12 1500,1538", "1.10SR 19DEC14 1000,F8EA",
 };
 
-AnsiString ReadFirmwareId(FPCommand00& cmd)
+AnsiString ReadFirmwareId(CommandLayer& fp, SendResult* sent)
 {
-    cmd.Execute(Cmd::DeviceInfo, "1");
-    AnsiString id = cmd.GetField(0);
+    const SendResult r = fp.Send(Cmd::DeviceInfo, "1");
+    if (sent)
+        *sent = r;
+    AnsiString id = fp.Field(0);
     id += ",";
-    id += cmd.GetField(1);
+    id += fp.Field(1);
     return id;
 }
 
@@ -224,13 +226,13 @@ DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName)
 
     r.firmware = ",";
     if (!lost())
-        r.firmware = ReadFirmwareId(fp.FPCmd);
+        r.firmware = ReadFirmwareId(fp);
 
     r.suiteVersion = SuiteVersion();
 
     if (!lost()) {
-        fp.FPCmd.Execute(Cmd::RemainingDailyReports, "");
-        r.remainingReports = fp.FPCmd.GetField(0);
+        fp.Send(Cmd::RemainingDailyReports, "");
+        r.remainingReports = fp.Field(0);
     }
 
     r.articleCount = lost() ? "-1" : std::to_string(fp.GetArticleCount());

@@ -10,11 +10,11 @@
 #include "Settings.h"
 #include "VisitJournal.h"
 
-bool CheckFirmware(FPCommand00& cmd, AnsiString* firmware)
+bool CheckFirmware(CommandLayer& fp, AnsiString* firmware)
 {
     // Sent directly: a failed exchange leaves empty fields, so "," is refused
     // like any unknown firmware.
-    const AnsiString id = ReadFirmwareId(cmd);
+    const AnsiString id = ReadFirmwareId(fp);
     if (firmware)
         *firmware = id;
     if (IsSupportedFirmware(id))
@@ -27,9 +27,9 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
 {
     // The probe is sent directly so that a silent printer neither raises nor
     // ends the run: the user may plug it in and try again.
-    fp.FPCmd.Execute(Cmd::ReadDateTime, "");
-    if (fp.FPCmd.GetError() != 0) {
-        AppDialogs().Error(FromAnsi(fp.FPCmd.GetErrorText()));
+    const SendResult probe = fp.Send(Cmd::ReadDateTime, "");
+    if (!probe.Ok()) {
+        AppDialogs().Error(FromAnsi(probe.text));
         return;
     }
     // What the identification reads goes into the visit journal, so that the
@@ -37,7 +37,7 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     // sent for the journal alone.
     PrinterFacts facts;
     facts.model = QString::fromLatin1(FPModelOf(fpType).listText);
-    facts.fiscalized = fp.FPCmd.Has(Flag::Fiscalized) ? 1 : 0;
+    facts.fiscalized = fp.Has(Flag::Fiscalized) ? 1 : 0;
     // A printer that stops answering from here on ends the run, and its
     // alert says why: no further command is sent only to wait out its
     // time-outs. Lost before the clock and the display are known, the alert
@@ -57,12 +57,12 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
 
     if (!FPModelOf(fpType).anyFirmware) {
         AnsiString firmware;
-        if (!CheckFirmware(fp.FPCmd, &firmware)) {
+        if (!CheckFirmware(fp, &firmware)) {
             AppDialogs().Terminate();
             return;
         }
         facts.firmware = FromAnsi(firmware);
-        facts.ibfm = IbfmFact(fp.FPCmd.GetField(4));
+        facts.ibfm = IbfmFact(fp.Field(4));
         // Nine zeros: no taxpayer set yet, nothing worth reporting. An empty
         // PIB (failed read) is reported, unless the printer was lost with it.
         const AnsiString pib = fp.GetPib();

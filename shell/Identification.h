@@ -13,7 +13,7 @@ class HttpClient;
 // identification (field 0 "," field 1) is one of the supported ones, letter
 // case ignored. Otherwise shows "Pogresan firmware: " + identification.
 // The identification read is also given in firmware, when asked for.
-bool CheckFirmware(FPCommand00& cmd, AnsiString* firmware = nullptr);
+bool CheckFirmware(CommandLayer& fp, AnsiString* firmware = nullptr);
 
 // Probe, clock, display, firmware gate, PIB and diagnostic report, then the
 // clock-and-display message. What it read (model, fiscalized, clock

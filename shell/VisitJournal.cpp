@@ -194,6 +194,11 @@ void RecordVisit(const QString& action, FPCommand00& cmd)
     RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(cmd.GetErrorText())) : QString());
 }
 
+void RecordVisit(const QString& action, const SendResult& sent)
+{
+    RecordVisit(action, OutcomeOf(sent.error), sent.error ? VisitDetail(FromAnsi(sent.text)) : QString());
+}
+
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
 {
     out = VisitLog();
@@ -270,47 +275,47 @@ namespace {
 
 bool ReadFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
 {
-    FPCommand00& cmd = fp.FPCmd;
     out = PrinterFacts();
     out.model = QString::fromLatin1(FPModelOf(fpType).listText);
     // Sent directly: a printer that is gone costs one time-out, raises
     // nothing and ends nothing; the record then says so.
+    SendResult last;
     try {
-        cmd.Execute(Cmd::ReadDateTime, "");
+        last = fp.Send(Cmd::ReadDateTime, "");
     } catch (const std::exception&) {
         return false;
     }
-    if (cmd.GetError() != 0)
+    if (!last.Ok())
         return false;
     out.readAt = AppClock().Now();
-    const double printer = PrinterClockToDateTime(cmd.GetReply());
-    out.fiscalized = cmd.Has(Flag::Fiscalized) ? 1 : 0;
+    const double printer = PrinterClockToDateTime(fp.ReplyText());
+    out.fiscalized = fp.Has(Flag::Fiscalized) ? 1 : 0;
     out.clockDifference = ClockDifferenceFact(printer, out.readAt);
     try {
-        const auto ok = [&cmd] { return cmd.GetError() == 0 && !IsLinkLost(cmd.GetError()); };
-        const AnsiString firmware = ReadFirmwareId(cmd);
+        const auto ok = [&last] { return last.Ok() && !IsLinkLost(last.error); };
+        const AnsiString firmware = ReadFirmwareId(fp, &last);
         if (ok() && firmware != ",")
             out.firmware = FromAnsi(firmware);
         if (ok()) {
-            out.ibfm = IbfmFact(cmd.GetField(4));
+            out.ibfm = IbfmFact(fp.Field(4));
         }
-        if (IsLinkLost(cmd.GetError()))
+        if (IsLinkLost(last.error))
             return true;
-        cmd.Execute(Cmd::ReadPib, "");
+        last = fp.Send(Cmd::ReadPib, "");
         if (ok())
-            out.pib = FromAnsi(AnsiString(cmd.GetField(0)).substr(0, 9));
-        cmd.Execute(Cmd::TaxGroups, "");
+            out.pib = FromAnsi(AnsiString(fp.Field(0)).substr(0, 9));
+        last = fp.Send(Cmd::TaxGroups, "");
         if (ok())
-            out.taxGroups = FromAnsi(cmd.GetField(1));
-        if (IsLinkLost(cmd.GetError()))
+            out.taxGroups = FromAnsi(fp.Field(1));
+        if (IsLinkLost(last.error))
             return true;
-        cmd.Execute(Cmd::TaxRates, "");
+        last = fp.Send(Cmd::TaxRates, "");
         if (ok())
             for (int i = 0; i < RateCount; ++i)
-                out.taxRates << FromAnsi(cmd.GetField(i));
-        for (int i = 0; i < 10 && !IsLinkLost(cmd.GetError()); ++i) {
-            cmd.Execute(Cmd::HeaderLines, ("I" + std::to_string(i)).c_str());
-            out.headerLines << (ok() ? FromAnsi(cmd.GetReply()).trimmed() : QString());
+                out.taxRates << FromAnsi(fp.Field(i));
+        for (int i = 0; i < 10 && !IsLinkLost(last.error); ++i) {
+            last = fp.Send(Cmd::HeaderLines, "I" + std::to_string(i));
+            out.headerLines << (ok() ? FromAnsi(fp.ReplyText()).trimmed() : QString());
         }
     } catch (const std::exception&) {
         // What was read so far stands; the rest shows as unread.

@@ -14,6 +14,7 @@
 
 class CommandLayer;
 class FPCommand00;
+struct SendResult;
 
 enum class VisitOutcome { Done, Refused, Stopped, Failed };
 
@@ -84,6 +85,8 @@ QString VisitDetail(const QString& text);
 VisitOutcome OutcomeOf(int error);
 // The outcome and error text of cmd's last exchange.
 void RecordVisit(const QString& action, FPCommand00& cmd);
+// The outcome and error text of a reported send.
+void RecordVisit(const QString& action, const SendResult& sent);
 
 // "Poseta_yyyyMMdd_HHmmss.txt"
 QString JournalFileName(const QDateTime& start);

@@ -38,6 +38,13 @@ int Failed(FPCommand00& cmd, JobOutput& out)
     return FpctlExit::Failed;
 }
 
+int Failed(const SendResult& sent, JobOutput& out)
+{
+    out.Number("error", sent.error);
+    out.Say("message", FromAnsi(sent.text));
+    return FpctlExit::Failed;
+}
+
 
 // The printer clock, the PC clock and their difference (printer minus PC;
 // positive when the printer is ahead), as the diagnostic report takes it.
@@ -71,47 +78,45 @@ int RunFpctlTimeGet(const FpctlArgs&, CommandLayer& fp, JobOutput& out)
 
 int RunFpctlRaw(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(a.cmd, a.data.c_str());
+    const SendResult sent = fp.Send(a.cmd, a.data);
     // Stopped while it waited: no reply to show (RunFpctlJob says what was stopped).
-    if (IsStopped(cmd.GetError()))
+    if (IsStopped(sent.error))
         return FpctlExit::Failed;
     char hex[13];
-    cmd.StatusHex(hex);
-    out.Number("error", cmd.GetError());
-    out.Text("reply", cmd.GetReply());
+    fp.StatusHex(hex);
+    out.Number("error", sent.error);
+    out.Text("reply", fp.ReplyText());
     // The bytes as they came: text decoding of bytes from 0x80 is the job's choice.
     static const char digits[] = "0123456789ABCDEF";
     std::string replyHex;
-    for (char ch : std::string(cmd.GetReply())) {
+    for (char ch : std::string(fp.ReplyText())) {
         const auto c = static_cast<unsigned char>(ch);
         replyHex += digits[c >> 4];
         replyHex += digits[c & 0x0F];
     }
     out.Text("reply_hex", replyHex);
     out.Text("status", hex);
-    if (cmd.GetError() != 0)
-        out.Say("message", FromAnsi(cmd.GetErrorText()));
-    return cmd.GetError() == 0 ? FpctlExit::Done : FpctlExit::Failed;
+    if (!sent.Ok())
+        out.Say("message", FromAnsi(sent.text));
+    return sent.Ok() ? FpctlExit::Done : FpctlExit::Failed;
 }
 
 // The facts the identification and the diagnostic report gather, in the
 // identification's order: probe, clock, display, firmware, then IBFM and PIB.
 int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(Cmd::ReadDateTime, "");
-    if (cmd.GetError() != 0)
-        return Failed(cmd, out);
+    const SendResult probe = fp.Send(Cmd::ReadDateTime, "");
+    if (!probe.Ok())
+        return Failed(probe, out);
     const TDateTime printer = fp.GetPrinterDateTime();
     const QDateTime pc = AppClock().Now();
     if (fp.EndRequested())
         return FpctlExit::Failed;
     const bool display = fp.IsDisplayConnected();
-    const bool fiscalized = cmd.Has(Flag::Fiscalized);
+    const bool fiscalized = fp.Has(Flag::Fiscalized);
     if (fp.EndRequested())
         return FpctlExit::Failed;
-    const AnsiString firmware = ReadFirmwareId(cmd);
+    const AnsiString firmware = ReadFirmwareId(fp);
     const AnsiString ibfm = fp.GetIbfm();
     if (fp.EndRequested())
         return FpctlExit::Failed;
@@ -135,20 +140,19 @@ int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 // Command 74 as the test menu sends it before it shows the status window.
 int RunFpctlStatus(const FpctlArgs&, CommandLayer& fp, JobOutput& out)
 {
-    FPCommand00& cmd = fp.FPCmd;
-    cmd.Execute(Cmd::ReadStatus, "");
+    const SendResult sent = fp.Send(Cmd::ReadStatus, "");
     char hex[13];
-    cmd.StatusHex(hex);
+    fp.StatusHex(hex);
     QStringList flags;
     for (int byte = 0; byte < 6; ++byte)
         for (int bit = 0; bit < 6; ++bit)
-            if (cmd.GetStatusBit(byte, bit))
+            if (fp.StatusBit(byte, bit))
                 flags << FromAnsi(StatusFlagCaption(byte, bit));
     out.Text("status", hex);
     out.SayList("flag", flags);
-    out.Text("reply", cmd.GetReply());
-    if (cmd.GetError() != 0)
-        return Failed(cmd, out);
+    out.Text("reply", fp.ReplyText());
+    if (!sent.Ok())
+        return Failed(sent, out);
     return FpctlExit::Done;
 }
 
@@ -158,11 +162,12 @@ int RunFpctlTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     const FpctlClock& c = a.clock;
     const QDateTime value = a.setNow ? AppClock().Now()
                                      : QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
-    const int error = SetPrinterClock(fp.FPCmd, value);
+    const SendResult set = SetPrinterClock(fp, value);
+    const int error = set.error;
     out.Text("set", ToAnsi(PrinterClockText(value)));
     out.Number("set_error", error);
     if (error != 0)
-        out.Say("set_message", FromAnsi(fp.FPCmd.GetErrorText()));
+        out.Say("set_message", FromAnsi(set.text));
     if (fp.IsLinkError())
         return FpctlExit::Failed;
     const TDateTime printer = fp.GetPrinterDateTime();
@@ -210,7 +215,7 @@ int Stopped(CommandLayer& fp, JobOutput& out)
 int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     ConsoleProgress progress(StderrIsTerminal());
-    FMDumpResult dump = FMDump(fp.FPCmd, progress);
+    FMDumpResult dump = FMDump(fp, progress);
     if (dump.linkLost)
         return Failed(fp.FPCmd, out);  // nothing written
     if (!dump.complete)
@@ -226,7 +231,7 @@ int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 int RunFpctlSavePlu(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     ConsoleProgress progress(StderrIsTerminal());
-    Articles::ArticleTable table = Articles::ReadArticleTable(fp.FPCmd, progress);
+    Articles::ArticleTable table = Articles::ReadArticleTable(fp, progress);
     if (table.end == Articles::ArticleTable::End::Failed || table.end == Articles::ArticleTable::End::Endless) {
         // As in the window: an incomplete table is not written.
         out.Number("error", fp.FPCmd.GetError());

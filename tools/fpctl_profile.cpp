@@ -19,7 +19,7 @@ int RunFpctlProfileSave(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
     Profile::ShopProfile profile;
     QString error;
-    if (!Profile::CaptureProfile(fp.FPCmd, profile, error)) {
+    if (!Profile::CaptureProfile(fp, profile, error)) {
         out.Number("error", fp.FPCmd.GetError());
         out.Say("message", error);
         return FpctlExit::Failed;
@@ -49,7 +49,7 @@ int RunFpctlProfileApply(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
         return FpctlExit::File;
     }
     Profile::Plan plan;
-    if (!Profile::PlanProfile(fp.FPCmd, profile, a.dryRun, progress, plan, error)) {
+    if (!Profile::PlanProfile(fp, profile, a.dryRun, progress, plan, error)) {
         const int code = fp.FPCmd.GetError();
         out.Number("error", code != 0 ? code : -1);
         out.Say("message", error);

@@ -348,7 +348,7 @@ TEST_F(Logo, TheUploadEndsAtALostPrinterAndTakesAStopWhileThePrinterIsBusy)
     Faults().Add(fpsim::Fault::Silence(), 100000);
     StopAt never(Sim(), -1);
     std::int64_t start = Sim().NowMs();
-    LogoUploadResult r = UploadLogo(AppPrinter().FPCmd, never, rows, false);
+    LogoUploadResult r = UploadLogo(AppPrinter(), never, rows, false);
     EXPECT_TRUE(r.linkLost);
     EXPECT_FALSE(r.switchedOn);
     EXPECT_EQ(Rows().size(), 5u);
@@ -358,7 +358,7 @@ TEST_F(Logo, TheUploadEndsAtALostPrinterAndTakesAStopWhileThePrinterIsBusy)
     Faults().Add(fpsim::Fault::None(), 5);
     Faults().Add(fpsim::Fault::Busy(30 * 60 * 1000), 100000);
     StopAt soon(Sim(), Sim().NowMs() + 3000);
-    r = UploadLogo(AppPrinter().FPCmd, soon, rows, false);
+    r = UploadLogo(AppPrinter(), soon, rows, false);
     EXPECT_TRUE(r.stopped);
     EXPECT_FALSE(r.linkLost);
     EXPECT_FALSE(r.switchedOn);

@@ -69,7 +69,7 @@ protected:
         Profile::Plan plan;
         QString error;
         SilentProgress silent;
-        EXPECT_TRUE(Profile::PlanProfile(layer->FPCmd, p, false, silent, plan, error)) << error.toStdString();
+        EXPECT_TRUE(Profile::PlanProfile(*layer, p, false, silent, plan, error)) << error.toStdString();
         return Profile::ApplyProfile(*layer, p, plan, false, progress);
     }
 
@@ -105,7 +105,7 @@ TEST_F(Profiles, RoundTripFromOnePrinterToAnEmptyOneGivesTheSameProfile)
 {
     ShopProfile captured;
     QString error;
-    ASSERT_TRUE(Profile::CaptureProfile(layer->FPCmd, captured, error)) << error.toStdString();
+    ASSERT_TRUE(Profile::CaptureProfile(*layer, captured, error)) << error.toStdString();
     EXPECT_EQ((*captured.header)[0].text, QString::fromUtf8("PRODAVNICA ŠARAC"));
     EXPECT_EQ((*captured.header)[1], (Profile::HeaderLine{QString::fromUtf8("ХВАЛА"), 1251}));
     const QString file = dir.filePath("radnja.json");
@@ -127,7 +127,7 @@ TEST_F(Profiles, RoundTripFromOnePrinterToAnEmptyOneGivesTheSameProfile)
               "ARAC");
 
     ShopProfile again;
-    ASSERT_TRUE(Profile::CaptureProfile(layer->FPCmd, again, error));
+    ASSERT_TRUE(Profile::CaptureProfile(*layer, again, error));
     EXPECT_EQ(again, captured);
     // The same profile once more: nothing left to write.
     second.Printer().ClearCommands();
@@ -153,7 +153,7 @@ TEST_F(Profiles, DryRunSendsOnlyReadsAndListsEveryChange)
     Profile::Plan plan;
     QString error;
     SilentProgress progress;
-    ASSERT_TRUE(Profile::PlanProfile(layer->FPCmd, p, true, progress, plan, error)) << error.toStdString();
+    ASSERT_TRUE(Profile::PlanProfile(*layer, p, true, progress, plan, error)) << error.toStdString();
     EXPECT_TRUE(OnlyReads()) << ::testing::PrintToString(Received());
     EXPECT_EQ(Received().size(), 10u + 2u + 4u);
     EXPECT_EQ(plan.existing, std::vector<int>{2});
@@ -173,12 +173,12 @@ TEST_F(Profiles, AnArticleInAGroupThatWillNotBeActiveRefusesTheProfileBeforeAnyW
     Profile::Plan plan;
     QString error;
     SilentProgress progress;
-    EXPECT_FALSE(Profile::PlanProfile(layer->FPCmd, p, false, progress, plan, error));
+    EXPECT_FALSE(Profile::PlanProfile(*layer, p, false, progress, plan, error));
     EXPECT_TRUE(error.contains(QStringLiteral("Ж"))) << error.toStdString();
     EXPECT_TRUE(OnlyReads());
     // With taxes that switch Ж on the profile is good.
     p.taxes = Profile::Taxes{"000101000", {"0", "0", "0", "20", "0", "20", "0", "0", "0"}};
-    EXPECT_TRUE(Profile::PlanProfile(layer->FPCmd, p, false, progress, plan, error)) << error.toStdString();
+    EXPECT_TRUE(Profile::PlanProfile(*layer, p, false, progress, plan, error)) << error.toStdString();
 }
 
 // A read the printer refuses ends the dry run: the message says nothing was written.
@@ -191,7 +191,7 @@ TEST_F(Profiles, ARefusedReadEndsTheDryRunAndSaysNothingWasWritten)
     Profile::Plan plan;
     QString error;
     SilentProgress progress;
-    EXPECT_FALSE(Profile::PlanProfile(layer->FPCmd, p, true, progress, plan, error));
+    EXPECT_FALSE(Profile::PlanProfile(*layer, p, true, progress, plan, error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Provera profila nije uspela; nista nije upisano u FP.\nKomanda 43, linija 1")))
         << error.toStdString();
     EXPECT_TRUE(OnlyReads());
@@ -438,7 +438,7 @@ TEST_F(Profiles, ARefusedArticleIsReportedWithThePrintersTextAndTheRestGoesOn)
     Profile::Plan plan;
     QString error;
     SilentProgress progress;
-    ASSERT_TRUE(Profile::PlanProfile(layer->FPCmd, p, false, progress, plan, error));
+    ASSERT_TRUE(Profile::PlanProfile(*layer, p, false, progress, plan, error));
     port.Faults().AddFor(107, fpsim::Fault::None());
     port.Faults().AddFor(107, fpsim::Fault::Refuse());
     const Profile::ApplyReport report = Profile::ApplyProfile(*layer, p, plan, false, progress);
@@ -475,7 +475,7 @@ TEST_F(Profiles, AWriteThatGotNoAnswerIsListedAsNotAnsweredNotAsRefused)
         Profile::Plan plan;
         QString error;
         SilentProgress progress;
-        ASSERT_TRUE(Profile::PlanProfile(layer->FPCmd, p, false, progress, plan, error)) << error.toStdString();
+        ASSERT_TRUE(Profile::PlanProfile(*layer, p, false, progress, plan, error)) << error.toStdString();
         port.Faults().Clear();
         if (c.answered > 0)
             port.Faults().AddFor(c.command, fpsim::Fault::None(), c.answered);
@@ -498,7 +498,7 @@ TEST_F(Profiles, AStopAtStepKSaysExactlyWhatWasWritten)
 {
     ShopProfile p = WithArticles(5);
     QString error;
-    ASSERT_TRUE(Profile::CaptureProfile(layer->FPCmd, p, error));
+    ASSERT_TRUE(Profile::CaptureProfile(*layer, p, error));
     p.articles = WithArticles(5).articles;
     (*p.header)[7].text = QStringLiteral("Novi kraj");  // the one line that differs
     // Steps: the line, then the articles; stop before the second article.

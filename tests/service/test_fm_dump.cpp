@@ -270,7 +270,7 @@ TEST_P(FMDumpJob, CountsFailedReadsNotPaperOut)
 {
     GetParam().arrange(*this);
     SilentProgress progress;
-    const FMDumpResult r = FMDump(AppPrinter().FPCmd, progress);
+    const FMDumpResult r = FMDump(AppPrinter(), progress);
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(r.lines.size(), 2048u);
     EXPECT_EQ(r.failedBlocks, GetParam().failed);

@@ -44,20 +44,20 @@ using Job = std::function<Outcome(CommandLayer&, JobProgress&)>;
 
 Outcome Dump(CommandLayer& fp, JobProgress& p)
 {
-    const FMDumpResult r = FMDump(fp.FPCmd, p);
+    const FMDumpResult r = FMDump(fp, p);
     return {r.linkLost, !r.complete && !r.linkLost, r.complete, ""};
 }
 
 Outcome Signal(CommandLayer& fp, JobProgress& p)
 {
     FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
-    const SignalCheckResult r = CheckSignalJob(fp.FPCmd, p, clock);
+    const SignalCheckResult r = CheckSignalJob(fp, p, clock);
     return {r.linkLost, r.stopped, !r.stopped && !r.linkLost, ""};
 }
 
 Outcome SaveTable(CommandLayer& fp, JobProgress& p)
 {
-    const Articles::ArticleTable t = Articles::ReadArticleTable(fp.FPCmd, p);
+    const Articles::ArticleTable t = Articles::ReadArticleTable(fp, p);
     using End = Articles::ArticleTable::End;
     return {t.end == End::Failed && IsLinkLost(fp.FPCmd.GetError()), t.end == End::Stopped,
             t.end == End::Complete || !t.lines.empty(), t.error};
@@ -165,7 +165,7 @@ TEST_F(LostPrinter, AWalkHandedTheSameArticleTwiceEndsAtOnce)
     same.open = true;
 
     SilentProgress progress;
-    const Articles::ArticleTable t = Articles::ReadArticleTable(layer->FPCmd, progress);
+    const Articles::ArticleTable t = Articles::ReadArticleTable(*layer, progress);
     EXPECT_EQ(t.end, Articles::ArticleTable::End::Failed);
     EXPECT_NE(t.error.find("ponavlja"), std::string::npos) << t.error;
     EXPECT_TRUE(t.lines.empty());
@@ -182,7 +182,7 @@ TEST_F(LostPrinter, ArticleNamesWithLineBreaksStayOnTheirLine)
 {
     Printer().PutArticle(40, fpsim::Article{0, 100, "Dva\r\nreda", 0, 0});
     SilentProgress progress;
-    const Articles::ArticleTable t = Articles::ReadArticleTable(layer->FPCmd, progress);
+    const Articles::ArticleTable t = Articles::ReadArticleTable(*layer, progress);
     ASSERT_EQ(t.end, Articles::ArticleTable::End::Complete);
     bool found = false;
     for (const AnsiString& line : t.lines) {

@@ -194,6 +194,63 @@ TEST_F(CommandLayer, LinkErrorsEndTheRunOtherErrorsDoNot)
     }
 }
 
+TEST_F(CommandLayer, SendReportsWhatARaisingCommandWouldThrow)
+{
+    // The reporting send: the command goes out once with the caller's data,
+    // and its outcome comes back instead of an exception; nobody is asked
+    // for paper, the run goes on after a silent printer, and the raising
+    // commands' repeat (LastCmd, LastData) is left alone.
+    UseAnswers();
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        int error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"accepted", [this] { answers.Say("1,2"); }, 0, ""},
+        {"general error", [this] { answers.Say("", generalError); }, 100, "Greska 100!\n\nStatus: 200000000000"},
+        {"paper out", [this] { answers.Say("", {0x80, 0x80, 0x81, 0x80, 0x80, 0x80}); }, 99,
+         "Nema BON papira!\n\nStatus: 000001000000"},
+        {"silent", [this] { answers.Silence(4); }, 3,
+         "Stampac se ne javlja - proverite stampac i kabl!\n\nStatus: 000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->LastCmd = 45;
+        layer->LastData = "x";
+        answers.requests.clear();
+        c.script();
+        SendResult r;
+        EXPECT_NO_THROW(r = layer->Send(90, "1"));
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.Ok(), c.error == 0);
+        EXPECT_EQ(r.text, c.text);
+        ASSERT_GE(answers.requests.size(), 1u);
+        EXPECT_EQ(answers.requests[0].cmd, 90);
+        EXPECT_EQ(answers.requests[0].data, "1");
+        if (c.error != 3) {  // a silent printer is asked again by the exchange itself
+            EXPECT_EQ(answers.requests.size(), 1u);
+        }
+        EXPECT_EQ(layer->LastCmd, 45);
+        EXPECT_EQ(layer->LastData, "x");
+    }
+    EXPECT_EQ(std::string(layer->Field(1)), "") << "the reply of the last send";
+    EXPECT_FALSE(layer->LinkLost());
+    EXPECT_FALSE(dialogs.terminated);
+    EXPECT_TRUE(dialogs.shownWindows.empty());
+}
+
+TEST_F(CommandLayer, SendLeavesTheReplyToRead)
+{
+    UseAnswers();
+    answers.Say("AB,CD", {0x80, 0x80, 0x80, 0x80, 0x80, 0x88});
+    ASSERT_TRUE(layer->Send(62, "").Ok());
+    EXPECT_EQ(std::string(layer->ReplyText()), "AB,CD");
+    EXPECT_EQ(std::string(layer->Field(1)), "CD");
+    EXPECT_TRUE(layer->Has(Flag::Fiscalized));
+}
+
 TEST_F(CommandLayer, VanishedPortEndsTheRunUnderTheCommandTitle)
 {
     // The device went away under the exchange; the port says so in the

@@ -353,7 +353,7 @@ TEST_F(DiagPrinter, PrinterLostAtAnyStepSendsNothingMore)
 TEST_F(DiagPrinter, CheckFirmwareRefusesAFailedExchangeAsComma)
 {
     port.Faults().AddFor(90, Fault::Silence(), 20);
-    EXPECT_FALSE(CheckFirmware(fp->FPCmd));
+    EXPECT_FALSE(CheckFirmware(*fp));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "Pogresan firmware: ,");
 }

@@ -17,6 +17,7 @@ fp_find_qt() {
     fp_qt_missing="FP_QT_MINGW=$FP_QT_MINGW holds no lib/cmake/Qt6/qt.toolchain.cmake"; return 1
   fi
   local archive=${FP_QT_MINGW_ARCHIVE:-$fp_root/../shared/qt6-mingw/qt6-mingw-6.4.2.tar.zst}
+  # Unpacked once per archive name: a clone elsewhere uses the same cache.
   local unpacked=$fp_cache/$(basename "$archive" .tar.zst)
   if [ -f "$unpacked/.complete" ]; then fp_qt=$unpacked/qt6-mingw; return 0; fi
   if [ ! -f "$archive" ]; then

@@ -203,6 +203,19 @@ TEST_F(VisitRecord, RecordHoldsThePrinterTheActionsAndTheSerbianLetters)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
+// The record's font comes with the program (Windows has no DejaVu Sans):
+// the PDF embeds it whatever the system's fonts are.
+TEST_F(VisitRecord, TheRecordEmbedsItsOwnFont)
+{
+    const ServiceRecordData d = GatherServiceRecord(layer.get(), 0, QStringLiteral("Đorđe Žikić"),
+                                                    QStringLiteral("Servis d.o.o."), QStringLiteral("Čačak"));
+    const QString name = ServiceRecordFileName(0, d);
+    ASSERT_EQ(WriteServiceRecord(name, d), QString());
+    QFile pdf(TextFilePath(name));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("DejaVuSans"));
+}
+
 TEST_F(VisitRecord, WithThePrinterGoneTheRecordUsesTheLastIdentificationAndSaysSo)
 {
     if (!HavePdftotext())

@@ -13,6 +13,9 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -208,6 +211,7 @@ TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
     char dir[] = "/tmp/fpctl-int-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string file = std::string(dir) + "/dump.txt";
+    const std::string trace = std::string(dir) + "/trace.txt";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -217,11 +221,19 @@ TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
         // Its visit journal goes into the temporary folder too.
         if (chdir(dir) != 0)
             _exit(127);
-        execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "dump-fm", file.c_str(),
-              static_cast<char*>(nullptr));
+        execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "--trace", trace.c_str(), "dump-fm",
+              file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    usleep(700 * 1000);  // well into the 2048 paced reads
+    // Ctrl+C once the dump is under way: its first paced reads are in the
+    // trace, far from the end of its 2048 (bounded, should fpctl not start).
+    const auto traceLines = [&trace] {
+        std::ifstream in(trace, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    for (int i = 0; i < 3000 && traceLines() < 20; ++i)
+        usleep(10 * 1000);
     kill(pid, SIGINT);
     int status = 0;
     waitpid(pid, &status, 0);

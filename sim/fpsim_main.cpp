@@ -38,6 +38,9 @@ bool WriteJournal(const fpsim::VirtualPrinter& printer, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // A reader that goes away (a closed pipe, a full disk) is a failed write,
+    // said and counted, not a signal that ends the printer.
+    std::signal(SIGPIPE, SIG_IGN);
     using namespace fpsim;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -53,7 +56,6 @@ int main(int argc, char** argv)
     }
     if (opt.help) {
         // Help that could not be written (a full disk, a closed pipe) is a failure.
-        std::signal(SIGPIPE, SIG_IGN);
         std::fputs(FpsimUsage().c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
@@ -86,7 +88,6 @@ int main(int argc, char** argv)
         sigaction(SIGINT, &sa, nullptr);
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGHUP, &sa, nullptr);
-        std::signal(SIGPIPE, SIG_IGN);
 
         std::printf("%s\n", host.SlavePath().c_str());
         std::fflush(stdout);

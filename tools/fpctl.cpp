@@ -2,7 +2,6 @@
 // one command (raw) or a named job over the functions the windows use.
 #include <QCoreApplication>
 #include <QFile>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "CommandFields.h"
+#include "CommandRecord.h"
 #include "Dispatch.h"
 #include "LocalTime.h"
 
@@ -329,7 +330,7 @@ StatusBytes ComposeStatus(const PrinterState& st, const Outcome& o)
 
 // ---------------------------------------------------------------- the model
 
-PrinterModel::PrinterModel(const ModelRow& row) : s_(row) {}
+PrinterModel::PrinterModel(const ModelRow& row) : s_(row), recordNumber_(NextRecordedModel()) {}
 
 ModelReply PrinterModel::Execute(std::uint8_t cmd, const std::string& data)
 {
@@ -339,6 +340,7 @@ ModelReply PrinterModel::Execute(std::uint8_t cmd, const std::string& data)
     else
         o.invalid = true;
     journal_.push_back({cmd, data, !o.CarriedOut()});
+    RecordCommand(recordNumber_, cmd, data, !o.CarriedOut());
     ModelReply r;
     r.data = std::move(o.reply);
     if (r.data.size() > static_cast<std::size_t>(MaxReplyData))
@@ -353,6 +355,7 @@ ModelReply PrinterModel::Refuse(std::uint8_t cmd, const std::string& data)
     Outcome o;
     o.Refuse();
     journal_.push_back({cmd, data, true});
+    RecordCommand(recordNumber_, cmd, data, true);
     ModelReply r;
     r.status = ComposeStatus(s_, o);
     return r;

@@ -338,6 +338,7 @@ public:
 private:
     PrinterState s_;
     std::vector<JournalEntry> journal_;
+    int recordNumber_;  // in the process's record (CommandRecord.h)
 };
 
 }  // namespace fpsim

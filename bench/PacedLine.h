@@ -45,9 +45,9 @@ public:
         port_ = std::make_unique<CountingPort>(*line_);
         FPPort = port_.get();
         CommandLayer& fp = AppPrinter();
-        fp.FPCmd.Execute(Cmd::ReadDateTime, "");
-        if (fp.FPCmd.GetError() != 0) {
-            std::fprintf(stderr, "%s: no answer from fpsim (%d)\n", bench, fp.FPCmd.GetError());
+        fp.Send(Cmd::ReadDateTime, "");
+        if (fp.Error() != 0) {
+            std::fprintf(stderr, "%s: no answer from fpsim (%d)\n", bench, fp.Error());
             return false;
         }
         return true;

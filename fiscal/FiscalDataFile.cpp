@@ -21,26 +21,25 @@ QString FiscalDataFileName(const AnsiString& modelLetters, const AnsiString& ibf
 
 FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
 {
-    FPCommand00& cmd = fp.FPCmd;
     // Each command through the command layer: a refusal raises with its
     // title and the printer's text, a lost link also ends the run.
     auto run = [&fp](int command, const char* data) {
         fp.RunCommand(command, data, CommandTitle(command));
     };
-    auto field = [&cmd](int i) { return FileLineValue(cmd.GetField(i)); };
+    auto field = [&fp](int i) { return FileLineValue(fp.Field(i)); };
 
     fp.ReadDeviceInfo();
-    const AnsiString fullIbfm = cmd.GetField(4);
+    const AnsiString fullIbfm = fp.Field(4);
     const AnsiString ibfm = FileLineValue(fullIbfm.size() > 2 ? fullIbfm.substr(2, 6) : AnsiString());
     fp.ReadPib();
-    const AnsiString pib = FileLineValue(AnsiString(cmd.GetField(0)).substr(0, 9));
+    const AnsiString pib = FileLineValue(AnsiString(fp.Field(0)).substr(0, 9));
     FiscalData data;
     std::vector<AnsiString>& lines = data.lines;
     lines.push_back("IBFM\t" + ibfm);
     lines.push_back("PIB\t" + pib);
     lines.push_back("FW\t" + FileLineValue(fp.GetFirmware()));
     fp.ReadDateTime();
-    const TDateTime now = PrinterClockToDateTime(cmd.GetReply());
+    const TDateTime now = PrinterClockToDateTime(fp.ReplyText());
     if (now == 0)
         throw Exception(AnsiString(CommandTitle(Cmd::ReadDateTime)) + "\nStampac je vratio neispravan datum i vreme.");
     lines.push_back("Datum\t" + ToAnsi(FromTDateTime(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
@@ -48,7 +47,7 @@ FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
     fp.ReadTaxGroups();
     lines.push_back("PG\t" + field(1));
     fp.ReadArticleInfo();
-    lines.push_back("Br.Art\t" + std::to_string(std::atoi(cmd.GetField(2))));
+    lines.push_back("Br.Art\t" + std::to_string(std::atoi(fp.Field(2))));
     run(Cmd::DailyReportCount, "");
     lines.push_back("Br. DI\t" + field(0));
     run(Cmd::RemainingDailyReports, "");
@@ -57,7 +56,7 @@ FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
     for (int i = 0; i < headerLines; ++i) {
         const AnsiString which = "I" + std::to_string(i);
         run(Cmd::HeaderLines, which.c_str());
-        lines.push_back(FileLineValue(cmd.GetReply()));
+        lines.push_back(FileLineValue(fp.ReplyText()));
     }
     lines.push_back(rule);
     data.fileName = FiscalDataFileName(modelLetters, ibfm, pib);

@@ -36,9 +36,9 @@ void TFormServMenuPodes::ShiftHour(const char* data)
                                           : QStringLiteral("Pomeranje sata: zimsko vreme (-1h)");
     try {
         AppPrinter().ShiftTime(data);
-        RecordVisit(action, AppPrinter().FPCmd);
+        RecordVisit(action, AppPrinter());
     } catch (const std::exception& e) {
-        RecordVisit(action, AppPrinter().FPCmd);
+        RecordVisit(action, AppPrinter());
         AppDialogs().Error(FromAnsi(e.what()));
     }
 }

@@ -153,7 +153,7 @@ void TFormLogo::ButtonUpisiClick()
                                             "Štampa grafičkog logo-a je ostala kakva je bila.")
                                  .arg(result.rowsSent)
                                  .arg(LogoHeight) +
-                             (IsStopped(AppPrinter().FPCmd.GetError())
+                             (IsStopped(AppPrinter().Error())
                                   ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
                                   : QString()));
         return;

@@ -311,7 +311,7 @@ namespace {
 class Applier {
 public:
     Applier(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample, JobProgress& progress)
-        : fp_(fp), cmd_(fp.FPCmd), profile_(profile), plan_(plan), printSample_(printSample), progress_(progress),
+        : fp_(fp), profile_(profile), plan_(plan), printSample_(printSample), progress_(progress),
           articles_(static_cast<int>(profile.articles.size())), logoSteps_(plan.logo ? LogoHeight + 1 : 0),
           total_(plan.Changes() - (plan.logo ? 1 : 0) + logoSteps_ + articles_),
           remaining_(plan.Changes() + articles_)
@@ -371,7 +371,7 @@ private:
     bool WriteTaxes()
     {
         if (plan_.taxesDiffer && !Write(Cmd::TaxGroups, plan_.taxWrite, QStringLiteral("poreske grupe i stope")))
-            return End(IsLinkLost(cmd_.GetError()));
+            return End(IsLinkLost(fp_.Error()));
         return true;
     }
 
@@ -382,7 +382,7 @@ private:
             if (!l.differs)
                 continue;
             if (!Write(Cmd::HeaderLines, l.write, LineName(l.index)))
-                return End(IsLinkLost(cmd_.GetError()));
+                return End(IsLinkLost(fp_.Error()));
             lineWritten = true;
         }
         if (lineWritten && printSample_) {
@@ -403,7 +403,7 @@ private:
         const LogoUploadResult logo = UploadLogo(fp_, part, profile_.logo->rows, printSample_);
         step_ += logoSteps_;
         if (logo.stopped) {
-            report_.mayStillRun = IsStopped(cmd_.GetError());
+            report_.mayStillRun = IsStopped(fp_.Error());
             if (logo.rowsSent > 0)
                 report_.refused << QStringLiteral(
                                        "logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
@@ -459,7 +459,7 @@ private:
         } catch (const EPortError&) {
             throw;
         } catch (const Exception&) {
-            if (IsStopped(cmd_.GetError())) {
+            if (IsStopped(fp_.Error())) {
                 report_.mayStillRun = true;
                 return End(false);
             }
@@ -470,7 +470,7 @@ private:
                 report_.unanswered << item;
                 return End(true);
             }
-            Refuse(item, cmd_.GetErrorText());
+            Refuse(item, fp_.ErrorText());
             if (fp_.EndRequested())
                 return End(true);
         }
@@ -478,7 +478,6 @@ private:
     }
 
     CommandLayer& fp_;
-    FPCommand00& cmd_;
     const ShopProfile& profile_;
     const Plan& plan_;
     const bool printSample_;

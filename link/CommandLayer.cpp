@@ -230,13 +230,13 @@ int CommandLayer::GetReceiptState()
 {
     if (!Reads([this] { ReadReceiptStatus(); }))
         return ReceiptState::Unread;
-    ReceiptCount = LeadingInt(FPCmd.GetField(1));
-    ReceiptAmount1 = CurrencyPercent(StrToCurrency(FPCmd.GetField(2)));
-    ReceiptAmount2 = CurrencyPercent(StrToCurrency(FPCmd.GetField(3)));
+    receipt_.count = LeadingInt(FPCmd.GetField(1));
+    receipt_.amount1 = CurrencyPercent(StrToCurrency(FPCmd.GetField(2)));
+    receipt_.amount2 = CurrencyPercent(StrToCurrency(FPCmd.GetField(3)));
     switch (LeadingInt(FPCmd.GetField(0))) {
     case 0:
-        return ReceiptCount == 0 && ReceiptAmount1 == 0 && ReceiptAmount2 == 0 ? ReceiptState::Clear
-                                                                                : ReceiptState::NotClear;
+        return receipt_.count == 0 && receipt_.amount1 == 0 && receipt_.amount2 == 0 ? ReceiptState::Clear
+                                                                                      : ReceiptState::NotClear;
     case 1:
         if (!Reads([this] { ReadReceiptInfo(); }))
             return ReceiptState::Unread;

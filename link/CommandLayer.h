@@ -74,13 +74,6 @@ public:
     void SetEvents(CommandEvents& events) { events_ = &events; }
     CommandEvents& Events() const { return *events_; }
 
-    FPCommand00 FPCmd;
-    std::int32_t LastCmd = 0;
-    AnsiString LastData;
-    std::int32_t ReceiptCount = 0;
-    long long ReceiptAmount1 = 0;  // currency: fixed point, four decimals (x 10000)
-    long long ReceiptAmount2 = 0;
-
     // Runner and its predicates.
     void RunCommand(int cmd, const AnsiString& data, const AnsiString& title);
     void Run(Named n);                           // with the row's data
@@ -99,6 +92,10 @@ public:
     // decides). LastCmd and LastData stay as they were. A port that
     // vanishes under the exchange still throws EPortLost.
     SendResult Send(int cmd, const AnsiString& data);
+    // The outcome of the last exchange, whichever way it was sent: the
+    // printer's code (0: accepted) and its error text with the status line.
+    int Error() const { return FPCmd.GetError(); }
+    const char* ErrorText() { return FPCmd.GetErrorText(); }
     // The last reply, read after a send.
     const char* Field(int index) { return FPCmd.GetField(index); }
     const char* ReplyText() const { return FPCmd.GetReply(); }
@@ -107,6 +104,13 @@ public:
     // and one bit of them.
     void StatusHex(char out[13]) const { FPCmd.StatusHex(out); }
     int StatusBit(int byte, int bit) const { return FPCmd.GetStatusBit(byte, bit); }
+    int StatusByte(int i) const { return FPCmd.GetStatus(i); }
+    // Where failed exchanges are logged; empty: nowhere.
+    void SetCommLogPath(const std::string& path) { FPCmd.CommLog.Path = path; }
+    // The command a raising send last ran, and its data: what the paper
+    // prompt repeats.
+    int LastCommand() const { return LastCmd; }
+    const AnsiString& LastCommandData() const { return LastData; }
 
     // Named commands.
     void OpenFiscalReceipt() { Run(Named::OpenFiscalReceipt); }
@@ -147,6 +151,14 @@ public:
     int GetArticleCount();
     double GetPrinterDateTime();  // days since 30 December 1899; 0 when unread
     int GetReceiptState();  // a ReceiptState
+    // What the last receipt-state read found: the count of items and the
+    // two amounts (currency: fixed point, four decimals, x 10000).
+    struct ReceiptTotals {
+        std::int32_t count = 0;
+        long long amount1 = 0;
+        long long amount2 = 0;
+    };
+    const ReceiptTotals& LastReceipt() const { return receipt_; }
     bool IsReceiptClear() { return GetReceiptState() == ReceiptState::Clear; }
     bool IsDisplayConnected();
 
@@ -155,6 +167,10 @@ private:
     template <typename Read>
     bool Reads(Read read);
 
+    FPCommand00 FPCmd;
+    std::int32_t LastCmd = 0;
+    AnsiString LastData;
+    ReceiptTotals receipt_;
     CommandEvents* events_;
     std::optional<Exception> linkLost_;
 };

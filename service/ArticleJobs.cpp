@@ -77,7 +77,7 @@ bool ProgramIgnoringRefusal(CommandLayer& fp, const AnsiString& data)
     } catch (const EPortError&) {
         throw;
     } catch (const Exception&) {
-        EndOnLostOrStopped(fp.FPCmd.GetError());
+        EndOnLostOrStopped(fp.Error());
         return !fp.EndRequested();
     }
     return true;
@@ -92,7 +92,7 @@ void SweepEveryNumber(CommandLayer& fp, JobProgress& progress, int lastPlu)
             Fail(MsgDeleteFailed);
         if (p % CountEvery == 0) {
             const int count = fp.GetArticleCount();
-            EndOnLostOrStopped(fp.FPCmd.GetError());
+            EndOnLostOrStopped(fp.Error());
             if (count == 1)
                 return;
         }
@@ -178,12 +178,12 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
             // A refused article is skipped; a printer that is gone ends the fill.
             if (fp.IsLinkError() || fp.EndRequested())
                 throw;
-            if (IsStopped(fp.FPCmd.GetError())) {
+            if (IsStopped(fp.Error())) {
                 result.stopped = true;
                 break;
             }
             if (result.refused++ == 0)
-                result.firstError = fp.FPCmd.GetErrorText();
+                result.firstError = fp.ErrorText();
         }
     }
     return result;
@@ -193,7 +193,7 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
 {
     const ExchangeStopScope stopScope(progress);
     const int count = fp.GetArticleCount();
-    EndOnLostOrStopped(fp.FPCmd.GetError());
+    EndOnLostOrStopped(fp.Error());
     if (count == 0)
         return;
     if (!fp.IsReceiptClear())

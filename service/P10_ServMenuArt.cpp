@@ -92,7 +92,7 @@ void TFormServMenuArt::DeleteArticles(bool special)
     try {
         FormServArt->DeleteAllArticles(special);
     } catch (const std::exception& e) {
-        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()),
+        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(AppPrinter().Error()),
                     VisitDetail(FromAnsi(e.what())));
         AppDialogs().Warning(FromAnsi(e.what()));
         return;
@@ -182,12 +182,12 @@ void TFormServMenuArt::SaveArticles()
         RecordVisit(QStringLiteral("Čuvanje tabele artikala"), VisitOutcome::Stopped,
                     QStringLiteral("fajl nije upisan"));
         AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
-                             (IsStopped(AppPrinter().FPCmd.GetError())
+                             (IsStopped(AppPrinter().Error())
                                   ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
                                   : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
-        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), OutcomeOf(AppPrinter().FPCmd.GetError()),
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), OutcomeOf(AppPrinter().Error()),
                     VisitDetail(FromAnsi(table.error)));
         AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
                            FromAnsi(table.error));

@@ -24,7 +24,7 @@ void RunReport(const QString& name, Report report)
         report();
         RecordVisit(name, VisitOutcome::Done);
     } catch (const Exception& e) {
-        RecordVisit(name, OutcomeOf(AppPrinter().FPCmd.GetError()), VisitDetail(ExceptionText(e)));
+        RecordVisit(name, OutcomeOf(AppPrinter().Error()), VisitDetail(ExceptionText(e)));
         AppDialogs().Error(EndOfRunNote(ExceptionText(e), AppDialogs().TerminateRequested()));
     }
 }

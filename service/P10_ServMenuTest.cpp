@@ -92,7 +92,7 @@ void TFormServMenuTest::DumpFiscalMemory()
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Stopped,
                     QStringLiteral("fajl nije upisan"));
         QString text = QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan.");
-        if (IsStopped(AppPrinter().FPCmd.GetError()))
+        if (IsStopped(AppPrinter().Error()))
             text += QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.");
         AppDialogs().Information(text);
         return;

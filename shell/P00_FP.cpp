@@ -48,7 +48,7 @@ CommandLayer& AppPrinter()
 void UseCommLogSetting(CommandLayer& layer)
 {
     // Empty when the settings name none: nothing is logged.
-    layer.FPCmd.CommLog.Path = QFile::encodeName(AppSettings().commLogPath).toStdString();
+    layer.SetCommLogPath(QFile::encodeName(AppSettings().commLogPath).toStdString());
 }
 
 void SetAppPrinter(CommandLayer* layer)
@@ -119,11 +119,11 @@ QCheckBox* TFormFP::CheckBit(int byte, int bit) const
 
 void TFormFP::FormShow()
 {
-    const FPCommand00& FPCmd = AppPrinter().FPCmd;
-    RecvData->setText(FromAnsi(FPCmd.GetReply()));
+    const CommandLayer& fp = AppPrinter();
+    RecvData->setText(FromAnsi(fp.ReplyText()));
     QString status;
     for (int i = 0; i < 6; ++i)
-        status += QStringLiteral("%1").arg(FPCmd.GetStatus(i), 2, 16, QLatin1Char('0')).toUpper();
+        status += QStringLiteral("%1").arg(fp.StatusByte(i), 2, 16, QLatin1Char('0')).toUpper();
     RecvStatus->setText(status);
     if (status.size() != 12)
         return;

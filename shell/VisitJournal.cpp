@@ -188,10 +188,10 @@ VisitOutcome OutcomeOf(int error)
     return IsLinkLost(error) ? VisitOutcome::Failed : VisitOutcome::Refused;
 }
 
-void RecordVisit(const QString& action, FPCommand00& cmd)
+void RecordVisit(const QString& action, CommandLayer& fp)
 {
-    const int error = cmd.GetError();
-    RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(cmd.GetErrorText())) : QString());
+    const int error = fp.Error();
+    RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(fp.ErrorText())) : QString());
 }
 
 void RecordVisit(const QString& action, const SendResult& sent)

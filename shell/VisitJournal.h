@@ -84,7 +84,7 @@ QString VisitDetail(const QString& text);
 // a printer that stopped answering failed, any other code refused.
 VisitOutcome OutcomeOf(int error);
 // The outcome and error text of cmd's last exchange.
-void RecordVisit(const QString& action, FPCommand00& cmd);
+void RecordVisit(const QString& action, CommandLayer& fp);
 // The outcome and error text of a reported send.
 void RecordVisit(const QString& action, const SendResult& sent);
 

@@ -54,7 +54,7 @@ int RunOnPort(const FpctlArgs& a, JobOutput& out)
     ConsoleEvents events;
     CommandLayer fp(events);
     // The communication log of failed commands, when the settings name one.
-    fp.FPCmd.CommLog.Path = QFile::encodeName(AppSettings().commLogPath).toStdString();
+    fp.SetCommLogPath(QFile::encodeName(AppSettings().commLogPath).toStdString());
     int status = FpctlExit::Done;
     try {
         port.Open();

@@ -31,10 +31,10 @@ AnsiString DateTimeText(TDateTime t)
 }
 
 // The outcome of a failed exchange, as raw prints it.
-int Failed(FPCommand00& cmd, JobOutput& out)
+int Failed(CommandLayer& fp, JobOutput& out)
 {
-    out.Number("error", cmd.GetError());
-    out.Say("message", FromAnsi(cmd.GetErrorText()));
+    out.Number("error", fp.Error());
+    out.Say("message", FromAnsi(fp.ErrorText()));
     return FpctlExit::Failed;
 }
 
@@ -205,8 +205,8 @@ int WriteJobFile(const FpctlArgs& a, CommandLayer& fp, const AnsiString& name, c
 int Stopped(CommandLayer& fp, JobOutput& out)
 {
     out.Flag("stopped", true);
-    if (IsStopped(fp.FPCmd.GetError()))
-        out.Say("message", FromAnsi(fp.FPCmd.GetErrorText()));
+    if (IsStopped(fp.Error()))
+        out.Say("message", FromAnsi(fp.ErrorText()));
     return FpctlExit::Failed;
 }
 
@@ -217,7 +217,7 @@ int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     ConsoleProgress progress(StderrIsTerminal());
     FMDumpResult dump = FMDump(fp, progress);
     if (dump.linkLost)
-        return Failed(fp.FPCmd, out);  // nothing written
+        return Failed(fp, out);  // nothing written
     if (!dump.complete)
         return Stopped(fp, out);
     out.Number("blocks", static_cast<long long>(dump.lines.size()));
@@ -234,7 +234,7 @@ int RunFpctlSavePlu(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     Articles::ArticleTable table = Articles::ReadArticleTable(fp, progress);
     if (table.end == Articles::ArticleTable::End::Failed || table.end == Articles::ArticleTable::End::Endless) {
         // As in the window: an incomplete table is not written.
-        out.Number("error", fp.FPCmd.GetError());
+        out.Number("error", fp.Error());
         out.Say("message", table.error.empty() ? QStringLiteral("FP ne zavrsava listu artikala")
                                                : FromAnsi(table.error));
         return FpctlExit::Failed;
@@ -284,13 +284,13 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
             out.Remove("error");
             out.Remove("message");
             out.Number("error", -1);
-            out.Say("message", FpctlStoppedText(a, !out.Has("file"), IsStopped(fp.FPCmd.GetError())));
+            out.Say("message", FpctlStoppedText(a, !out.Has("file"), IsStopped(fp.Error())));
         }
     }
     // Every job's output carries error (and message when it is not 0), so a
     // script reads one key whatever the job and however it ended.
     if (!out.Has("error")) {
-        const int code = fp.FPCmd.GetError();
+        const int code = fp.Error();
         out.Number("error", status == FpctlExit::Done                ? 0
                             : status == FpctlExit::Failed && code != 0 ? code
                                                                        : -1);
@@ -298,8 +298,8 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
     if (status != FpctlExit::Done && !out.Has("message")) {
         if (alerted)
             out.Say("message", events.lastAlert.simplified());
-        else if (fp.FPCmd.GetError() != 0)
-            out.Say("message", FromAnsi(fp.FPCmd.GetErrorText()));
+        else if (fp.Error() != 0)
+            out.Say("message", FromAnsi(fp.ErrorText()));
         else
             out.Say("message", QStringLiteral("posao nije zavrsen"));
     }

@@ -20,7 +20,7 @@ int RunFpctlProfileSave(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     Profile::ShopProfile profile;
     QString error;
     if (!Profile::CaptureProfile(fp, profile, error)) {
-        out.Number("error", fp.FPCmd.GetError());
+        out.Number("error", fp.Error());
         out.Say("message", error);
         return FpctlExit::Failed;
     }
@@ -50,7 +50,7 @@ int RunFpctlProfileApply(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     }
     Profile::Plan plan;
     if (!Profile::PlanProfile(fp, profile, a.dryRun, progress, plan, error)) {
-        const int code = fp.FPCmd.GetError();
+        const int code = fp.Error();
         out.Number("error", code != 0 ? code : -1);
         out.Say("message", error);
         return FpctlExit::Failed;
@@ -86,7 +86,7 @@ int RunFpctlProfileApply(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
         out.Number("error", 0);
         return FpctlExit::Done;
     }
-    const int code = fp.FPCmd.GetError();
+    const int code = fp.Error();
     out.Number("error", code != 0 ? code : -1);
     out.Say("message", report.Text());
     return FpctlExit::Failed;

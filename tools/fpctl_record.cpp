@@ -30,7 +30,7 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     // Stopped while the printer was read: no record from half the facts.
     if (FpctlInterrupted()) {
         out.Number("error", -1);
-        out.Say("message", FpctlStoppedText(a, true, fp && IsStopped(fp->FPCmd.GetError())));
+        out.Say("message", FpctlStoppedText(a, true, fp && IsStopped(fp->Error())));
         return FpctlExit::Stopped;
     }
     // A FILE is taken as typed, relative to the current directory; the

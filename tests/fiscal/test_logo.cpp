@@ -220,7 +220,7 @@ TEST_F(Logo, Fp600PrintsASampleAfterSwitchingOn)
 
 TEST_F(Logo, AStopLeavesLogoPrintingAsItWas)
 {
-    AppPrinter().FPCmd.Execute(43, "L0");
+    AppPrinter().Send(43, "L0");
     Choose(SaveBitmap("logo.bmp", Filled(432, 96, Qt::black)));
     ClearSent();
     dialogs.stopAtStep = 11;  // asked to stop before row 10
@@ -269,7 +269,7 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
          "Grafički logo nije ubačen!\nFP nije uključio štampu logo-a.\n\nGreska 100"},
     };
     for (const auto& c : cases) {
-        AppPrinter().FPCmd.Execute(43, "L0");
+        AppPrinter().Send(43, "L0");
         dialogs.boxes.clear();
         ClearSent();
         c.faults(Faults());
@@ -363,7 +363,7 @@ TEST_F(Logo, TheUploadEndsAtALostPrinterAndTakesAStopWhileThePrinterIsBusy)
     EXPECT_FALSE(r.linkLost);
     EXPECT_FALSE(r.switchedOn);
     EXPECT_LT(Sim().NowMs() - soon.at_, 1000);
-    EXPECT_TRUE(IsStopped(AppPrinter().FPCmd.GetError()));
+    EXPECT_TRUE(IsStopped(AppPrinter().Error()));
 }
 
 TEST_F(Logo, EscCloses)

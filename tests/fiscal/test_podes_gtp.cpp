@@ -73,8 +73,8 @@ TEST_F(Podes, SummerAndWinterTimeMoveThePrinterClock)
 TEST_F(Podes, RefusedShiftShowsTheCommandLayersMessage)
 {
     Printer().MakeFiscalized();
-    AppPrinter().FPCmd.Execute(48, "1;0582,1");  // an open receipt: the printer will not move its clock
-    ASSERT_EQ(AppPrinter().FPCmd.GetError(), 0);
+    AppPrinter().Send(48, "1;0582,1");  // an open receipt: the printer will not move its clock
+    ASSERT_EQ(AppPrinter().Error(), 0);
     Key('1');
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
@@ -88,7 +88,7 @@ TEST_F(Podes, ClockShiftsGoIntoTheVisitJournal)
 {
     Printer().MakeFiscalized();
     Key('1');
-    AppPrinter().FPCmd.Execute(48, "1;0582,1");  // an open receipt: the printer will not move its clock
+    AppPrinter().Send(48, "1;0582,1");  // an open receipt: the printer will not move its clock
     Key('2');
     VisitLog log;
     QString error;
@@ -129,7 +129,7 @@ TEST_F(Podes, LogoOffAndLogoWindowForEveryModel)
 {
     for (int model : {FP550, 1, FP600, 3, 4}) {
         UseModel(model);
-        AppPrinter().FPCmd.Execute(43, "L1");
+        AppPrinter().Send(43, "L1");
         ClearSent();
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
@@ -148,7 +148,7 @@ TEST_F(Podes, LogoOffAndLogoWindowForEveryModel)
 // logo still printing.
 TEST_F(Podes, LogoOffNotConfirmedWhenThePrinterDidNotTakeIt)
 {
-    AppPrinter().FPCmd.Execute(43, "L1");
+    AppPrinter().Send(43, "L1");
     Faults().AddFor(43, fpsim::Fault::Nak(), 4);
     Key('5');
     EXPECT_TRUE(Printer().LogoOn());

@@ -474,12 +474,12 @@ TEST_F(Gprs, NoSecretReachesTheCommunicationLogOrStderr)
 {
     // Every command fails (paper out), so every one of them is logged.
     const QString logPath = dir.filePath("comm.log");
-    layer->FPCmd.CommLog.Path = logPath.toStdString();
+    layer->SetCommLogPath(logPath.toStdString());
     modem.Model().SetPaper(false, true);
     testing::internal::CaptureStderr();
     Configure(0, "4711");
     const std::string err = testing::internal::GetCapturedStderr();
-    layer->FPCmd.CommLog.Path.clear();
+    layer->SetCommLogPath("");
 
     QFile f(logPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -59,7 +59,7 @@ Outcome SaveTable(CommandLayer& fp, JobProgress& p)
 {
     const Articles::ArticleTable t = Articles::ReadArticleTable(fp, p);
     using End = Articles::ArticleTable::End;
-    return {t.end == End::Failed && IsLinkLost(fp.FPCmd.GetError()), t.end == End::Stopped,
+    return {t.end == End::Failed && IsLinkLost(fp.Error()), t.end == End::Stopped,
             t.end == End::Complete || !t.lines.empty(), t.error};
 }
 
@@ -143,8 +143,8 @@ TEST_F(LostPrinter, AStopIsTakenWithinASecondWhileThePrinterOnlySendsBusyBytes)
         std::printf("%s: stopped %lld ms after the request\n", r.what,
                     static_cast<long long>(p.NowMs() - progress.At()));
         EXPECT_LT(p.NowMs() - progress.At(), 1000);
-        EXPECT_TRUE(IsStopped(layer->FPCmd.GetError()));
-        EXPECT_NE(std::string(layer->FPCmd.GetErrorText()).find("mozda ipak izvrsi poslednju komandu"),
+        EXPECT_TRUE(IsStopped(layer->Error()));
+        EXPECT_NE(std::string(layer->ErrorText()).find("mozda ipak izvrsi poslednju komandu"),
                   std::string::npos);
     }
 }

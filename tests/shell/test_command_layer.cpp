@@ -101,8 +101,8 @@ TEST_F(CommandLayer, NamedCommandsSendTheirDataAndFailUnderTheirTitle)
         ASSERT_EQ(answers.requests.size(), 1u);
         EXPECT_EQ(answers.requests[0].cmd, c.cmd);
         EXPECT_EQ(answers.requests[0].data, c.data);
-        EXPECT_EQ(layer->LastCmd, c.cmd);
-        EXPECT_EQ(layer->LastData, c.data);
+        EXPECT_EQ(layer->LastCommand(), c.cmd);
+        EXPECT_EQ(layer->LastCommandData(), c.data);
     }
     // None of these failures ends the run.
     EXPECT_FALSE(dialogs.terminated);
@@ -113,7 +113,7 @@ TEST_F(CommandLayer, SuccessRaisesNothing)
 {
     layer->CutPaper();
     EXPECT_EQ(Received(), std::vector<std::string>{"45"});
-    EXPECT_EQ(layer->LastCmd, 45);
+    EXPECT_EQ(layer->LastCommand(), 45);
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(dialogs.shownWindows.empty());
 }
@@ -127,7 +127,7 @@ TEST_F(CommandLayer, PaperReplacedAfterOnePromptRepeatsTheCommandOnce)
     EXPECT_EQ(alerts[0].first, "MSG - 1003");
     EXPECT_TRUE(alerts[0].second.startsWith("Nestalo je papira na BON-u ili JOURNAL-u!")) << alerts[0].second.toStdString();
     EXPECT_EQ(Received(), (std::vector<std::string>{"45", "45"}));
-    EXPECT_EQ(layer->FPCmd.GetError(), 0);
+    EXPECT_EQ(layer->Error(), 0);
     EXPECT_FALSE(dialogs.terminated);
 }
 
@@ -190,7 +190,7 @@ TEST_F(CommandLayer, LinkErrorsEndTheRunOtherErrorsDoNot)
         dialogs.terminated = false;
         c.script();
         EXPECT_THROW(layer->ReadDateTime(), Exception);
-        EXPECT_EQ(dialogs.terminated, c.ends) << "code " << layer->FPCmd.GetError();
+        EXPECT_EQ(dialogs.terminated, c.ends) << "code " << layer->Error();
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(CommandLayer, SendReportsWhatARaisingCommandWouldThrow)
     // The reporting send: the command goes out once with the caller's data,
     // and its outcome comes back instead of an exception; nobody is asked
     // for paper, the run goes on after a silent printer, and the raising
-    // commands' repeat (LastCmd, LastData) is left alone.
+    // commands' repeat (the last command and its data) is left alone.
     UseAnswers();
     struct Case {
         const char* what;
@@ -217,8 +217,8 @@ TEST_F(CommandLayer, SendReportsWhatARaisingCommandWouldThrow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        layer->LastCmd = 45;
-        layer->LastData = "x";
+        answers.Say("");
+        layer->DisplayUpper("x");  // what a paper prompt would repeat
         answers.requests.clear();
         c.script();
         SendResult r;
@@ -232,8 +232,8 @@ TEST_F(CommandLayer, SendReportsWhatARaisingCommandWouldThrow)
         if (c.error != 3) {  // a silent printer is asked again by the exchange itself
             EXPECT_EQ(answers.requests.size(), 1u);
         }
-        EXPECT_EQ(layer->LastCmd, 45);
-        EXPECT_EQ(layer->LastData, "x");
+        EXPECT_EQ(layer->LastCommand(), 47);
+        EXPECT_EQ(layer->LastCommandData(), "x");
     }
     EXPECT_EQ(std::string(layer->Field(1)), "") << "the reply of the last send";
     EXPECT_FALSE(layer->LinkLost());
@@ -285,8 +285,8 @@ TEST_F(CommandLayer, FailedCommandIsWrittenToTheCommunicationLogOfTheSettings)
         ::CommandLayer withLog(WindowCommandEvents());
         UseCommLogSetting(withLog);
         port.Faults().Add(Fault::Silence(), 4);
-        withLog.FPCmd.Execute(62, "");
-        withLog.FPCmd.Execute(62, "");  // a good one is not logged
+        withLog.Send(62, "");
+        withLog.Send(62, "");  // a good one is not logged
         SetAppSettings(saved);
         if (path.isEmpty()) {
             EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
@@ -393,7 +393,7 @@ TEST_F(CommandLayer, ReceiptState)
         if (c.info103)
             answers.Say(c.info103);
         EXPECT_EQ(layer->GetReceiptState(), c.state);
-        EXPECT_EQ(layer->ReceiptAmount1, c.amount1);
+        EXPECT_EQ(layer->LastReceipt().amount1, c.amount1);
         ASSERT_EQ(answers.requests.size(), c.info103 ? 2u : 1u);
         EXPECT_EQ(answers.requests[0].cmd, 76);
         EXPECT_EQ(answers.requests[0].data, "T");

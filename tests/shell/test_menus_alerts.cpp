@@ -280,7 +280,7 @@ TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
     };
     for (const auto& c : cases) {
         answers.Say("R,1", c.status);
-        layer->FPCmd.Execute(74, "");
+        layer->Send(74, "");
         fp->show();
         EXPECT_EQ(Ticked(), c.ticked);
         EXPECT_EQ(fp->RecvData->text(), "R,1");
@@ -289,7 +289,7 @@ TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
     EXPECT_EQ(fp->RecvStatus->text().size(), 12);
     // After a failed exchange nothing is ticked.
     answers.Silence(4);
-    layer->FPCmd.Execute(74, "");
+    layer->Send(74, "");
     fp->show();
     EXPECT_TRUE(Ticked().empty());
     EXPECT_EQ(fp->RecvStatus->text(), "000000000000");

@@ -44,14 +44,10 @@ QString RegionalDateTimeText(TDateTime t)
 
 }  // namespace
 
-TFormFiskalizacija::TFormFiskalizacija(QWidget* parent) : TFormBase(parent, 13)
+// 440 x 470 outside.
+TFormFiskalizacija::TFormFiskalizacija(QWidget* parent)
+    : TFormBase(parent, {"FormFiskalizacija", "Fiskalizacija", {clientWidth, clientHeight}})
 {
-    setObjectName(QStringLiteral("FormFiskalizacija"));
-    setWindowTitle(QStringLiteral("Fiskalizacija"));
-    // 440 x 470 outside.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(clientWidth, clientHeight);
-
     auto makeEdit = [this](const char* name, const char* caption, int top) {
         auto* edit = new TLabeledEdit(QString::fromLatin1(name), QString::fromLatin1(caption), this);
         edit->setReadOnly(true);

@@ -28,14 +28,9 @@ QString ChosenModelText()
 }
 }  // namespace
 
-TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, 13)
+// 200 x 180 outside.
+TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, {"FormIbfmFPNumber", "IBFM", {184, 142}})
 {
-    setObjectName(QStringLiteral("FormIbfmFPNumber"));
-    setWindowTitle(QStringLiteral("IBFM"));
-    // 200 x 180 outside.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(184, 142);
-
     LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
     // The printer takes digits only after the model letters.
     DigitsOnly(LEditIbfm, static_cast<int>(ibfmDigits));

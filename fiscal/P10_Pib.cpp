@@ -18,14 +18,9 @@ namespace {
 constexpr int pibLength = 9;
 }  // namespace
 
-TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, 13)
+// A dialog border of 200 x 180 outside.
+TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, {"FormPib", "PIB", {184, 142}})
 {
-    setObjectName(QStringLiteral("FormPib"));
-    setWindowTitle(QStringLiteral("PIB"));
-    // A dialog border of 200 x 180 outside.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(184, 142);
-
     LEditPib = new TLabeledEdit(QStringLiteral("LEditPib"), QStringLiteral(" "), this);
     DigitsOnly(LEditPib, pibLength);
     LEditPib->setAccessibleName(QStringLiteral("PIB"));

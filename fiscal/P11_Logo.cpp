@@ -48,13 +48,8 @@ QString BlackShareText(int blackDots, const QLocale& locale)
     return QStringLiteral("% crnog: ") + locale.toString(blackDots * 100.0 / LogoDotCount, 'f', 2);
 }
 
-TFormLogo::TFormLogo(QWidget* parent) : TFormBase(parent, 13)
+TFormLogo::TFormLogo(QWidget* parent) : TFormBase(parent, {"FormLogo", "Logo", {480, 280}})
 {
-    setObjectName(QStringLiteral("FormLogo"));
-    setWindowTitle(QStringLiteral("Logo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(480, 280);
-
     Button2 = new QPushButton(QStringLiteral("Učitaj logo ( 432 x 96 px monochrome )"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(14, 12, 452, 34);

@@ -21,12 +21,10 @@ constexpr int clientWidth = 318;
 constexpr int clientHeight = 290;
 }  // namespace
 
-TFormPorezi::TFormPorezi(QWidget* parent) : TFormBase(parent, 13)
+TFormPorezi::TFormPorezi(QWidget* parent)
+    : TFormBase(parent, {"FormPorezi", "Porezi", {clientWidth, clientHeight}, FormFrame::Border::Free})
 {
-    setObjectName(QStringLiteral("FormPorezi"));
-    setWindowTitle(QStringLiteral("Porezi"));
     // Outer width 330..338: the client area has this little play.
-    resize(clientWidth, clientHeight);
     setMinimumWidth(clientWidth);
     setMaximumWidth(clientWidth + 8);
 

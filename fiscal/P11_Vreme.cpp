@@ -56,13 +56,8 @@ QString Field(TDateTime t, const char* format)
 
 }  // namespace
 
-TFormVreme::TFormVreme(QWidget* parent) : TFormBase(parent, 13)
+TFormVreme::TFormVreme(QWidget* parent) : TFormBase(parent, {"FormVreme", "Zadavanje Vremena", {372, 330}})
 {
-    setObjectName(QStringLiteral("FormVreme"));
-    setWindowTitle(QStringLiteral("Zadavanje Vremena"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(372, 330);
-
     QLineEdit* pc[6] = {};
     QLineEdit* fp[6] = {};
     GroupBox1 = new QGroupBox(QStringLiteral("PC vreme"), this);

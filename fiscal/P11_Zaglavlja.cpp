@@ -38,13 +38,9 @@ const char* const initialLines[TFormZaglavlja::Lines] = {
 
 }  // namespace
 
-TFormZaglavlja::TFormZaglavlja(QWidget* parent) : TFormBase(parent, 13)
+TFormZaglavlja::TFormZaglavlja(QWidget* parent)
+    : TFormBase(parent, {"FormZaglavlja", "Zadavanje Zaglavlja", {372, 452}})
 {
-    setObjectName(QStringLiteral("FormZaglavlja"));
-    setWindowTitle(QStringLiteral("Zadavanje Zaglavlja"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(372, 452);
-
     LabelHeader = new QLabel(QStringLiteral("Header"), this);
     LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
     LabelHeader->setGeometry(14, 6, 200, 20);

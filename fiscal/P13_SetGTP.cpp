@@ -14,13 +14,8 @@
 
 TFormSetGTP* FormSetGTP = nullptr;
 
-TFormSetGTP::TFormSetGTP(QWidget* parent) : TFormBase(parent, 13)
+TFormSetGTP::TFormSetGTP(QWidget* parent) : TFormBase(parent, {"FormSetGTP", "Upisi sledeci GTP", {232, 128}})
 {
-    setObjectName(QStringLiteral("FormSetGTP"));
-    setWindowTitle(QStringLiteral("Upisi sledeci GTP"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(232, 128);
-
     DTPDatum = new QDateEdit(this);
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
     DTPDatum->setCalendarPopup(true);

@@ -24,12 +24,9 @@ const QString filter = QStringLiteral("Profil (*.json);;Lista artikala (*.csv)")
 
 }  // namespace
 
-TFormProfile::TFormProfile(QWidget* parent) : TFormBase(parent, 13)
+TFormProfile::TFormProfile(QWidget* parent)
+    : TFormBase(parent, {"FormProfile", "Profil prodavnice", {560, 420}, FormFrame::Border::Fixed})
 {
-    setObjectName(QStringLiteral("FormProfile"));
-    setWindowTitle(QStringLiteral("Profil prodavnice"));
-    setFixedSize(560, 420);
-
     LabelInfo = new QLabel(QStringLiteral("Zaglavlje, porezi, logo i artikli prodavnice u jednom fajlu"), this);
     LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
     LabelInfo->setGeometry(14, 10, 532, 22);

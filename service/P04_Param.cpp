@@ -30,12 +30,9 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormParam::TFormParam(QWidget* parent) : TFormBase(parent, 13)
+TFormParam::TFormParam(QWidget* parent)
+    : TFormBase(parent, {"FormParam", "Unesite parametre", {320, 110}, FormFrame::Border::Fixed})
 {
-    setObjectName(QStringLiteral("FormParam"));
-    setWindowTitle(QStringLiteral("Unesite parametre"));
-    setFixedSize(320, 110);
-
     GroupBox1 = new QGroupBox(QStringLiteral("Period"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 304, 94);

@@ -34,12 +34,9 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormParamCmd73::TFormParamCmd73(QWidget* parent) : TFormBase(parent, 13)
+TFormParamCmd73::TFormParamCmd73(QWidget* parent)
+    : TFormBase(parent, {"FormParamCmd73", "Unesite parametre", {270, 170}, FormFrame::Border::Fixed})
 {
-    setObjectName(QStringLiteral("FormParamCmd73"));
-    setWindowTitle(QStringLiteral("Unesite parametre"));
-    setFixedSize(270, 170);
-
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 254, 154);

@@ -24,12 +24,9 @@ namespace {
 
 }  // namespace
 
-TFormServArt::TFormServArt(QWidget* parent) : TFormBase(parent, 16)
+TFormServArt::TFormServArt(QWidget* parent)
+    : TFormBase(parent, {"FormServArt", "Napuni stampac", {300, 214}, FormFrame::Border::Fixed}, 16)
 {
-    setObjectName(QStringLiteral("FormServArt"));
-    setWindowTitle(QStringLiteral("Napuni stampac"));
-    setFixedSize(300, 214);
-
     auto labelledEdit = [this](const QString& name, const QString& caption, int top, QLabel*& label) {
         label = new QLabel(caption, this);
         label->setObjectName(name + QStringLiteral("Label"));

@@ -31,12 +31,9 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormServDisp::TFormServDisp(QWidget* parent) : TFormBase(parent, 14)
+TFormServDisp::TFormServDisp(QWidget* parent)
+    : TFormBase(parent, {"FormServDisp", "Ispisi na display", {370, 150}, FormFrame::Border::Fixed}, 14)
 {
-    setObjectName(QStringLiteral("FormServDisp"));
-    setWindowTitle(QStringLiteral("Ispisi na display"));
-    setFixedSize(370, 150);
-
     // The start texts are set once: what the user types stays for the run.
     LEGore = LabelledEdit(this, QStringLiteral("LEGore"), QStringLiteral("Gornji"), 16);
     LEDole = LabelledEdit(this, QStringLiteral("LEDole"), QStringLiteral("Donji"), 56);

@@ -10,12 +10,9 @@
 
 TFormServInputPLU* FormServInputPLU = nullptr;
 
-TFormServInputPLU::TFormServInputPLU(QWidget* parent) : TFormBase(parent, 16)
+TFormServInputPLU::TFormServInputPLU(QWidget* parent)
+    : TFormBase(parent, {"FormServInputPLU", "Unesite PLU", {220, 110}, FormFrame::Border::Fixed}, 16)
 {
-    setObjectName(QStringLiteral("FormServInputPLU"));
-    setWindowTitle(QStringLiteral("Unesite PLU"));
-    setFixedSize(220, 110);
-
     EditPLU = new QLineEdit(this);
     EditPLU->setObjectName(QStringLiteral("EditPLU"));
     EditPLU->setGeometry(24, 16, 172, 32);

@@ -11,12 +11,9 @@
 
 TFormOtvoriFioku* FormOtvoriFioku = nullptr;
 
-TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent) : TFormBase(parent, 13)
+TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent)
+    : TFormBase(parent, {"FormOtvoriFioku", "Otvori fioku", {460, 130}, FormFrame::Border::Fixed})
 {
-    setObjectName(QStringLiteral("FormOtvoriFioku"));
-    setWindowTitle(QStringLiteral("Otvori fioku"));
-    setFixedSize(460, 130);
-
     QStringList items;
     for (int ms : DrawerPulseMs)
         items << QString::number(ms);

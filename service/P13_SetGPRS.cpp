@@ -51,13 +51,8 @@ QString NoAddressText(const char* key)
 
 }  // namespace
 
-TFormSetGPRS::TFormSetGPRS(QWidget* parent) : TFormBase(parent, 13)
+TFormSetGPRS::TFormSetGPRS(QWidget* parent) : TFormBase(parent, {"FormSetGPRS", "Config GPRS", {260, 270}})
 {
-    setObjectName(QStringLiteral("FormSetGPRS"));
-    setWindowTitle(QStringLiteral("Config GPRS"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(260, 270);
-
     RGOperater = new QGroupBox(QStringLiteral("Operater"), this);
     RGOperater->setObjectName(QStringLiteral("RGOperater"));
     RGOperater->setGeometry(24, 12, 212, 110);

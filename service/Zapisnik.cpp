@@ -17,13 +17,8 @@
 
 TFormZapisnik* FormZapisnik = nullptr;
 
-TFormZapisnik::TFormZapisnik(QWidget* parent) : TFormBase(parent, 13)
+TFormZapisnik::TFormZapisnik(QWidget* parent) : TFormBase(parent, {"FormZapisnik", "Zapisnik o servisu", {400, 262}})
 {
-    setObjectName(QStringLiteral("FormZapisnik"));
-    setWindowTitle(QStringLiteral("Zapisnik o servisu"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(400, 262);
-
     struct Field {
         const char* name;
         const char* caption;

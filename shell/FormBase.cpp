@@ -53,10 +53,22 @@ private:
     TFormBase* form_;
 };
 
-TFormBase::TFormBase(QWidget* parent, int fontPixelSize, const QColor& background) : QDialog(parent)
+TFormBase::TFormBase(QWidget* parent, const FormFrame& frame, int fontPixelSize, const QColor& background)
+    : QDialog(parent)
 {
     Look::Dress(this, fontPixelSize, background);
     new FormBaseEvents(this);
+    setObjectName(QString::fromLatin1(frame.name));
+    if (frame.caption)
+        setWindowTitle(QString::fromUtf8(frame.caption));
+    if (frame.border == FormFrame::Border::Dialog)
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (!frame.size.isValid())
+        return;
+    if (frame.border == FormFrame::Border::Free)
+        resize(frame.size);
+    else
+        setFixedSize(frame.size);
 }
 
 namespace {

@@ -6,17 +6,33 @@
 // edits that Tab passes by, and the first editable field focused at showing.
 #include <QColor>
 #include <QDialog>
+#include <QSize>
 
 #include "Look.h"
 
 class QKeyEvent;
 
+// What a window says of itself first: its object name (what the tests and
+// the accessibility tree find it by), its caption and its client size.
+struct FormFrame {
+    enum class Border {
+        Dialog,  // a dialog border: fixed size, no minimise or maximise
+        Fixed,   // the size is fixed, the border the toolkit's
+        Free,    // the size is a start; the window sets its own limits
+    };
+    const char* name;
+    const char* caption = nullptr;  // UTF-8; none: the window names itself later
+    QSize size = QSize();           // none: its layout decides
+    Border border = Border::Dialog;
+};
+
 class TFormBase : public QDialog {
     Q_OBJECT
 public:
     // Dresses the window in the font of fontPixelSize on background (an
-    // invalid colour keeps the toolkit's background).
-    TFormBase(QWidget* parent, int fontPixelSize, const QColor& background = Look::Background);
+    // invalid colour keeps the toolkit's background) and frames it.
+    TFormBase(QWidget* parent, const FormFrame& frame, int fontPixelSize = 13,
+              const QColor& background = Look::Background);
 
     // A read-only edit that the window's own keys fill (the report
     // parameters) stays a tab stop.

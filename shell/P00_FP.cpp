@@ -63,11 +63,9 @@ const int groupLeft[6] = {8, 143, 278, 413, 548, 683};
 }  // namespace
 
 // The toolkit's own background behind the flags.
-TFormFP::TFormFP(QWidget* parent) : TFormBase(parent, 11, QColor())
+TFormFP::TFormFP(QWidget* parent)
+    : TFormBase(parent, {"FormFP", "Status", {822, 201}, FormFrame::Border::Free}, 11, QColor())
 {
-    setObjectName(QStringLiteral("FormFP"));
-    setWindowTitle(QStringLiteral("Status"));
-    resize(822, 201);
     // Outer limits 830..838 x 228..239 leave this much play to the client area.
     setMinimumSize(822, 201);
     setMaximumSize(830, 212);

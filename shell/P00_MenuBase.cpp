@@ -16,10 +16,9 @@ constexpr int numberLeft = 22;
 constexpr int captionLeft = 70;
 }  // namespace
 
-TFormMenuBase::TFormMenuBase(QWidget* parent) : TFormBase(parent, 19)
+TFormMenuBase::TFormMenuBase(QWidget* parent)
+    : TFormBase(parent, {"FormMenuBase", nullptr, {392, 523}, FormFrame::Border::Free}, 19)
 {
-    setObjectName(QStringLiteral("FormMenuBase"));
-    resize(392, 523);
     // Client area 392 x 523; the outer limits 400..408 x 550..561 leave this little play.
     setMinimumSize(392, 523);
     setMaximumSize(400, 534);

@@ -32,12 +32,9 @@ constexpr int narrowLabel = 230;
 constexpr int minimumLabel = 260;
 }  // namespace
 
-TFormYellowMsg::TFormYellowMsg(QWidget* parent) : TFormBase(parent, 13, Look::Tooltip)
+TFormYellowMsg::TFormYellowMsg(QWidget* parent)
+    : TFormBase(parent, {"FormYellowMsg", "Vazna poruka"}, 13, Look::Tooltip)
 {
-    setObjectName(QStringLiteral("FormYellowMsg"));
-    setWindowTitle(QStringLiteral("Vazna poruka"));
-    // A dialog border: no resizing, no minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

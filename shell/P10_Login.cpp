@@ -18,13 +18,8 @@
 
 TFormLogin* FormLogin = nullptr;
 
-TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, 13)
+TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, {"FormLogin", "Login", {274, 256}})
 {
-    setObjectName(QStringLiteral("FormLogin"));
-    setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(274, 256);
-
     Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(Look::Font(16));

@@ -7,10 +7,9 @@
 
 #include "Dialogs.h"
 
-TFormPrinterList::TFormPrinterList(const std::vector<PortProbe>& found, QWidget* parent) : TFormBase(parent, 13)
+TFormPrinterList::TFormPrinterList(const std::vector<PortProbe>& found, QWidget* parent)
+    : TFormBase(parent, {"FormPrinterList", "Pronađeni štampači", QSize(), FormFrame::Border::Free})
 {
-    setObjectName(QStringLiteral("FormPrinterList"));
-    setWindowTitle(QStringLiteral("Pronađeni štampači"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Pronađeno je više štampača. Izaberite jedan:"), this);
     List = new QListWidget(this);

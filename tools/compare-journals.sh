@@ -13,10 +13,12 @@ before=$1
 after=${2:-}
 record() {  # record NAME SOURCE-FOLDER
   local name=$1 src=$2
-  bash "$src/tools/build.sh" "$out/build-$name" -DFP_BENCH=OFF >/dev/null
+  # The build folder inside the checkout, as tools/test.sh has it, so the
+  # build cache serves both.
+  (cd "$src" && bash tools/build.sh build >/dev/null)
   rm -rf "$out/$name" && mkdir -p "$out/$name"
   FP_SIM_RECORD="$out/$name" QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir "$out/build-$name" -j "$(nproc)" --timeout 300 >"$out/$name.ctest" 2>&1 ||
+    ctest --test-dir "$src/build" -j "$(nproc)" --timeout 300 >"$out/$name.ctest" 2>&1 ||
     echo "compare: $name: some tests failed (see $out/$name.ctest)"
   # dd-mm-yy hh:mm[:ss] as the printer's clock writes it, and the dates of
   # reports (ddmmyy) sent beside it.

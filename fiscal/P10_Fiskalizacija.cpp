@@ -17,6 +17,7 @@
 #include "LabeledEdit.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
+#include "PrinterReads.h"
 #include "VisitJournal.h"
 
 TFormFiskalizacija* FormFiskalizacija = nullptr;
@@ -96,10 +97,7 @@ void TFormFiskalizacija::FormShow()
     rows_.Read(fp);
 
     SetFirmwareColour(Qt::black);
-    fp.Send(Cmd::DeviceInfo, "1");
-    AnsiString firmware = fp.Field(0);
-    firmware += ",";
-    firmware += fp.Field(1);
+    const AnsiString firmware = PrinterRead::ReadIdentity(fp).value.firmware;
     LEFirmware->setText(FromAnsi(firmware));
     if (firmware.compare(0, 4, "1.22") == 0) {
         SetFirmwareColour(Qt::red);
@@ -145,7 +143,7 @@ void TFormFiskalizacija::Button1Click()
         AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(sent.text));
         return;
     }
-    const AnsiString ibfm = fp.Field(4);
+    const AnsiString ibfm = PrinterRead::IbfmOf(fp);
     if (!HasFiscalIbfmPrefix(ibfm)) {
         AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan iz "
                                           "stampaca - fiskalizacija nije pokrenuta!"));

@@ -13,6 +13,7 @@
 #include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P10_Login.h"
+#include "PrinterReads.h"
 #include "Panel.h"
 #include "VisitJournal.h"
 
@@ -58,7 +59,7 @@ void TFormIbfmFPNumber::FormShow()
     // Sent directly: a failed read leaves the edit empty and says nothing.
     CommandLayer& fp = AppPrinter();
     fp.Send(Cmd::DeviceInfo, "");
-    const AnsiString ibfm = fp.Field(4);
+    const AnsiString ibfm = PrinterRead::IbfmOf(fp);
     LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
 }
 

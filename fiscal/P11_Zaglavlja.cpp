@@ -15,6 +15,7 @@
 #include "Guard.h"
 #include "Look.h"
 #include "P00_FP.h"
+#include "PrinterReads.h"
 #include "ProgramModels.h"
 #include "SettingsData.h"
 #include "VisitJournal.h"
@@ -134,13 +135,14 @@ QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 
 namespace {
 
-// One exchange of command 43, its outcome in sent; false when it lost the
-// printer (no answer, or the port itself gone), with the message that says
-// so in lost.
-bool Exchange(CommandLayer& fp, const AnsiString& data, SendResult& sent, std::optional<Exception>& lost)
+// One exchange of command 43 (send: a line's read or write, giving its
+// outcome), the outcome in sent; false when it lost the printer (no answer,
+// or the port itself gone), with the message that says so in lost.
+template <typename SendLine>
+bool Exchange(SendLine send, SendResult& sent, std::optional<Exception>& lost)
 {
     try {
-        sent = fp.Send(Cmd::HeaderLines, data);
+        sent = send();
     } catch (const EPortLost& e) {
         lost.emplace("Komanda 43\n" + e.Message(), e.TextKind());
         return false;
@@ -170,11 +172,17 @@ void TFormZaglavlja::ReadLines()
     std::optional<Exception> lost;
     for (int i = 0; i < Lines; ++i) {
         SendResult sent;
-        const bool answered = !lost && Exchange(fp, SettingsData::HeaderReadData(i), sent, lost);
+        AnsiString bytes;
+        const auto read = [&fp, &bytes, i] {
+            const auto line = PrinterRead::ReadHeaderLine(fp, i);
+            bytes = line.value;
+            return line.sent;
+        };
+        const bool answered = !lost && Exchange(read, sent, lost);
         // An unread line is shown empty with a note in it, never as a line
         // that is empty in the printer.
         Unread[i] = !answered || !sent.Ok();
-        EditH[i]->setText(Unread[i] ? QString() : DecodeLine(fp.ReplyText()));
+        EditH[i]->setText(Unread[i] ? QString() : DecodeLine(bytes));
         EditH[i]->setPlaceholderText(Unread[i] ? QStringLiteral("nije procitano") : QString());
         if (Unread[i]) {
             failed << QString::number(i + 1);
@@ -205,7 +213,10 @@ void TFormZaglavlja::WriteLines()
     std::optional<Exception> lost;
     for (int i = 0; i < Lines; ++i) {
         SendResult sent;
-        if (!Exchange(fp, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())), sent, lost)) {
+        const auto write = [this, &fp, i] {
+            return fp.Send(Cmd::HeaderLines, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())));
+        };
+        if (!Exchange(write, sent, lost)) {
             // Whether the lost line got in is unknown; the lines after it
             // were never sent. Nothing is kept as written.
             RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Failed,

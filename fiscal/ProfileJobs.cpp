@@ -12,6 +12,7 @@
 #include "Exception.h"
 #include "LogoUpload.h"
 #include "P00_fpcommand.h"
+#include "PrinterReads.h"
 #include "Protocol.h"
 #include "VisitJournal.h"
 
@@ -84,30 +85,28 @@ bool CaptureProfile(CommandLayer& fp, ShopProfile& out, QString& error)
     ShopProfile p;
     HeaderLines lines;
     for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
-        const SendResult sent = fp.Send(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
-        if (!sent.Ok()) {
-            error = CommandFailure(sent, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
+        const auto line = PrinterRead::ReadHeaderLine(fp, i);
+        if (!line.Ok()) {
+            error = CommandFailure(line.sent, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             return false;
         }
-        const AnsiString bytes = fp.ReplyText();
-        const int codePage = GuessCodePage(bytes);
-        lines[i] = {SettingsData::DecodeHeaderLine(bytes, codePage), codePage};
+        const int codePage = GuessCodePage(line.value);
+        lines[i] = {SettingsData::DecodeHeaderLine(line.value, codePage), codePage};
     }
     p.header = lines;
     Taxes taxes;
-    SendResult sent = fp.Send(Cmd::TaxGroups, "");
-    if (!sent.Ok()) {
-        error = CommandFailure(sent, Title(Cmd::TaxGroups));
+    const auto mask = PrinterRead::ReadTaxMask(fp);
+    if (!mask.Ok()) {
+        error = CommandFailure(mask.sent, Title(Cmd::TaxGroups));
         return false;
     }
-    taxes.mask = fp.Field(1);
-    sent = fp.Send(Cmd::TaxRates, "");
-    if (!sent.Ok()) {
-        error = CommandFailure(sent, Title(Cmd::TaxRates));
+    taxes.mask = mask.value;
+    const auto rates = PrinterRead::ReadTaxRates(fp);
+    if (!rates.Ok()) {
+        error = CommandFailure(rates.sent, Title(Cmd::TaxRates));
         return false;
     }
-    for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
-        taxes.rates[i] = fp.Field(i);
+    taxes.rates = rates.value;
     p.taxes = taxes;
     out = std::move(p);
     return true;
@@ -187,11 +186,12 @@ bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticl
         for (int i = 0; i < SettingsData::HeaderLineCount; ++i) {
             if (!next("Zaglavlje"))
                 return false;
-            sent = fp.Send(Cmd::HeaderLines, SettingsData::HeaderReadData(i));
+            const auto read = PrinterRead::ReadHeaderLine(fp, i);
+            sent = read.sent;
             if (!sent.Ok())
                 return failed(Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(i)];
-            const AnsiString have = fp.ReplyText();
+            const AnsiString& have = read.value;
             const AnsiString bytes = SettingsData::EncodeHeaderLine(want.text, want.codePage);
             Plan::Line line;
             line.index = i;
@@ -206,19 +206,20 @@ bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticl
     if (profile.taxes || !profile.articles.empty()) {
         if (!next("Porezi"))
             return false;
-        sent = fp.Send(Cmd::TaxGroups, "");
+        const auto mask = PrinterRead::ReadTaxMask(fp);
+        sent = mask.sent;
         if (!sent.Ok())
             return failed(Title(Cmd::TaxGroups));
-        plan.printerMask = fp.Field(1);
+        plan.printerMask = mask.value;
     }
     if (profile.taxes) {
         if (!next("Stope"))
             return false;
-        sent = fp.Send(Cmd::TaxRates, "");
+        const auto rates = PrinterRead::ReadTaxRates(fp);
+        sent = rates.sent;
         if (!sent.Ok())
             return failed(Title(Cmd::TaxRates));
-        for (int i = 0; i < SettingsData::TaxGroupCount; ++i)
-            plan.printerRates[i] = fp.Field(i);
+        plan.printerRates = rates.value;
         const Taxes& t = *profile.taxes;
         plan.taxesDiffer = plan.printerMask != t.mask ||
                            !std::equal(plan.printerRates.begin(), plan.printerRates.end(), t.rates.begin(), SameRate);

@@ -11,11 +11,6 @@ namespace {
 const char16_t latin[TaxGroupCount + 1] = u"AGDĐEŽIJK";
 }  // namespace
 
-AnsiString HeaderReadData(int line)
-{
-    return "I" + std::to_string(line);
-}
-
 AnsiString HeaderWriteData(int line, const AnsiString& encoded)
 {
     return std::to_string(line) + encoded;

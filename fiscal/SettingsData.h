@@ -6,16 +6,16 @@
 #include <array>
 
 #include "AnsiString.h"
+#include "PrinterReads.h"
 
 namespace SettingsData {
 
-inline constexpr int HeaderLineCount = 10;
+inline constexpr int HeaderLineCount = PrinterRead::HeaderLineCount;
 inline constexpr int HeaderLineLength = 30;
-inline constexpr int TaxGroupCount = 9;
+inline constexpr int TaxGroupCount = PrinterRead::TaxGroupCount;
 
-// Command 43's data that reads line i ("I0".."I9") and that writes it
-// (the digit and the line's bytes).
-AnsiString HeaderReadData(int line);
+// Command 43's data that writes line i (the digit and the line's bytes);
+// the readers read it back (PrinterRead::ReadHeaderLine).
 AnsiString HeaderWriteData(int line, const AnsiString& encoded);
 // A line's text as the printer keeps it, in code page 1251 (Cyrillic) or
 // 1250 (Latin, with the Serbian letters moved to the printer's bytes), and back.

@@ -9,6 +9,7 @@
 #include "Codepage.h"
 #include "LabeledEdit.h"
 #include "CommandLayer.h"
+#include "PrinterReads.h"
 
 namespace {
 constexpr int rowHeight = 26;
@@ -60,8 +61,9 @@ QString TaxGroupRows::Read(CommandLayer& fp)
         return true;
     };
 
-    maskUnread_ = failed(fp.Send(Cmd::TaxGroups, ""), CommandTitle(Cmd::TaxGroups));
-    const AnsiString mask = fp.Field(1);
+    const auto read = PrinterRead::ReadTaxMask(fp);
+    maskUnread_ = failed(read.sent, CommandTitle(Cmd::TaxGroups));
+    const AnsiString& mask = read.value;
     for (int i = 0; i < TaxGroupCount; ++i) {
         QCheckBox* box = CheckBoxMask[i];
         // Half-ticked until read or set by the user: neither enabled nor disabled is known.
@@ -72,9 +74,10 @@ QString TaxGroupRows::Read(CommandLayer& fp)
             box->setChecked(i < static_cast<int>(mask.size()) && mask[i] == '1');
     }
 
-    ratesUnread_ = failed(fp.Send(Cmd::TaxRates, ""), CommandTitle(Cmd::TaxRates));
+    const auto rates = PrinterRead::ReadTaxRates(fp);
+    ratesUnread_ = failed(rates.sent, CommandTitle(Cmd::TaxRates));
     for (int i = 0; i < TaxGroupCount; ++i) {
-        LEditProc[i]->setText(ratesUnread_ ? QString() : FromAnsi(fp.Field(i)));
+        LEditProc[i]->setText(ratesUnread_ ? QString() : FromAnsi(rates.value[static_cast<std::size_t>(i)]));
         LEditProc[i]->setPlaceholderText(ratesUnread_ ? QStringLiteral("nije procitano") : QString());
     }
     return failure;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "ClockReply.h"
+#include "PrinterReads.h"
 
 namespace {
 
@@ -186,28 +186,27 @@ AnsiString CommandLayer::GetIbfm()
 {
     if (!Reads([this] { ReadDeviceInfo(); }))
         return AnsiString();
-    return FPCmd.GetField(4);
+    return PrinterRead::IbfmOf(*this);
 }
 
 AnsiString CommandLayer::GetPib()
 {
     if (!Reads([this] { ReadPib(); }))
         return AnsiString();
-    return AnsiString(FPCmd.GetField(0)).substr(0, 9);
+    return PrinterRead::PibOf(*this);
 }
 
 AnsiString CommandLayer::GetFirmware()
 {
     ReadDeviceInfo();
-    AnsiString firmware = FPCmd.GetField(0);
-    return firmware + "," + FPCmd.GetField(1);
+    return PrinterRead::FirmwareOf(*this);
 }
 
 AnsiString CommandLayer::GetTaxGroups()
 {
     if (!Reads([this] { ReadTaxGroups(); }))
         return "000000000";
-    return FPCmd.GetField(1);
+    return PrinterRead::TaxMaskOf(*this);
 }
 
 int CommandLayer::GetArticleCount()
@@ -223,7 +222,7 @@ double CommandLayer::GetPrinterDateTime()
         return 0;
     // A reply without all six numbers, or with numbers that make no date
     // and time, gives the zero value.
-    return PrinterClockToDateTime(FPCmd.GetReply());
+    return PrinterRead::ClockOf(*this);
 }
 
 int CommandLayer::GetReceiptState()

@@ -13,6 +13,7 @@
 #include "FPModels.h"
 #include "CommandLayer.h"
 #include "P00_fpcommand.h"
+#include "PrinterReads.h"
 #include "TextFiles.h"
 
 namespace Articles {
@@ -43,10 +44,11 @@ AnsiString Number(int n)
 // null the command's error text) rather than as "no active group".
 char ReadTaxLetter(CommandLayer& fp, const char* failure)
 {
-    const SendResult sent = fp.Send(Cmd::TaxGroups, "");
-    if (!sent.Ok())
-        throw Exception(failure ? AnsiString(failure) : AnsiString(CommandTitle(Cmd::TaxGroups)) + "\n" + sent.text);
-    const int letter = TaxLetter(fp.Field(1));
+    const auto mask = PrinterRead::ReadTaxMask(fp);
+    if (!mask.Ok())
+        throw Exception(failure ? AnsiString(failure)
+                                : AnsiString(CommandTitle(Cmd::TaxGroups)) + "\n" + mask.sent.text);
+    const int letter = TaxLetter(mask.value);
     if (letter < 0)
         throw Exception(MsgNoTaxGroup);
     return static_cast<char>(letter);

@@ -12,6 +12,7 @@
 #include "Exception.h"
 #include "FPModels.h"
 #include "P00_fpcommand.h"
+#include "PrinterReads.h"
 #include "Settings.h"
 #include "TextFiles.h"
 
@@ -48,17 +49,6 @@ const char* const SupportedFirmware[SupportedFirmwareCount] = {
     "1.50SR 26JUL04 1000,8E12", "3.52SR 20FEB13 1000,8A33", "3.84SR 20FEB13 1000,8A33",
     "1.10SR 19DEC14 1000,F8D8", "1.00SR 25JUN12 1500,1538", "1.10SR 19DEC14 1000,F8EA",
 };
-
-AnsiString ReadFirmwareId(CommandLayer& fp, SendResult* sent)
-{
-    const SendResult r = fp.Send(Cmd::DeviceInfo, "1");
-    if (sent)
-        *sent = r;
-    AnsiString id = fp.Field(0);
-    id += ",";
-    id += fp.Field(1);
-    return id;
-}
 
 bool IsSupportedFirmware(const AnsiString& id)
 {
@@ -226,7 +216,7 @@ DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName)
 
     r.firmware = ",";
     if (!lost())
-        r.firmware = ReadFirmwareId(fp);
+        r.firmware = PrinterRead::ReadIdentity(fp).value.firmware;
 
     r.suiteVersion = SuiteVersion();
 

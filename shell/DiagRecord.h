@@ -12,17 +12,12 @@
 
 class CommandLayer;
 class FPCommand00;
-struct SendResult;
 
 // ---- identification reads ----
 
 constexpr int SupportedFirmwareCount = 9;
 extern const char* const SupportedFirmware[SupportedFirmwareCount];
 
-// Command 90 "1" sent directly (a failure raises nothing): reply field 0,
-// ",", field 1; "," alone after a failed exchange. The send's outcome in
-// sent, when asked for.
-AnsiString ReadFirmwareId(CommandLayer& fp, SendResult* sent = nullptr);
 // One of the supported identifications, letter case ignored.
 bool IsSupportedFirmware(const AnsiString& id);
 

@@ -7,19 +7,20 @@
 #include "Exception.h"
 #include "FPModels.h"
 #include "P00_YellowMsg.h"
+#include "PrinterReads.h"
 #include "Settings.h"
 #include "VisitJournal.h"
 
-bool CheckFirmware(CommandLayer& fp, AnsiString* firmware)
+bool CheckFirmware(CommandLayer& fp, PrinterRead::Identity* identity)
 {
     // Sent directly: a failed exchange leaves empty fields, so "," is refused
     // like any unknown firmware.
-    const AnsiString id = ReadFirmwareId(fp);
-    if (firmware)
-        *firmware = id;
-    if (IsSupportedFirmware(id))
+    const PrinterRead::Identity id = PrinterRead::ReadIdentity(fp).value;
+    if (identity)
+        *identity = id;
+    if (IsSupportedFirmware(id.firmware))
         return true;
-    AppDialogs().Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id));
+    AppDialogs().Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id.firmware));
     return false;
 }
 
@@ -27,9 +28,9 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
 {
     // The probe is sent directly so that a silent printer neither raises nor
     // ends the run: the user may plug it in and try again.
-    const SendResult probe = fp.Send(Cmd::ReadDateTime, "");
+    const auto probe = PrinterRead::ReadClock(fp);
     if (!probe.Ok()) {
-        AppDialogs().Error(FromAnsi(probe.text));
+        AppDialogs().Error(FromAnsi(probe.sent.text));
         return;
     }
     // What the identification reads goes into the visit journal, so that the
@@ -37,7 +38,7 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     // sent for the journal alone.
     PrinterFacts facts;
     facts.model = QString::fromLatin1(FPModelOf(fpType).listText);
-    facts.fiscalized = fp.Has(Flag::Fiscalized) ? 1 : 0;
+    facts.fiscalized = probe.value.fiscalized ? 1 : 0;
     // A printer that stops answering from here on ends the run, and its
     // alert says why: no further command is sent only to wait out its
     // time-outs. Lost before the clock and the display are known, the alert
@@ -56,13 +57,13 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     }
 
     if (!FPModelOf(fpType).anyFirmware) {
-        AnsiString firmware;
-        if (!CheckFirmware(fp, &firmware)) {
+        PrinterRead::Identity identity;
+        if (!CheckFirmware(fp, &identity)) {
             AppDialogs().Terminate();
             return;
         }
-        facts.firmware = FromAnsi(firmware);
-        facts.ibfm = IbfmFact(fp.Field(4));
+        facts.firmware = FromAnsi(identity.firmware);
+        facts.ibfm = IbfmFact(identity.ibfm);
         // Nine zeros: no taxpayer set yet, nothing worth reporting. An empty
         // PIB (failed read) is reported, unless the printer was lost with it.
         const AnsiString pib = fp.GetPib();

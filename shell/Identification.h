@@ -8,12 +8,16 @@
 class CommandLayer;
 class FPCommand00;
 class HttpClient;
+namespace PrinterRead {
+struct Identity;
+}
 
 // Command 90 "1" sent directly (a failure raises nothing); true when the
 // identification (field 0 "," field 1) is one of the supported ones, letter
 // case ignored. Otherwise shows "Pogresan firmware: " + identification.
-// The identification read is also given in firmware, when asked for.
-bool CheckFirmware(CommandLayer& fp, AnsiString* firmware = nullptr);
+// The identification read, with the IBFM of the same reply, is also given
+// in identity, when asked for.
+bool CheckFirmware(CommandLayer& fp, PrinterRead::Identity* identity = nullptr);
 
 // Probe, clock, display, firmware gate, PIB and diagnostic report, then the
 // clock-and-display message. What it read (model, fiscalized, clock

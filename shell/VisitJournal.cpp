@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "Clock.h"
-#include "ClockReply.h"
 #include "Codepage.h"
 #include "CommandLayer.h"
 #include "DateTime.h"
 #include "DiagRecord.h"
 #include "FPModels.h"
+#include "PrinterReads.h"
 #include "Settings.h"
 #include "TextFiles.h"
 
@@ -25,7 +25,7 @@ namespace {
 constexpr char Sep = '\t';
 const char* const TimeFormat = "yyyy-MM-dd HH:mm:ss";
 const char* const OutcomeKeys[] = {"done", "refused", "stopped", "failed"};
-constexpr int RateCount = 9;
+constexpr int RateCount = PrinterRead::TaxGroupCount;
 
 QString Field(const QString& value)
 {
@@ -279,43 +279,47 @@ bool ReadFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
     out.model = QString::fromLatin1(FPModelOf(fpType).listText);
     // Sent directly: a printer that is gone costs one time-out, raises
     // nothing and ends nothing; the record then says so.
-    SendResult last;
+    PrinterRead::Reading<PrinterRead::Clock> clock;
     try {
-        last = fp.Send(Cmd::ReadDateTime, "");
+        clock = PrinterRead::ReadClock(fp);
     } catch (const std::exception&) {
         return false;
     }
-    if (!last.Ok())
+    if (!clock.Ok())
         return false;
     out.readAt = AppClock().Now();
-    const double printer = PrinterClockToDateTime(fp.ReplyText());
-    out.fiscalized = fp.Has(Flag::Fiscalized) ? 1 : 0;
-    out.clockDifference = ClockDifferenceFact(printer, out.readAt);
+    out.fiscalized = clock.value.fiscalized ? 1 : 0;
+    out.clockDifference = ClockDifferenceFact(clock.value.time, out.readAt);
+    SendResult last = clock.sent;
     try {
         const auto ok = [&last] { return last.Ok() && !IsLinkLost(last.error); };
-        const AnsiString firmware = ReadFirmwareId(fp, &last);
-        if (ok() && firmware != ",")
-            out.firmware = FromAnsi(firmware);
-        if (ok()) {
-            out.ibfm = IbfmFact(fp.Field(4));
-        }
+        const auto identity = PrinterRead::ReadIdentity(fp);
+        last = identity.sent;
+        if (ok() && identity.value.firmware != ",")
+            out.firmware = FromAnsi(identity.value.firmware);
+        if (ok())
+            out.ibfm = IbfmFact(identity.value.ibfm);
         if (IsLinkLost(last.error))
             return true;
-        last = fp.Send(Cmd::ReadPib, "");
+        const auto pib = PrinterRead::ReadPib(fp);
+        last = pib.sent;
         if (ok())
-            out.pib = FromAnsi(AnsiString(fp.Field(0)).substr(0, 9));
-        last = fp.Send(Cmd::TaxGroups, "");
+            out.pib = FromAnsi(pib.value);
+        const auto mask = PrinterRead::ReadTaxMask(fp);
+        last = mask.sent;
         if (ok())
-            out.taxGroups = FromAnsi(fp.Field(1));
+            out.taxGroups = FromAnsi(mask.value);
         if (IsLinkLost(last.error))
             return true;
-        last = fp.Send(Cmd::TaxRates, "");
+        const auto rates = PrinterRead::ReadTaxRates(fp);
+        last = rates.sent;
         if (ok())
-            for (int i = 0; i < RateCount; ++i)
-                out.taxRates << FromAnsi(fp.Field(i));
-        for (int i = 0; i < 10 && !IsLinkLost(last.error); ++i) {
-            last = fp.Send(Cmd::HeaderLines, "I" + std::to_string(i));
-            out.headerLines << (ok() ? FromAnsi(fp.ReplyText()).trimmed() : QString());
+            for (const AnsiString& rate : rates.value)
+                out.taxRates << FromAnsi(rate);
+        for (int i = 0; i < PrinterRead::HeaderLineCount && !IsLinkLost(last.error); ++i) {
+            const auto line = PrinterRead::ReadHeaderLine(fp, i);
+            last = line.sent;
+            out.headerLines << (ok() ? FromAnsi(line.value).trimmed() : QString());
         }
     } catch (const std::exception&) {
         // What was read so far stands; the rest shows as unread.

@@ -17,6 +17,7 @@
 #include "P00_msg.h"
 #include "StatusFlags.h"
 #include "PrinterClock.h"
+#include "PrinterReads.h"
 #include "PrinterSearch.h"
 #include "QtSerialPort.h"
 #include "Settings.h"
@@ -105,9 +106,9 @@ int RunFpctlRaw(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 // identification's order: probe, clock, display, firmware, then IBFM and PIB.
 int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
 {
-    const SendResult probe = fp.Send(Cmd::ReadDateTime, "");
+    const auto probe = PrinterRead::ReadClock(fp);
     if (!probe.Ok())
-        return Failed(probe, out);
+        return Failed(probe.sent, out);
     const TDateTime printer = fp.GetPrinterDateTime();
     const QDateTime pc = AppClock().Now();
     if (fp.EndRequested())
@@ -116,7 +117,9 @@ int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     const bool fiscalized = fp.Has(Flag::Fiscalized);
     if (fp.EndRequested())
         return FpctlExit::Failed;
-    const AnsiString firmware = ReadFirmwareId(fp);
+    // Command 90 goes out twice: the firmware read reports (a failure gives
+    // ","), the IBFM's value read alerts and may end the run.
+    const AnsiString firmware = PrinterRead::ReadIdentity(fp).value.firmware;
     const AnsiString ibfm = fp.GetIbfm();
     if (fp.EndRequested())
         return FpctlExit::Failed;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "Dialogs.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P00_MenuBase.h"
@@ -44,15 +45,26 @@ struct WindowKind {
     void (*destroy)();                    // deletes it and clears the pointer
 };
 
+// A window that works the printer is handed the command layer and the
+// dialogs when it is made; the older windows still reach for them.
+template <typename Form>
+Form* MakeWindow()
+{
+    if constexpr (std::is_constructible_v<Form, CommandLayer&, Dialogs&>)
+        return new Form(AppPrinter(), AppDialogs());
+    else
+        return new Form;
+}
+
 template <typename Form, Form*& Global>
 constexpr WindowKind Window(const char* name)
 {
-    WindowKind kind{name, nullptr, [] { Global = new Form; }, [] {
+    WindowKind kind{name, nullptr, [] { Global = MakeWindow<Form>(); }, [] {
                         delete Global;
                         Global = nullptr;
                     }};
     if constexpr (std::is_base_of_v<QDialog, Form>)
-        kind.make = [] { return std::unique_ptr<QDialog>(std::make_unique<Form>()); };
+        kind.make = [] { return std::unique_ptr<QDialog>(MakeWindow<Form>()); };
     return kind;
 }
 

@@ -24,8 +24,9 @@ const QString filter = QStringLiteral("Profil (*.json);;Lista artikala (*.csv)")
 
 }  // namespace
 
-TFormProfile::TFormProfile(QWidget* parent)
-    : TFormBase(parent, {"FormProfile", "Profil prodavnice", {560, 420}, FormFrame::Border::Fixed})
+TFormProfile::TFormProfile(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormProfile", "Profil prodavnice", {560, 420}, FormFrame::Border::Fixed}), fp_(fp),
+      dialogs_(dialogs)
 {
     LabelInfo = new QLabel(QStringLiteral("Zaglavlje, porezi, logo i artikli prodavnice u jednom fajlu"), this);
     LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
@@ -77,19 +78,19 @@ void TFormProfile::SaveTo(const QString& fileName)
     MemoIzmene->clear();
     Profile::ShopProfile profile;
     QString error;
-    if (!Profile::CaptureProfile(AppPrinter(), profile, error)) {
-        AppDialogs().Error(QStringLiteral("Profil nije sačuvan: FP nije pročitan!\n\n") + error);
+    if (!Profile::CaptureProfile(fp_, profile, error)) {
+        dialogs_.Error(QStringLiteral("Profil nije sačuvan: FP nije pročitan!\n\n") + error);
         return;
     }
     error = Profile::SaveProfile(fileName, profile);
     if (!error.isEmpty()) {
-        AppDialogs().Error(error);
+        dialogs_.Error(error);
         return;
     }
     const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     MemoIzmene->setPlainText(
         QStringLiteral("Sačuvano u \"%1\":\nzaglavlje (10 linija), poreske grupe i stope.").arg(path));
-    AppDialogs().Information(QStringLiteral("Profil je sačuvan u \"%1\".\n\n"
+    dialogs_.Information(QStringLiteral("Profil je sačuvan u \"%1\".\n\n"
                                             "Logo iz FP ne može da se pročita, pa nije u profilu; "
                                             "artikli se ne čuvaju u profilu.")
                                  .arg(path));
@@ -102,10 +103,10 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     QString error;
     if (!Profile::LoadProfile(fileName, ChosenModelType(), profile, error)) {
         MemoIzmene->setPlainText(error);
-        AppDialogs().Error(error);
+        dialogs_.Error(error);
         return;
     }
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     Profile::Plan plan;
     bool planned = false;
     const bool finished = RunJobPassingErrors(QStringLiteral("Provera profila"), [&](JobProgress& progress) {
@@ -115,16 +116,16 @@ void TFormProfile::ApplyFrom(const QString& fileName)
         const QString text =
             finished ? error : QStringLiteral("Provera profila je prekinuta; nista nije upisano u FP.");
         MemoIzmene->setPlainText(text);
-        AppDialogs().Error(text);
+        dialogs_.Error(text);
         return;
     }
     const QStringList listing = plan.Listing(profile);
     MemoIzmene->setPlainText(QStringLiteral("Provera (iz FP je samo čitano):\n") + listing.join(QLatin1Char('\n')));
     if (plan.Changes() == 0 && profile.articles.empty()) {
-        AppDialogs().Information(QStringLiteral("FP već ima sve što je u profilu; ništa nije upisano."));
+        dialogs_.Information(QStringLiteral("FP već ima sve što je u profilu; ništa nije upisano."));
         return;
     }
-    if (!AppDialogs().ConfirmIrreversible(QStringLiteral("Da li želite da upišete profil u FP?\n\n"
+    if (!dialogs_.ConfirmIrreversible(QStringLiteral("Da li želite da upišete profil u FP?\n\n"
                                                          "Izmena: %1, artikala: %2 (spisak je u prozoru).")
                                               .arg(plan.Changes())
                                               .arg(profile.articles.size())))
@@ -144,9 +145,9 @@ void TFormProfile::ApplyFrom(const QString& fileName)
         RecordVisit(QStringLiteral("Primena profila %1").arg(QFileInfo(fileName).fileName()), VisitOutcome::Stopped);
     MemoIzmene->appendPlainText(QStringLiteral("\n") + text);
     if (report.Succeeded() && ran)
-        AppDialogs().Information(text);
+        dialogs_.Information(text);
     else if (report.stopped && report.refused.isEmpty() && report.unanswered.isEmpty())
-        AppDialogs().Warning(text);
+        dialogs_.Warning(text);
     else
-        AppDialogs().Error(text);
+        dialogs_.Error(text);
 }

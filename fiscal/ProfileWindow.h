@@ -8,6 +8,9 @@
 
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,7 +18,8 @@ class QPushButton;
 class TFormProfile : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormProfile(QWidget* parent = nullptr);
+    // Reads and writes the printer through fp and asks and tells through dialogs.
+    TFormProfile(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* LabelInfo = nullptr;
     QPushButton* ButtonSacuvaj = nullptr;
@@ -34,6 +38,10 @@ public:
     // The two actions on a file already chosen.
     void SaveTo(const QString& fileName);
     void ApplyFrom(const QString& fileName);
+
+private:
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormProfile* FormProfile;

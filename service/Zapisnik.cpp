@@ -17,7 +17,8 @@
 
 TFormZapisnik* FormZapisnik = nullptr;
 
-TFormZapisnik::TFormZapisnik(QWidget* parent) : TFormBase(parent, {"FormZapisnik", "Zapisnik o servisu", {400, 262}})
+TFormZapisnik::TFormZapisnik(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormZapisnik", "Zapisnik o servisu", {400, 262}}), fp_(fp), dialogs_(dialogs)
 {
     struct Field {
         const char* name;
@@ -63,7 +64,7 @@ void TFormZapisnik::ButtonNapraviClick()
     const QString firm = EditFirma->text().simplified();
     const QString shop = EditRadnja->text().simplified();
     if (technician.isEmpty() || shop.isEmpty()) {
-        AppDialogs().Information(technician.isEmpty() ? QStringLiteral("Upišite ime servisera!")
+        dialogs_.Information(technician.isEmpty() ? QStringLiteral("Upišite ime servisera!")
                                                       : QStringLiteral("Upišite radnju za koju je zapisnik!"));
         (technician.isEmpty() ? EditServiser : EditRadnja)->setFocus();
         return;
@@ -71,14 +72,14 @@ void TFormZapisnik::ButtonNapraviClick()
     if (technician != AppSettings().technician || firm != AppSettings().firm) {
         const QString error = SaveServicePeople(technician, firm);
         if (!error.isEmpty())
-            AppDialogs().Warning(error);
+            dialogs_.Warning(error);
     }
     const int fpType = ChosenModelType();
-    const ServiceRecordData d = GatherServiceRecord(&AppPrinter(), fpType, technician, firm, shop);
+    const ServiceRecordData d = GatherServiceRecord(&fp_, fpType, technician, firm, shop);
     const QString path = TextFilePath(ServiceRecordFileName(fpType, d));
     const QString error = WriteServiceRecord(path, d);
     if (!error.isEmpty()) {
-        AppDialogs().Error(error);
+        dialogs_.Error(error);
         return;
     }
     LastRecord = path;
@@ -90,10 +91,10 @@ void TFormZapisnik::ButtonNapraviClick()
             QStringLiteral("\n\nŠtampač ne odgovara i nema zapisane identifikacije: podatke o njemu upišite rukom.");
     // The print dialog only where the system has a printer to offer.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        AppDialogs().Information(text);
+        dialogs_.Information(text);
         return;
     }
-    if (AppDialogs().Confirm(text + QStringLiteral("\n\nDa li želite da ga odštampate?")))
+    if (dialogs_.Confirm(text + QStringLiteral("\n\nDa li želite da ga odštampate?")))
         OfferPrint(d);
 }
 
@@ -104,6 +105,6 @@ void TFormZapisnik::OfferPrint(const ServiceRecordData& d)
     printer.setFullPage(true);
     printer.setDocName(QStringLiteral("Zapisnik o servisu"));
     QPrintDialog dialog(&printer, this);
-    if (AppDialogs().ShowModal(dialog) == QDialog::Accepted)
+    if (dialogs_.ShowModal(dialog) == QDialog::Accepted)
         PaintServiceRecord(printer, d);
 }

@@ -4,6 +4,9 @@
 // printed on request.
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +15,8 @@ struct ServiceRecordData;
 class TFormZapisnik : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormZapisnik(QWidget* parent = nullptr);
+    // Reads the printer through fp and asks and tells through dialogs.
+    TFormZapisnik(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLineEdit* EditServiser = nullptr;  // kept in [service] technician
     QLineEdit* EditFirma = nullptr;     // kept in [service] firm
@@ -27,6 +31,9 @@ public:
 
 private:
     void OfferPrint(const ServiceRecordData& d);
+
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormZapisnik* FormZapisnik;

@@ -79,7 +79,7 @@ void TFormLogin::Panel1Click()
 void TFormLogin::FindPrinter()
 {
     FoundPrinter p;
-    if (!FindPrinterInteractively(AppSettings().defaultPort, p))
+    if (!FindPrinterInteractively(AppDialogs(), AppSettings().defaultPort, p))
         return;
     FoundPort = p.port;
     const int row = p.model.isEmpty() ? -1 : CBFP->findText(p.model);

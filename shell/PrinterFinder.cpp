@@ -40,15 +40,15 @@ bool TFormPrinterList::PreviewKey(QKeyEvent* e)
     return false;
 }
 
-bool FindPrinterInteractively(const QString& configuredPort, FoundPrinter& chosen)
+bool FindPrinterInteractively(Dialogs& dialogs, const QString& configuredPort, FoundPrinter& chosen)
 {
     const QStringList candidates = PrinterSearchCandidates(configuredPort);
     std::vector<PortProbe> probes;
-    const bool finished = AppDialogs().RunJob(QStringLiteral("Traženje štampača"), [&](JobProgress& progress) {
+    const bool finished = dialogs.RunJob(QStringLiteral("Traženje štampača"), [&](JobProgress& progress) {
         probes = SearchPrinters(candidates, &progress);
     });
     if (!finished) {
-        AppDialogs().Information(QStringLiteral("Traženje štampača je prekinuto; port i model nisu promenjeni."));
+        dialogs.Information(QStringLiteral("Traženje štampača je prekinuto; port i model nisu promenjeni."));
         return false;
     }
     std::vector<PortProbe> found;
@@ -59,7 +59,7 @@ bool FindPrinterInteractively(const QString& configuredPort, FoundPrinter& chose
             found.push_back(p);
     }
     if (found.empty()) {
-        AppDialogs().Information(
+        dialogs.Information(
             QStringLiteral("Nijedan štampač nije pronađen.\n\nPokušano:\n%1")
                 .arg(tried.isEmpty() ? QStringLiteral("(sistem ne navodi nijedan serijski port)") : tried.join('\n')));
         return false;
@@ -67,7 +67,7 @@ bool FindPrinterInteractively(const QString& configuredPort, FoundPrinter& chose
     std::size_t pick = 0;
     if (found.size() > 1) {
         TFormPrinterList list(found);
-        if (AppDialogs().ShowModal(list) != Dialogs::ResultOk || list.List->currentRow() < 0)
+        if (dialogs.ShowModal(list) != Dialogs::ResultOk || list.List->currentRow() < 0)
             return false;
         pick = static_cast<std::size_t>(list.List->currentRow());
     }
@@ -76,7 +76,7 @@ bool FindPrinterInteractively(const QString& configuredPort, FoundPrinter& chose
     question += p.model.isEmpty() ? QStringLiteral("Model nije prepoznat: izaberite ga sami.\nDa li da izaberem port %1?")
                                         .arg(p.port)
                                   : QStringLiteral("Da li da izaberem port %1 i model %2?").arg(p.port, p.model);
-    if (!AppDialogs().Confirm(question))
+    if (!dialogs.Confirm(question))
         return false;
     chosen = {p.port, p.model, p.baud};
     return true;

@@ -16,9 +16,11 @@ struct FoundPrinter {
     int baud = 0;
 };
 
+class Dialogs;
+
 // Searches the serial ports (and the configured one), asks the technician
-// and returns whether a printer was chosen, in chosen.
-bool FindPrinterInteractively(const QString& configuredPort, FoundPrinter& chosen);
+// through dialogs and returns whether a printer was chosen, in chosen.
+bool FindPrinterInteractively(Dialogs& dialogs, const QString& configuredPort, FoundPrinter& chosen);
 
 // The list of printers found, one line each; OK takes the selected line.
 class TFormPrinterList : public TFormBase {

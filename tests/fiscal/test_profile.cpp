@@ -519,7 +519,7 @@ protected:
     void SetUp() override
     {
         Profiles::SetUp();
-        window = std::make_unique<TFormProfile>();
+        window = std::make_unique<TFormProfile>(*layer, dialogs);
         window->OpenFile = [this](const QString&) { return chosen; };
         window->SaveFile = [this](const QString&) { return chosen; };
         window->show();

@@ -10,21 +10,48 @@ namespace fpsim {
 
 namespace {
 
-// The test this process runs, from GoogleTest's filter on its command line;
-// handed on to the printers it starts through the environment.
+#ifdef __linux__
+// GoogleTest's filter on the command line of a process: the test it runs.
+std::string FilterOf(const std::string& cmdline)
+{
+    std::ifstream in(cmdline, std::ios::binary);
+    const std::string flag = "--gtest_filter=";
+    std::string name;
+    for (std::string arg; std::getline(in, arg, '\0');)
+        if (arg.compare(0, flag.size(), flag) == 0)
+            name = arg.substr(flag.size());
+    return name;
+}
+
+// The process that started this one: the fourth field of its status line,
+// after the name in parentheses.
+std::string ParentId()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::string();
+    std::size_t begin = stat.find(' ', close + 2);  // past the state letter
+    if (begin == std::string::npos)
+        return std::string();
+    ++begin;
+    return stat.substr(begin, stat.find(' ', begin) - begin);
+}
+#endif
+
+// The test this process runs, or the one that started it (a printer a test
+// started, fpsim).
 std::string RunName()
 {
     if (const char* given = std::getenv("FP_SIM_RECORD_NAME"))
         return given;
     std::string name;
 #ifdef __linux__
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string flag = "--gtest_filter=";
-    for (std::string arg; std::getline(in, arg, '\0');)
-        if (arg.compare(0, flag.size(), flag) == 0)
-            name = arg.substr(flag.size());
-    if (!name.empty())
-        ::setenv("FP_SIM_RECORD_NAME", name.c_str(), 0);
+    name = FilterOf("/proc/self/cmdline");
+    if (name.empty())
+        name = FilterOf("/proc/" + ParentId() + "/cmdline");
 #endif
     return name.empty() ? std::string("run") : name;
 }

@@ -3,8 +3,11 @@
 # in a worktree of its own, runs the Linux suite with FP_SIM_RECORD set (see
 # sim/CommandRecord.h), and compares what every test's printers were handed.
 # The clock's readings (dates and times in the data) are masked first, since
-# they follow the wall clock. Both commits must have the record.
+# they follow the wall clock. The record itself (sim/CommandRecord.*) is
+# this tree's in both; BEFORE must call it from its printer model.
 #   bash tools/compare-journals.sh BEFORE [AFTER]   (AFTER: the work tree)
+# Its records, the tests' output and the differences go to $FP_COMPARE_DIR
+# (default /tmp/journals).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,13 +30,15 @@ record() {  # record NAME SOURCE-FOLDER
   done
 }
 mkdir -p "$out"
-tree() {  # tree NAME REV: a worktree of REV
+tree() {  # tree NAME REV: a worktree of REV, with this tree's record
   local dir="$out/src-$1"
   git -C "$root" worktree remove --force "$dir" 2>/dev/null || rm -rf "$dir"
   git -C "$root" worktree add --detach "$dir" "$2" >/dev/null
+  cp "$root"/sim/CommandRecord.h "$root"/sim/CommandRecord.cpp "$dir/sim/"
   echo "$dir"
 }
-record before "$(tree before "$before")"
+# FP_COMPARE_REUSE=1 keeps a record of BEFORE made by an earlier run.
+if [ "${FP_COMPARE_REUSE:-0}" = 1 ] && [ -d "$out/before" ]; then :; else record before "$(tree before "$before")"; fi
 if [ -n "$after" ]; then record after "$(tree after "$after")"; else record after "$root"; fi
 b=$(ls "$out/before" | wc -l); a=$(ls "$out/after" | wc -l)
 lines=$(cat "$out/before"/*.log | wc -l); bytes=$(cat "$out/before"/*.log | wc -c)

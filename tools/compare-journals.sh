@@ -4,7 +4,8 @@
 # sim/CommandRecord.h), and compares what every test's printers were handed.
 # The clock's readings (dates and times in the data) are masked first, since
 # they follow the wall clock. The record itself (sim/CommandRecord.*) is
-# this tree's in both; BEFORE must call it from its printer model.
+# this tree's in both; a commit from before it gets the printer model's
+# calls to it as they were added.
 #   bash tools/compare-journals.sh BEFORE [AFTER]   (AFTER: the work tree)
 # Its records, the tests' output and the differences go to $FP_COMPARE_DIR
 # (default /tmp/journals).
@@ -34,6 +35,12 @@ tree() {  # tree NAME REV: a worktree of REV, with this tree's record
   local dir="$out/src-$1"
   git -C "$root" worktree remove --force "$dir" 2>/dev/null || rm -rf "$dir"
   git -C "$root" worktree add --detach "$dir" "$2" >/dev/null
+  if [ ! -f "$dir/sim/CommandRecord.h" ]; then
+    # A commit from before the record: its printer model gets the calls too.
+    local added
+    added=$(git -C "$root" log --format=%h --diff-filter=A -- sim/CommandRecord.h | tail -1)
+    git -C "$root" diff "$added^" "$added" -- sim/PrinterModel.cpp sim/PrinterModel.h | git -C "$dir" apply -
+  fi
   cp "$root"/sim/CommandRecord.h "$root"/sim/CommandRecord.cpp "$dir/sim/"
   echo "$dir"
 }

@@ -34,6 +34,10 @@ run() {
     (cd "$work" && "$@" --port "$port" --model AG $job) >>"$work/$name.out" 2>&1 \
       || { echo "com-port: $name: fpctl $job failed"; cat "$work/$name.out"; exit 1; }
   done
+  # Wine's server took the pseudo-terminal for its controlling terminal: it
+  # ends before the printer does, or the hang-up makes it print its object
+  # tree (thousands of lines) into the log.
+  [ "$port" != COM5 ] || wineserver -k
   kill "$fpsim_pid"; wait "$fpsim_pid" || true; fpsim_pid=""
 }
 

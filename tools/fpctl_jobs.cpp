@@ -175,6 +175,11 @@ int RunFpctlTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
         return FpctlExit::Failed;
     const TDateTime printer = fp.GetPrinterDateTime();
     PutClock(out, printer, AppClock().Now());
+    if (error != 0 && !fp.EndRequested()) {
+        // The job failed at the write: its code and text, not the read-back's.
+        out.Number("error", error);
+        out.Say("message", FromAnsi(set.text));
+    }
     return error != 0 || printer == 0 ? FpctlExit::Failed : FpctlExit::Done;
 }
 

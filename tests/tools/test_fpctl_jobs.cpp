@@ -190,6 +190,9 @@ TEST_F(FpctlJobs, TimeGetAndSet)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.json.value("set_error").toInt(), 0);
     EXPECT_FALSE(r.json.value("set_message").toString().isEmpty());
+    // The job's own outcome is the write's, not the read-back's.
+    EXPECT_EQ(r.json.value("error").toInt(), r.json.value("set_error").toInt());
+    EXPECT_EQ(r.json.value("message").toString(), r.json.value("set_message").toString());
     EXPECT_EQ(r.json.value("printer_time").toString(), "2024-12-31 23:59:58");
 }
 

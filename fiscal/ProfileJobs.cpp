@@ -11,7 +11,6 @@
 #include "CommandLayer.h"
 #include "Exception.h"
 #include "LogoUpload.h"
-#include "P00_fpcommand.h"
 #include "PrinterReads.h"
 #include "Protocol.h"
 #include "VisitJournal.h"

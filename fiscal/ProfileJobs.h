@@ -14,7 +14,6 @@
 #include "ShopProfile.h"
 
 class CommandLayer;
-class FPCommand00;
 
 namespace Profile {
 

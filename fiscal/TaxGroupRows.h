@@ -6,6 +6,7 @@
 #include <array>
 
 #include "AnsiString.h"
+#include "PrinterReads.h"
 
 class CommandLayer;
 class QCheckBox;
@@ -13,7 +14,7 @@ class QGroupBox;
 class QWidget;
 class TLabeledEdit;
 
-inline constexpr int TaxGroupCount = 9;
+inline constexpr int TaxGroupCount = PrinterRead::TaxGroupCount;
 
 // The letter of group i (0..8): А Г Д Ђ Е Ж И Ј К.
 QString TaxGroupLetter(int group);

@@ -151,6 +151,11 @@ void CommandLayer::RunCommand(int cmd, const AnsiString& data, const AnsiString&
 SendResult CommandLayer::Send(int cmd, const AnsiString& data)
 {
     FPCmd.Execute(cmd, data);
+    return LastOutcome();
+}
+
+SendResult CommandLayer::LastOutcome()
+{
     SendResult r;
     r.error = FPCmd.GetError();
     if (r.error != 0)

@@ -96,6 +96,7 @@ public:
     // printer's code (0: accepted) and its error text with the status line.
     int Error() const { return FPCmd.GetError(); }
     const char* ErrorText() { return FPCmd.GetErrorText(); }
+    SendResult LastOutcome();  // both, as Send reports them
     // The last reply, read after a send.
     const char* Field(int index) { return FPCmd.GetField(index); }
     const char* ReplyText() const { return FPCmd.GetReply(); }

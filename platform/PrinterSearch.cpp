@@ -43,7 +43,7 @@ constexpr int FirstByteMs = 250;
 constexpr int ReplyMs = 400;
 const char* const ProbeData = "1";
 
-enum class Scan { Frame, Incomplete, None };
+using Scan = WireFrame::Scan;
 
 // Looks for a well-formed command-90 reply frame to one of the first
 // `probes` probes in what came back (which one: answered); bytes before a

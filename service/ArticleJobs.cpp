@@ -12,7 +12,6 @@
 #include "Exception.h"
 #include "FPModels.h"
 #include "CommandLayer.h"
-#include "P00_fpcommand.h"
 #include "PrinterReads.h"
 #include "TextFiles.h"
 

@@ -11,7 +11,6 @@
 #include "Codepage.h"
 #include "Exception.h"
 #include "FPModels.h"
-#include "P00_fpcommand.h"
 #include "PrinterReads.h"
 #include "Settings.h"
 #include "TextFiles.h"

@@ -11,7 +11,6 @@
 #include "Http.h"
 
 class CommandLayer;
-class FPCommand00;
 
 // ---- identification reads ----
 

@@ -6,7 +6,6 @@
 #include "DiagRecord.h"
 
 class CommandLayer;
-class FPCommand00;
 class HttpClient;
 namespace PrinterRead {
 struct Identity;

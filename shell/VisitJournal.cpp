@@ -188,15 +188,14 @@ VisitOutcome OutcomeOf(int error)
     return IsLinkLost(error) ? VisitOutcome::Failed : VisitOutcome::Refused;
 }
 
-void RecordVisit(const QString& action, CommandLayer& fp)
-{
-    const int error = fp.Error();
-    RecordVisit(action, OutcomeOf(error), error ? VisitDetail(FromAnsi(fp.ErrorText())) : QString());
-}
-
 void RecordVisit(const QString& action, const SendResult& sent)
 {
     RecordVisit(action, OutcomeOf(sent.error), sent.error ? VisitDetail(FromAnsi(sent.text)) : QString());
+}
+
+void RecordVisit(const QString& action, CommandLayer& fp)
+{
+    RecordVisit(action, fp.LastOutcome());
 }
 
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)

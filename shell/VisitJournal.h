@@ -13,7 +13,6 @@
 #include "AnsiString.h"
 
 class CommandLayer;
-class FPCommand00;
 struct SendResult;
 
 enum class VisitOutcome { Done, Refused, Stopped, Failed };

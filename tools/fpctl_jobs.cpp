@@ -32,13 +32,6 @@ AnsiString DateTimeText(TDateTime t)
 }
 
 // The outcome of a failed exchange, as raw prints it.
-int Failed(CommandLayer& fp, JobOutput& out)
-{
-    out.Number("error", fp.Error());
-    out.Say("message", FromAnsi(fp.ErrorText()));
-    return FpctlExit::Failed;
-}
-
 int Failed(const SendResult& sent, JobOutput& out)
 {
     out.Number("error", sent.error);
@@ -225,7 +218,7 @@ int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     ConsoleProgress progress(StderrIsTerminal());
     FMDumpResult dump = FMDump(fp, progress);
     if (dump.linkLost)
-        return Failed(fp, out);  // nothing written
+        return Failed(fp.LastOutcome(), out);  // nothing written
     if (!dump.complete)
         return Stopped(fp, out);
     out.Number("blocks", static_cast<long long>(dump.lines.size()));

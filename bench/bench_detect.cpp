@@ -28,19 +28,25 @@
 
 namespace {
 
-// Command 90 with "1" at sequence 0x7F, by hand from the frame rules.
-const std::string Probe90("\x01\x25\x7F\x5A\x31\x05\x30\x31\x33\x34\x03", 11);
+// Command 90 with "1" at the search's two sequence bytes (0x7F at the first
+// speed, 0x7E at the second), by hand from the frame rules.
+const std::string Probe90At7F("\x01\x25\x7F\x5A\x31\x05\x30\x31\x33\x34\x03", 11);
+const std::string Probe90At7E("\x01\x25\x7E\x5A\x31\x05\x30\x31\x33\x33\x03", 11);
 
 using Kind = RawDevice::Kind;
 
-
-// Probe frames and nothing else, as many as expected.
+// Probe frames and nothing else, as many as expected: the bytes are read
+// as a row of whole command-90 frames of either kind.
 bool OnlyProbes(const std::string& in, int expected)
 {
-    std::string want;
-    for (int i = 0; i < expected; ++i)
-        want += Probe90;
-    return in == want;
+    int frames = 0;
+    for (std::size_t at = 0; at < in.size(); ++frames) {
+        const std::string next = in.substr(at, Probe90At7F.size());
+        if (next != Probe90At7F && next != Probe90At7E)
+            return false;
+        at += next.size();
+    }
+    return frames == expected;
 }
 
 // "fpsim: N commands served", as fpsim says when it ends.

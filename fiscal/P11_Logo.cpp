@@ -23,20 +23,13 @@ TFormLogo* FormLogo = nullptr;
 
 namespace {
 
-// A filter's name as the file dialog shows it: in Serbian, like the
-// dialog's own labels.
-QString ShownFilterName(const QString& name)
-{
-    return name == QLatin1String("Bitmap file") ? QStringLiteral("Slika BMP") : name;
-}
-
 // "Bitmap file|*.bmp" as the toolkit's file dialog writes it.
 QString ToolkitFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries << ShownFilterName(parts[i]) + QStringLiteral(" (") +
+        entries << parts[i] + QStringLiteral(" (") +
                        QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return entries.join(QStringLiteral(";;"));
 }

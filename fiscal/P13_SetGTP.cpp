@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "Codepage.h"
+#include "DateEdit.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "P00_FP.h"
@@ -16,7 +17,7 @@ TFormSetGTP* FormSetGTP = nullptr;
 
 TFormSetGTP::TFormSetGTP(QWidget* parent) : TFormBase(parent, {"FormSetGTP", "Upisi sledeci GTP", {232, 128}})
 {
-    DTPDatum = new QDateEdit(this);
+    DTPDatum = new TDateEdit(this);
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
     DTPDatum->setCalendarPopup(true);
     DTPDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

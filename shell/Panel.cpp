@@ -90,7 +90,9 @@ void TPanel::SetColours(const QColor& background, const QColor& text)
 void TPanel::MakePressable(const QString& accessibleName)
 {
     pressable_ = true;
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab only: a click that left the focus here would arm Enter and Space
+    // to run the item a second time (a second X report, more paper).
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(accessibleName);
 }
 

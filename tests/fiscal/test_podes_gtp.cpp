@@ -1,4 +1,5 @@
 // The settings menu and the inspection date window.
+#include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
 
@@ -215,3 +216,19 @@ TEST_F(SetGTP, WritesTheDateAndSaysSoEachTime)
 }
 
 }  // namespace
+
+// Tab leaves the date for the button (the date's parts are walked with the
+// arrows), and Shift+Tab comes back; nothing is written on the way.
+TEST_F(SetGTP, TabLeavesTheDateForTheButton)
+{
+    clock.now = QDateTime(QDate(2016, 3, 1), QTime(9, 30));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->DTPDatum->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(window->DTPDatum->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(window->DTPDatum->hasFocus());
+    EXPECT_TRUE(Sent().empty());
+}

@@ -21,7 +21,7 @@ deb="$tmp/tivalo_${version}_${arch}.deb"
 
 # The file list: the three programs with their manual pages, the desktop
 # entry, the icon, the AppStream metadata, the udev rule, the copyright, the
-# changelog, fpctl's keys and lintian's overrides for the system's own
+# changelog, fpctl's keys, the README and lintian's overrides for the system's own
 # message texts, and nothing else (no tests, benchmarks,
 # libraries or headers).
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort)
@@ -29,6 +29,7 @@ expected=$(printf '%s\n' ./usr/bin/fpctl ./usr/bin/fpsim ./usr/bin/tivalo \
   ./usr/lib/udev/rules.d/70-tivalo-serial.rules ./usr/share/applications/tivalo.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tivalo.svg ./usr/share/metainfo/rs.harvel.tivalo.metainfo.xml \
   ./usr/share/doc/tivalo/copyright ./usr/share/doc/tivalo/changelog.gz ./usr/share/doc/tivalo/fpctl.md \
+  ./usr/share/doc/tivalo/README.md \
   ./usr/share/lintian/overrides/tivalo \
   ./usr/share/man/man1/tivalo.1.gz ./usr/share/man/man1/fpctl.1.gz ./usr/share/man/man1/fpsim.1.gz | sort)
 [ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
@@ -61,6 +62,12 @@ desktop="$tmp/root/usr/share/applications/tivalo.desktop"
 for line in '[Desktop Entry]' 'Type=Application' 'Name=Tivalo' 'Exec=tivalo' 'Icon=tivalo' 'Categories=Utility;'; do
   grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
 done
+# Plain keys in English, as desktops without Serbian show them; Serbian beside them.
+for key in GenericName Comment Keywords; do
+  grep -q "^$key=[A-Za-z]" "$desktop" || fail "desktop entry lacks an English $key"
+  grep -q "^$key\[sr@latin\]=" "$desktop" || fail "desktop entry lacks $key[sr@latin]"
+done
+! grep -q '^[A-Za-z]*=.*[šđčćž]' "$desktop" || fail "a plain desktop key is not English"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop-file-validate"; fi
 rules="$tmp/root/usr/lib/udev/rules.d/70-tivalo-serial.rules"
 for dev in ttyUSB ttyACM; do
@@ -76,6 +83,12 @@ done
 for p in tivalo fpctl fpsim; do
   v=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$tmp/root/usr/bin/$p" --version) || fail "$p --version"
   [ "$v" = "$p $version" ] || fail "$p --version says: $v"
+done
+# The manual page holds the settings keys and where files go: the README it
+# names is in the package too.
+man=$(zcat "$tmp/root/usr/share/man/man1/tivalo.1.gz")
+for key in '\[files\] dir' '\[port\] default' '\[service\] technician' 'FPDiag_log.txt' 'README.md'; do
+  grep -q "$key" <<<"$man" || fail "tivalo(1) lacks $key"
 done
 gzip -t "$tmp/root/usr/share/doc/tivalo/changelog.gz" || fail "changelog.gz"
 zcat "$tmp/root/usr/share/doc/tivalo/changelog.gz" | head -1 | grep -q "^tivalo ($version) " || fail "changelog is not for $version"

@@ -1,6 +1,7 @@
 // The menu framework, the message catalogue, the alert window and the status window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,6 +68,22 @@ TEST(MenuBase, BothPanelsOfARowCarryItsTag)
     QTest::mouseClick(menu.CaptionPanel(9), Qt::LeftButton);
     QTest::mouseClick(menu.CaptionPanel(3), Qt::LeftButton);
     EXPECT_EQ(menu.ran, (std::vector<int>{9, 9, 3}));
+}
+
+TEST(MenuBase, AClickLeavesNoKeyArmedToRepeatTheItem)
+{
+    RecordingMenu menu;
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    QTest::mouseClick(menu.CaptionPanel(1), Qt::LeftButton);
+    QTest::mouseClick(menu.NumberPanel(3), Qt::LeftButton);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, key);
+    EXPECT_EQ(menu.ran, (std::vector<int>{1, 3}));
+    // Tab still reaches an item, and Enter there runs it: the keyboard's way.
+    menu.CaptionPanel(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(menu.CaptionPanel(2), Qt::Key_Return);
+    EXPECT_EQ(menu.ran, (std::vector<int>{1, 3, 2}));
 }
 
 TEST(MenuBase, ExitRowZeroAndEscClose)

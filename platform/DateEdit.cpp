@@ -1,0 +1,6 @@
+#include "DateEdit.h"
+
+bool TDateEdit::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}

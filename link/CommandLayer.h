@@ -34,7 +34,8 @@ public:
 // Events with nobody to tell: alerts are dropped, the end is only noted.
 class QuietEvents : public CommandEvents {
 public:
-    void PaperOut() override {}
+    // Nobody is there to change the roll either.
+    void PaperOut() override { ended_ = true; }
     void Alert(const Exception&) override {}
     void EndRun() override { ended_ = true; }
     bool EndRequested() const override { return ended_; }

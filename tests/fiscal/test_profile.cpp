@@ -505,6 +505,8 @@ TEST_F(Profiles, EachWritesOutcomeIsItsExchangesOutcome)
     const QString item = QStringLiteral("poreske grupe i stope");
     for (const WriteFault& w : WriteFaults()) {
         SCOPED_TRACE(w.name);
+        // The case before may have written the taxes: the printer's own again.
+        Printer().SetTaxGroups("110110001", {0, 800, 0, 2000, 1000, 0, 0, 0, 1500});
         layer = std::make_unique<CommandLayer>(WindowCommandEvents());
         SetAppPrinter(layer.get());
         ShopProfile p = WithArticles(2);

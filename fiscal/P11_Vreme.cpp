@@ -10,6 +10,7 @@
 
 #include "Clock.h"
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "DiagRecord.h"
 #include "Dialogs.h"
 #include "Guard.h"
@@ -193,14 +194,26 @@ void TFormVreme::WriteClock()
         value = ToTDateTime(AppClock().Now());
     }
 
-    const SendResult sent = SetPrinterClock(AppPrinter(), FromTDateTime(value));
+    const QString action =
+        QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss"));
+    SendResult sent;
+    try {
+        sent = SetPrinterClock(AppPrinter(), FromTDateTime(value));
+    } catch (const EPortLost& e) {
+        // The frame went out and the port went with its reply: it may be set.
+        RecordVisit(action, VisitOutcome::NotAnswered, VisitDetail(ExceptionText(e)));
+        throw;
+    }
     // A refused write (most often: the printer is not in service mode) must
-    // not pass for a good one; the re-read shows the clock as it stayed.
-    const bool refused = !sent.Ok();
+    // not pass for a good one; the re-read shows the clock as it stayed. A
+    // reply that did not come or came broken is no refusal: it may be set.
+    const WriteOutcome outcome = WriteOutcomeOf(sent.error);
     const QString errorText = FromAnsi(sent.text);
-    RecordVisit(QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss")),
-                sent);
+    RecordVisit(action, sent);
     ReadClocks();
-    if (refused)
+    if (outcome == WriteOutcome::NotAnswered)
+        AppDialogs().Warning(QStringLiteral("FP nije odgovorio na upis - vreme je mozda ipak upisano u FP!\n\n") +
+                             errorText);
+    else if (outcome != WriteOutcome::Done)
         AppDialogs().Warning(QStringLiteral("Vreme nije upisano u FP!\n\n") + errorText);
 }

@@ -265,6 +265,8 @@ QString ApplyReport::Text() const
     QStringList out;
     if (Succeeded())
         out << QStringLiteral("Profil je primenjen.");
+    else if (paperOut)
+        out << QStringLiteral("Nema papira - primena profila je prekinuta!");
     else if (linkLost)
         out << QStringLiteral("Stampac je prestao da se javlja - primena profila je prekinuta!");
     else if (stopped)
@@ -283,8 +285,10 @@ QString ApplyReport::Text() const
     if (!unanswered.isEmpty())
         out << QStringLiteral("FP nije odgovorio (mozda je ipak upisano): %1").arg(unanswered.join(QStringLiteral("; ")));
     out << QStringLiteral("Preskoceno (FP ih vec ima): %1").arg(skipped);
-    if (stopped || linkLost)
-        out << QStringLiteral("Nije upisano zbog prekida: %1").arg(notReached);
+    if (stopped || linkLost || paperOut)
+        out << QStringLiteral("Nije upisano zbog prekida: %1").arg(notReached) +
+                   (notReachedItems.isEmpty() ? QString()
+                                              : QStringLiteral(" (%1)").arg(notReachedItems.join(QStringLiteral("; "))));
     if (mayStillRun)
         out << QStringLiteral("Stampac mozda ipak izvrsi poslednju komandu.");
     return out.join(QLatin1Char('\n'));
@@ -292,10 +296,13 @@ QString ApplyReport::Text() const
 
 void RecordApply(const QString& fileName, const ApplyReport& report)
 {
-    const VisitOutcome outcome = report.Succeeded()          ? VisitOutcome::Done
-                                 : report.linkLost           ? VisitOutcome::Failed
-                                 : !report.refused.isEmpty() ? VisitOutcome::Refused
-                                                             : VisitOutcome::Stopped;
+    // Refused by the printer (paper out too) before not answered: an item
+    // that may be written leaves the apply unfinished either way.
+    const VisitOutcome outcome = report.Succeeded()             ? VisitOutcome::Done
+                                 : !report.refused.isEmpty()    ? VisitOutcome::Refused
+                                 : !report.unanswered.isEmpty() ? VisitOutcome::NotAnswered
+                                 : report.linkLost              ? VisitOutcome::Failed
+                                                                : VisitOutcome::Stopped;
     // The report's first line says the outcome the journal already holds.
     QStringList lines = report.Text().split(QLatin1Char('\n'));
     lines.removeFirst();
@@ -336,43 +343,98 @@ private:
             report_.firstError = FromAnsi(text);
     }
 
-    // A stop or a lost printer leaves every item not yet tried unwritten.
-    bool End(bool lost)
+    enum class Why { Stop, Lost, Paper };
+
+    // A stop, a lost printer or paper out leaves every item not yet tried
+    // unwritten.
+    bool End(Why why)
     {
-        report_.linkLost = lost;
-        report_.stopped = !lost;
+        report_.linkLost = why == Why::Lost;
+        report_.stopped = why == Why::Stop;
+        report_.paperOut = why == Why::Paper;
         report_.notReached = remaining_;
+        report_.notReachedItems = Pending();
         return false;
+    }
+
+    // The items not yet tried: the last remaining_ of the apply's order.
+    QStringList Pending() const
+    {
+        QStringList items;
+        if (plan_.taxesDiffer)
+            items << QStringLiteral("poreske grupe i stope");
+        for (const Plan::Line& l : plan_.lines)
+            if (l.differs)
+                items << LineName(l.index);
+        if (plan_.logo)
+            items << QStringLiteral("logo");
+        const int articlesLeft = std::min(remaining_, articles_);
+        const int others = remaining_ - articlesLeft;
+        QStringList out = items.mid(items.size() - std::min<qsizetype>(others, items.size()));
+        if (articlesLeft > 0) {
+            std::vector<int> plus;
+            for (int i = articles_ - articlesLeft; i < articles_; ++i)
+                plus.push_back(profile_.articles[static_cast<std::size_t>(i)].plu);
+            out << QStringLiteral("artikli PLU %1").arg(NumberRanges(plus));
+        }
+        return out;
+    }
+
+    // A write that did not go through, classed by its exchange's code
+    // (WriteOutcomeOf); false when the job ends with it.
+    bool Settle(const QString& item, WriteOutcome outcome, int error, const AnsiString& text, bool portLost)
+    {
+        switch (outcome) {
+        case WriteOutcome::Done: break;
+        case WriteOutcome::Stopped: report_.mayStillRun = true; return End(Why::Stop);
+        case WriteOutcome::NotSent:
+            // NAKs: the printer never took the frame, so the item is not
+            // written; it takes none any more.
+            if (IsLinkLost(error))
+                return End(Why::Lost);
+            --remaining_;
+            Refuse(item, text);
+            return true;
+        case WriteOutcome::NotAnswered:
+            // Not a refusal: the printer may have taken it. A reply that came
+            // broken is from a printer that still answers; silence or a
+            // vanished port ends the job.
+            --remaining_;
+            report_.unanswered << item;
+            return portLost || IsLinkLost(error) ? End(Why::Lost) : true;
+        case WriteOutcome::Refused:
+            --remaining_;
+            Refuse(item, text);
+            // No one changes the roll here: every next item would meet the same.
+            return IsPaperOut(error) ? End(Why::Paper) : true;
+        }
+        --remaining_;
+        return true;
     }
 
     // One direct write as the windows send it; false when the job must end.
     bool Write(int command, const AnsiString& data, const QString& item)
     {
         if (!progress_.Step(step_++, total_, "Upis"))
-            return false;
-        const SendResult sent = fp_.Send(command, data);
-        if (IsStopped(sent.error)) {
-            report_.mayStillRun = true;
-            return false;
+            return End(Why::Stop);
+        SendResult sent;
+        bool portLost = false;
+        try {
+            sent = fp_.Send(command, data);
+        } catch (const EPortLost&) {
+            portLost = true;
         }
+        const WriteOutcome outcome = portLost ? WriteOutcome::NotAnswered : WriteOutcomeOf(sent.error);
+        if (outcome != WriteOutcome::Done)
+            return Settle(item, outcome, sent.error, sent.text, portLost);
         --remaining_;
-        if (IsLinkLost(sent.error)) {
-            // No answer is not a refusal: the printer may have taken it.
-            report_.unanswered << item;
-            return false;
-        }
-        if (!sent.Ok())
-            Refuse(item, sent.text);
-        else
-            report_.written << item;
+        report_.written << item;
         return true;
     }
 
     bool WriteTaxes()
     {
-        if (plan_.taxesDiffer && !Write(Cmd::TaxGroups, plan_.taxWrite, QStringLiteral("poreske grupe i stope")))
-            return End(IsLinkLost(fp_.Error()));
-        return true;
+        return !plan_.taxesDiffer || Write(Cmd::TaxGroups, plan_.taxWrite, QStringLiteral("poreske grupe i stope"));
     }
 
     bool WriteLines()
@@ -382,7 +444,7 @@ private:
             if (!l.differs)
                 continue;
             if (!Write(Cmd::HeaderLines, l.write, LineName(l.index)))
-                return End(IsLinkLost(fp_.Error()));
+                return false;
             lineWritten = true;
         }
         if (lineWritten && printSample_) {
@@ -409,7 +471,7 @@ private:
                                        "logo (prekinut posle %1 od %2 redova; stampa logo-a ostala kakva je bila)")
                                        .arg(logo.rowsSent)
                                        .arg(LogoHeight);
-            return End(false);
+            return End(Why::Stop);
         }
         --remaining_;
         if (logo.Succeeded()) {
@@ -426,7 +488,7 @@ private:
                                        : QStringLiteral("logo (red %1 od %2; stampa logo-a ostala kakva je bila)")
                                              .arg(logo.rowsSent)
                                              .arg(LogoHeight));
-            return End(true);
+            return End(Why::Lost);
         }
         Refuse(logo.rowsFailed > 0 ? QStringLiteral("logo (FP nije primio %1 od %2 redova; stampa logo-a ostala "
                                                     "kakva je bila)")
@@ -441,7 +503,7 @@ private:
     {
         for (const Article& a : profile_.articles) {
             if (!progress_.Step(step_++, total_, "Artikal"))
-                return End(false);
+                return End(Why::Stop);
             if (!WriteArticle(a))
                 return false;
         }
@@ -450,6 +512,7 @@ private:
 
     bool WriteArticle(const Article& a)
     {
+        const bool wasLost = fp_.LinkLost().has_value();
         try {
             fp_.ProgramArticle(
                 ArticleData::Program(static_cast<char>(ArticleData::TaxByte(a.group)), a.plu, a.price, a.name));
@@ -459,20 +522,16 @@ private:
         } catch (const EPortError&) {
             throw;
         } catch (const Exception&) {
-            if (IsStopped(fp_.Error())) {
-                report_.mayStillRun = true;
-                return End(false);
-            }
-            --remaining_;
-            const QString item = QStringLiteral("artikal PLU %1").arg(a.plu);
-            // A printer that is gone (or the end of the run) ends the apply.
-            if (fp_.IsLinkError()) {
-                report_.unanswered << item;
-                return End(true);
-            }
-            Refuse(item, fp_.ErrorText());
+            const int error = fp_.Error();
+            // The command layer turns a port that vanished under the write
+            // into the end of the run; the exchange's code then tells nothing.
+            const bool portLost = !wasLost && fp_.LinkLost().has_value() && !IsLinkLost(error);
+            const WriteOutcome outcome = portLost ? WriteOutcome::NotAnswered : WriteOutcomeOf(error);
+            if (!Settle(QStringLiteral("artikal PLU %1").arg(a.plu), outcome, error, fp_.ErrorText(), portLost))
+                return false;
+            // The end of the run asked for elsewhere ends the apply.
             if (fp_.EndRequested())
-                return End(true);
+                return End(Why::Lost);
         }
         return true;
     }

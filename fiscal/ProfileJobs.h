@@ -58,16 +58,18 @@ struct ApplyReport {
     QStringList unanswered;    // items sent that got no answer (the printer may or may not hold them)
     QString firstError;        // the printer's text of the first refusal
     int skipped = 0;           // items left alone: the printer holds them already
-    int notReached = 0;        // items a stop or a lost printer left unwritten
+    int notReached = 0;        // items a stop, a lost printer or paper out left unwritten
+    QStringList notReachedItems;  // those items, in order (the articles as PLU ranges)
     bool stopped = false;      // the user stopped the job
     bool linkLost = false;     // the printer stopped answering
+    bool paperOut = false;     // the printer ran out of paper: nobody there changes the roll
     bool mayStillRun = false;  // the stop ended an exchange that was waiting for its reply
     int articlesWritten = 0;
     std::vector<int> articlePlus;  // the articles written, by PLU
 
     bool Succeeded() const
     {
-        return refused.isEmpty() && unanswered.isEmpty() && !stopped && !linkLost && notReached == 0;
+        return refused.isEmpty() && unanswered.isEmpty() && !stopped && !linkLost && !paperOut && notReached == 0;
     }
     // The report as the window and fpctl show it.
     QString Text() const;
@@ -76,10 +78,12 @@ struct ApplyReport {
 // Writes what the plan found different, in this order: tax groups and rates
 // (so the articles find their groups), header lines (then command 41 on
 // models with printSample), the logo (the upload job, with "L1"), the
-// articles ("P" + tax byte + PLU "," price "," name, every one). A refused
-// item is counted and the job goes on; a stop takes effect between two
-// exchanges; the first exchange that shows a lost link ends the job.
-// Exceptions of the serial port pass to the caller.
+// articles ("P" + tax byte + PLU "," price "," name, every one). Each
+// item's outcome is its exchange's (WriteOutcomeOf): a refused item is
+// counted and the job goes on; a reply that came broken is "not answered"
+// and the job goes on; a stop takes effect between two exchanges; silence,
+// a frame the printer never took or a port that vanished ends the job, and
+// so does paper out (a window's prompt has the roll changed first).
 ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
                          JobProgress& progress);
 

@@ -170,6 +170,10 @@ bool CommandLayer::WaitForPaper()
     // any more, so there is no one to wait for: the command fails as it is.
     while (IsPaperOut() && !events_->EndRequested()) {
         events_->PaperOut();
+        // A prompt that ended the run had no one to change the roll (a job
+        // without a person): the same command is not sent again.
+        if (events_->EndRequested())
+            break;
         FPCmd.Execute(LastCmd, LastData.c_str());
     }
     return FPCmd.GetError() == 0;

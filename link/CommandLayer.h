@@ -34,7 +34,8 @@ public:
 // Events with nobody to tell: alerts are dropped, the end is only noted.
 class QuietEvents : public CommandEvents {
 public:
-    void PaperOut() override {}
+    // Nobody is there to change the roll either.
+    void PaperOut() override { ended_ = true; }
     void Alert(const Exception&) override {}
     void EndRun() override { ended_ = true; }
     bool EndRequested() const override { return ended_; }
@@ -50,6 +51,35 @@ struct SendResult {
     AnsiString text;
     bool Ok() const { return error == 0; }
 };
+
+// What a write came to, decided by its exchange's code in this one place
+// for the windows, the jobs and fpctl alike.
+enum class WriteOutcome {
+    Done,         // the printer took it
+    Refused,      // the printer answered and refused it (its status)
+    NotSent,      // the frame was never taken (NAKs) or never left (too long, out of range)
+    NotAnswered,  // sent, but its reply did not come or came broken: it may be written
+    Stopped,      // the user ended the wait for the reply: it may still be carried out
+};
+
+// The outcome of a write whose exchange ended with code error. A port that
+// vanished under the write (EPortLost) is NotAnswered too.
+constexpr WriteOutcome WriteOutcomeOf(int error)
+{
+    switch (error) {
+    case LinkError::None: return WriteOutcome::Done;
+    case LinkError::Stopped: return WriteOutcome::Stopped;
+    case LinkError::NoAnswer:
+    case LinkError::NoLength:
+    case LinkError::BadLength:
+    case LinkError::CutOff:
+    case LinkError::Inconsistent: return WriteOutcome::NotAnswered;
+    case LinkError::Refused:
+    case LinkError::CommandOutOfRange:
+    case LinkError::TooMuchData: return WriteOutcome::NotSent;
+    default: return WriteOutcome::Refused;
+    }
+}
 
 class CommandLayer {
 public:

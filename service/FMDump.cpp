@@ -9,11 +9,20 @@
 
 namespace {
 
+// A block's bytes as hex digits, no more than the block holds. Anything else
+// (a CR LF, an escape byte) would forge lines in the file: not a block.
+bool IsBlockHex(const char* reply)
+{
+    const std::size_t length = std::strlen(reply);
+    if (length == 0 || length > 2 * static_cast<std::size_t>(FMDumpBlockSize))
+        return false;
+    return std::strspn(reply, "0123456789ABCDEFabcdef") == length;
+}
+
 bool BlockRead(const CommandLayer& fp, const SendResult& sent)
 {
-    const int error = sent.error;
-    const bool paperOut = error == 98 || error == 99;
-    return fp.ReplyText()[0] != '\0' && (error == 0 || paperOut);
+    // A printer out of paper still reads its memory.
+    return (sent.error == 0 || IsPaperOut(sent.error)) && IsBlockHex(fp.ReplyText());
 }
 
 }  // namespace
@@ -37,10 +46,12 @@ FMDumpResult FMDump(CommandLayer& fp, JobProgress& progress)
             result.linkLost = true;
             return result;
         }
-        if (!BlockRead(fp, sent))
+        const bool read = BlockRead(fp, sent);
+        if (!read)
             ++result.failedBlocks;
-        // The line is the one allocation per block.
-        const char* reply = fp.ReplyText();
+        // The line is the one allocation per block; a failed block's line
+        // ends after the separator.
+        const char* reply = read ? fp.ReplyText() : "";
         const std::size_t replyLength = std::strlen(reply);
         AnsiString& line = result.lines.emplace_back();
         line.reserve(static_cast<std::size_t>(addressLength) + 3 + replyLength);

@@ -17,8 +17,9 @@ inline constexpr const char* FMDumpSuffix = "_FMDump.txt";
 struct FMDumpResult {
     // One line per block read, in address order; all 2048 when complete.
     std::vector<AnsiString> lines;
-    // Blocks whose read failed: no reply text, or an error other than paper
-    // out (a printer out of paper still reads its memory).
+    // Blocks whose read failed: a reply that is not the block's hex, or an
+    // error other than paper out (a printer out of paper still reads its
+    // memory).
     int failedBlocks = 0;
     // False when the progress object asked to stop or the printer was lost;
     // the lines are then partial and must not be written.
@@ -31,8 +32,7 @@ struct FMDumpResult {
 // Reads all blocks, one after the other, asking the progress object before
 // each read whether to go on (a stop also ends an exchange that waits for a
 // busy printer). A failed read of a working printer leaves its line with
-// nothing after " : " (or whatever the printer sent) and the dump goes on;
-// a lost link ends it at once.
+// nothing after " : " and the dump goes on; a lost link ends it at once.
 FMDumpResult FMDump(CommandLayer& fp, JobProgress& progress);
 
 // The dump's file name for a model file prefix.

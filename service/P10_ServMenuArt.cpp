@@ -187,7 +187,7 @@ void TFormServMenuArt::SaveArticles()
                                   : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
-        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), OutcomeOf(AppPrinter().Error()),
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), ReadOutcomeOf(AppPrinter().Error()),
                     VisitDetail(FromAnsi(table.error)));
         AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
                            FromAnsi(table.error));

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstdio>
+#include <iterator>
 
 #include "Clock.h"
 #include "Codepage.h"
@@ -24,7 +25,8 @@ namespace {
 //   F <time> <model> <firmware> <ibfm> <pib> <fiscalized> <clock> <groups> <9 rates> <header lines...>
 constexpr char Sep = '\t';
 const char* const TimeFormat = "yyyy-MM-dd HH:mm:ss";
-const char* const OutcomeKeys[] = {"done", "refused", "stopped", "failed"};
+const char* const OutcomeKeys[] = {"done", "refused", "stopped", "failed", "unanswered"};
+constexpr int OutcomeCount = static_cast<int>(std::size(OutcomeKeys));
 constexpr int RateCount = PrinterRead::TaxGroupCount;
 
 QString Field(const QString& value)
@@ -72,6 +74,15 @@ bool IsJournalName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+// A name whose start time is later than now: a PC clock that was once
+// ahead wrote it, so it says nothing about which visit came last.
+bool NamedAfterNow(const QString& name)
+{
+    const QDateTime start =
+        QDateTime::fromString(name.mid(7, 15), QStringLiteral("yyyyMMdd_HHmmss"));
+    return start.isValid() && start > AppClock().Now();
+}
+
 }  // namespace
 
 QString VisitOutcomeText(VisitOutcome outcome)
@@ -81,6 +92,7 @@ QString VisitOutcomeText(VisitOutcome outcome)
     case VisitOutcome::Refused: return QStringLiteral("odbijeno");
     case VisitOutcome::Stopped: return QStringLiteral("prekinuto");
     case VisitOutcome::Failed: return QStringLiteral("neuspelo");
+    case VisitOutcome::NotAnswered: return QStringLiteral("bez odgovora (možda urađeno)");
     }
     return QString();
 }
@@ -97,15 +109,17 @@ QStringList JournalPaths()
     const QStringList names = dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks,
                                             QDir::Name | QDir::Reversed);
     QStringList paths;
+    QStringList ahead;
     for (const QString& name : names)
         if (IsJournalName(name))
-            paths << dir.filePath(name);
-    return paths;
+            (NamedAfterNow(name) ? ahead : paths) << dir.filePath(name);
+    return paths + ahead;
 }
 
 QString LatestJournalPath()
 {
-    return JournalPaths().value(0);
+    const QString latest = JournalPaths().value(0);
+    return latest.isEmpty() || NamedAfterNow(QFileInfo(latest).fileName()) ? QString() : latest;
 }
 
 void VisitJournal::Append(const QString& line)
@@ -181,11 +195,21 @@ QString VisitDetail(const QString& text)
 
 VisitOutcome OutcomeOf(int error)
 {
-    if (error == 0)
-        return VisitOutcome::Done;
-    if (IsStopped(error))
-        return VisitOutcome::Stopped;
-    return IsLinkLost(error) ? VisitOutcome::Failed : VisitOutcome::Refused;
+    switch (WriteOutcomeOf(error)) {
+    case WriteOutcome::Done: return VisitOutcome::Done;
+    case WriteOutcome::Stopped: return VisitOutcome::Stopped;
+    case WriteOutcome::NotAnswered: return VisitOutcome::NotAnswered;
+    case WriteOutcome::NotSent: return VisitOutcome::Failed;
+    case WriteOutcome::Refused: break;
+    }
+    return VisitOutcome::Refused;
+}
+
+VisitOutcome ReadOutcomeOf(int error)
+{
+    // Nothing was to be written: a reply that did not come is a failure.
+    const VisitOutcome outcome = OutcomeOf(error);
+    return outcome == VisitOutcome::NotAnswered ? VisitOutcome::Failed : outcome;
 }
 
 void RecordVisit(const QString& action, const SendResult& sent)
@@ -204,6 +228,7 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
     out.path = path;
     std::vector<AnsiString> lines;
     QString reason;
+    const QDateTime now = AppClock().Now();
     if (!ReadCompleteLines(path, lines, reason)) {
         error = QStringLiteral("Fajl \"%1\" nije moguce procitati:\n%2").arg(path, reason);
         return false;
@@ -213,13 +238,19 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
         const QDateTime time = QDateTime::fromString(f.value(1), QString::fromLatin1(TimeFormat));
         if (!time.isValid())
             continue;
+        // Times later than now came from a clock that was ahead.
+        const auto seen = [&out, &now, &time] {
+            if (time <= now && !(out.newest.isValid() && out.newest >= time))
+                out.newest = time;
+        };
         if (f[0] == QLatin1String("A") && f.size() >= 5) {
             int outcome = 0;
-            while (outcome < 4 && f[2] != QLatin1String(OutcomeKeys[outcome]))
+            while (outcome < OutcomeCount && f[2] != QLatin1String(OutcomeKeys[outcome]))
                 ++outcome;
-            if (outcome == 4)
+            if (outcome == OutcomeCount)
                 continue;
             out.actions.push_back({time, f[3], static_cast<VisitOutcome>(outcome), f[4]});
+            seen();
         } else if (f[0] == QLatin1String("F") && f.size() >= 9 + RateCount) {
             PrinterFacts facts;
             facts.readAt = time;
@@ -233,6 +264,7 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
             facts.taxRates = f.mid(9, RateCount);
             facts.headerLines = f.mid(9 + RateCount);
             out.facts = facts;
+            seen();
         }
     }
     return true;

@@ -15,9 +15,9 @@
 class CommandLayer;
 struct SendResult;
 
-enum class VisitOutcome { Done, Refused, Stopped, Failed };
+enum class VisitOutcome { Done, Refused, Stopped, Failed, NotAnswered };
 
-// "urađeno", "odbijeno", "prekinuto", "neuspelo".
+// "urađeno", "odbijeno", "prekinuto", "neuspelo", "bez odgovora (možda urađeno)".
 QString VisitOutcomeText(VisitOutcome outcome);
 
 struct VisitAction {
@@ -47,6 +47,9 @@ struct VisitLog {
     QString path;
     std::vector<VisitAction> actions;
     std::optional<PrinterFacts> facts;  // the last ones recorded
+    // The latest time of its lines that is not later than when it was read:
+    // a PC clock that was once ahead wrote later ones. Invalid when none.
+    QDateTime newest;
 };
 
 class VisitJournal {
@@ -79,9 +82,13 @@ VisitJournal& AppJournal();
 void RecordVisit(const QString& action, VisitOutcome outcome, const QString& detail = QString());
 // From a printer's first error text or a message, as one detail.
 QString VisitDetail(const QString& text);
-// A printer's error code as an outcome: 0 done, the user's stop stopped,
-// a printer that stopped answering failed, any other code refused.
+// A write's error code as an outcome, as WriteOutcomeOf classes it: 0 done,
+// the user's stop stopped, a reply that did not come or came broken not
+// answered, a frame never taken failed, the printer's refusal refused.
 VisitOutcome OutcomeOf(int error);
+// A read job's code as an outcome: as OutcomeOf, but a reply that did not
+// come is a failure (nothing could have been written).
+VisitOutcome ReadOutcomeOf(int error);
 // The outcome and error text of cmd's last exchange.
 void RecordVisit(const QString& action, CommandLayer& fp);
 // The outcome and error text of a reported send.
@@ -89,9 +96,12 @@ void RecordVisit(const QString& action, const SendResult& sent);
 
 // "Poseta_yyyyMMdd_HHmmss.txt"
 QString JournalFileName(const QDateTime& start);
-// The journals of the files directory (full paths), newest first.
+// The journals of the files directory (full paths), newest first by the
+// start time in their names; names later than now come last (a clock that
+// was once ahead wrote them, so their place is not known).
 QStringList JournalPaths();
-// The newest journal of the files directory (full path), empty when none.
+// The newest journal of the files directory whose name is not later than
+// now (full path), empty when none.
 QString LatestJournalPath();
 // Reads a journal; lines that are cut or not understood are left out.
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error);

@@ -25,6 +25,19 @@
 
 namespace {
 
+// A write's outcome as fpctl's keys name it.
+const char* WriteOutcomeKey(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::Done: return "done";
+    case WriteOutcome::Refused: return "refused";
+    case WriteOutcome::NotSent: return "not_sent";
+    case WriteOutcome::NotAnswered: return "not_answered";
+    case WriteOutcome::Stopped: return "stopped";
+    }
+    return "refused";
+}
+
 
 AnsiString DateTimeText(TDateTime t)
 {
@@ -158,20 +171,41 @@ int RunFpctlTimeSet(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     const FpctlClock& c = a.clock;
     const QDateTime value = a.setNow ? AppClock().Now()
                                      : QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second));
-    const SendResult set = SetPrinterClock(fp, value);
-    const int error = set.error;
     out.Text("set", ToAnsi(PrinterClockText(value)));
+    SendResult set;
+    QString setText;
+    bool portLost = false;
+    try {
+        set = SetPrinterClock(fp, value);
+        setText = FromAnsi(set.text);
+    } catch (const EPortLost& e) {
+        // The frame went out; the port went with its reply.
+        portLost = true;
+        set.error = -1;
+        setText = ExceptionText(e);
+    }
+    const int error = set.error;
+    const WriteOutcome outcome = portLost ? WriteOutcome::NotAnswered : WriteOutcomeOf(error);
     out.Number("set_error", error);
+    out.Text("set_outcome", WriteOutcomeKey(outcome));
     if (error != 0)
-        out.Say("set_message", FromAnsi(set.text));
-    if (fp.IsLinkError())
+        out.Say("set_message", setText);
+    // A reply that did not come or came broken is no refusal: the clock
+    // may be set.
+    const QString message = outcome == WriteOutcome::NotAnswered
+                                ? QStringLiteral("FP nije odgovorio na upis - vreme je mozda ipak upisano.\n") + setText
+                                : setText;
+    if (portLost || fp.IsLinkError()) {
+        out.Number("error", error);
+        out.Say("message", message);
         return FpctlExit::Failed;
+    }
     const TDateTime printer = fp.GetPrinterDateTime();
     PutClock(out, printer, AppClock().Now());
     if (error != 0 && !fp.EndRequested()) {
         // The job failed at the write: its code and text, not the read-back's.
         out.Number("error", error);
-        out.Say("message", FromAnsi(set.text));
+        out.Say("message", message);
     }
     return error != 0 || printer == 0 ? FpctlExit::Failed : FpctlExit::Done;
 }

@@ -73,7 +73,7 @@ VisitOutcome JobOutcome(int status, const JobOutput& out)
     if (status == FpctlExit::Stopped || out.Value("stopped") == "1")
         return VisitOutcome::Stopped;
     const int error = std::atoi(out.Value("error").c_str());
-    return error > 0 ? OutcomeOf(error) : VisitOutcome::Failed;
+    return error > 0 ? ReadOutcomeOf(error) : VisitOutcome::Failed;
 }
 
 }  // namespace
@@ -103,9 +103,11 @@ void NoteFpctlIdentify(int status, const JobOutput& out)
 void NoteFpctlTimeSet(int status, const JobOutput& out)
 {
     const int error = std::atoi(out.Value("set_error").c_str());
-    RecordVisit(QStringLiteral("Upis sata: ") + out.Unicode("set"),
-                status == FpctlExit::Stopped ? VisitOutcome::Stopped : OutcomeOf(error),
-                VisitDetail(out.Unicode("set_message")));
+    // A vanished port has no code of its own: the job names the outcome.
+    const VisitOutcome outcome = status == FpctlExit::Stopped                ? VisitOutcome::Stopped
+                                 : out.Value("set_outcome") == "not_answered" ? VisitOutcome::NotAnswered
+                                                                              : OutcomeOf(error);
+    RecordVisit(QStringLiteral("Upis sata: ") + out.Unicode("set"), outcome, VisitDetail(out.Unicode("set_message")));
 }
 
 void NoteFpctlDumpFm(int status, const JobOutput& out)

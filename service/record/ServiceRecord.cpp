@@ -1,6 +1,7 @@
 #include "ServiceRecord.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -61,16 +62,25 @@ QString TaxText(const PrinterFacts& f)
 {
     if (f.taxRates.isEmpty() && f.taxGroups.isEmpty())
         return QString();
+    // With the mask unread no group is known to be in use: the rates read
+    // are shown as rates only.
+    const bool maskRead = !f.taxGroups.isEmpty();
     QStringList groups;
     for (int i = 0; i < 9; ++i) {
-        // A group the mask leaves out is not in use; an unread mask shows all.
-        if (f.taxGroups.size() > i && f.taxGroups[i] != QLatin1Char('1'))
+        // A group the mask leaves out is not in use.
+        if (maskRead && (f.taxGroups.size() <= i || f.taxGroups[i] != QLatin1Char('1')))
+            continue;
+        if (!maskRead && f.taxRates.value(i).trimmed().isEmpty())
             continue;
         const QString rate = f.taxRates.value(i).trimmed();
         // The group's letter is its tax byte in code page 1251.
         groups << FromCp1251(AnsiString(1, static_cast<char>(ArticleData::TaxByte(i)))) + QStringLiteral(": ") +
                       (rate.isEmpty() ? QStringLiteral("?") : rate + QLatin1Char('%'));
     }
+    if (!maskRead)
+        return groups.isEmpty() ? Unread(QString())
+                                : QStringLiteral("uključene grupe: %1; stope: %2")
+                                      .arg(Unread(QString()), groups.join(QStringLiteral(",  ")));
     return groups.isEmpty() ? QStringLiteral("nijedna grupa nije uključena") : groups.join(QStringLiteral(",  "));
 }
 
@@ -203,11 +213,24 @@ public:
         p_.drawLine(QPointF(Left(), y_), QPointF(area_.right(), y_));
     }
 
+    double CellPad() const { return Mm(1.2); }
+
+    // The share of the width a cell of Row needs to hold each of texts on
+    // one line, as bold is the wider.
+    double ShareFor(const QStringList& texts) const
+    {
+        const QFontMetricsF metrics(Font(9.5, true), &device_);
+        double widest = 0;
+        for (const QString& t : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(t));
+        return (widest + 2 * CellPad() + Mm(0.5)) / Width();
+    }
+
     // One row of cells: (text, share of the width) each, wrapped; bold for a header.
     void Row(const std::vector<std::pair<QString, double>>& cells, bool bold, bool shaded = false)
     {
         const QFont font = Font(9.5, bold);
-        const double pad = Mm(1.2);
+        const double pad = CellPad();
         std::vector<Cell> block;
         double x = Left();
         double h = 0;
@@ -308,10 +331,31 @@ QString SourceText(const ServiceRecordData& d)
         "podatke o štampaču upisati rukom.");
 }
 
-// Facts that do not name the printer (an unread IBFM) match any.
-bool SamePrinter(const PrinterFacts& a, const PrinterFacts& b)
+// A journal that names a printer (its IBFM) is of another one unless the
+// printer read now has that same IBFM: an IBFM that could not be read
+// matches nothing, so the last shop's work is never put on a printer that
+// did not say who it is.
+bool OfAnotherPrinter(const PrinterFacts& journal, const PrinterFacts& printer)
 {
-    return a.ibfm.isEmpty() || b.ibfm.isEmpty() || a.ibfm == b.ibfm;
+    return !journal.ibfm.isEmpty() && journal.ibfm != printer.ibfm;
+}
+
+// The journals read, newest first by the times inside them (a name can
+// carry a clock that was ahead); those without a time that can be trusted
+// last, in their names' order.
+std::vector<VisitLog> JournalsNewestFirst()
+{
+    std::vector<VisitLog> logs;
+    for (const QString& path : JournalPaths()) {
+        VisitLog log;
+        QString error;
+        if (ReadVisitJournal(path, log, error))
+            logs.push_back(std::move(log));
+    }
+    std::stable_sort(logs.begin(), logs.end(), [](const VisitLog& a, const VisitLog& b) {
+        return a.newest.isValid() && (!b.newest.isValid() || a.newest > b.newest);
+    });
+    return logs;
 }
 
 }  // namespace
@@ -319,11 +363,7 @@ bool SamePrinter(const PrinterFacts& a, const PrinterFacts& b)
 bool FindLastVisit(VisitLog& visit)
 {
     std::optional<PrinterFacts> newerFacts;
-    for (const QString& path : JournalPaths()) {
-        VisitLog log;
-        QString error;
-        if (!ReadVisitJournal(path, log, error))
-            continue;
+    for (VisitLog& log : JournalsNewestFirst()) {
         if (log.actions.empty()) {
             // A later run that only identified the printer.
             if (log.facts && !newerFacts)
@@ -332,9 +372,9 @@ bool FindLastVisit(VisitLog& visit)
         }
         // A later identification of another printer (the next shop) does
         // not describe this visit's printer.
-        if (newerFacts && (!log.facts || SamePrinter(*log.facts, *newerFacts)))
+        if (newerFacts && (!log.facts || !OfAnotherPrinter(*log.facts, *newerFacts)))
             log.facts = newerFacts;
-        visit = log;
+        visit = std::move(log);
         return true;
     }
     visit = VisitLog();
@@ -358,7 +398,7 @@ ServiceRecordData GatherServiceRecord(CommandLayer* fp, int fpType, const QStrin
         d.facts = fresh;
         d.source = ServiceRecordData::Source::Fresh;
         AppJournal().RecordFacts(fresh);
-        if (visit.facts && !SamePrinter(*visit.facts, fresh)) {
+        if (visit.facts && OfAnotherPrinter(*visit.facts, fresh)) {
             d.otherPrinter = visit.facts->ibfm;
             d.actions.clear();
         }
@@ -428,14 +468,25 @@ void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d)
 
     l.Heading(QStringLiteral("Urađeni poslovi"));
     if (d.actions.empty()) {
-        l.Paragraph(d.otherPrinter.isEmpty()
-                        ? QStringLiteral("Dnevnik posete ne beleži nijedan posao.")
-                        : QStringLiteral("Dnevnik posete ne beleži nijedan posao na ovom štampaču (poslednji zapisani "
-                                         "poslovi su na štampaču %1).")
-                              .arg(d.otherPrinter),
-                    l.Font(10));
+        const QString text =
+            d.otherPrinter.isEmpty() ? QStringLiteral("Dnevnik posete ne beleži nijedan posao.")
+            : f.ibfm.isEmpty()
+                ? QStringLiteral("IBFM ovog štampača nije pročitan, pa se ne zna da li su poslednji zapisani poslovi "
+                                 "(na štampaču %1) urađeni na njemu: nisu uneti u zapisnik.")
+                      .arg(d.otherPrinter)
+                : QStringLiteral("Dnevnik posete ne beleži nijedan posao na ovom štampaču (poslednji zapisani "
+                                 "poslovi su na štampaču %1).")
+                      .arg(d.otherPrinter);
+        l.Paragraph(text, l.Font(10));
     } else {
-        const double shares[4] = {0.13, 0.37, 0.13, 0.37};
+        // The time column holds its widest date and time whole: a date
+        // broken over two lines reads as another date.
+        QStringList times{QStringLiteral("Vreme")};
+        for (const VisitAction& a : d.actions)
+            times << a.time.toString(QStringLiteral("dd.MM.yyyy.")) << a.time.toString(QStringLiteral("HH:mm:ss"));
+        const double first = std::max(0.13, l.ShareFor(times));
+        const double rest = (1 - first) / 0.87;
+        const double shares[4] = {first, 0.37 * rest, 0.13 * rest, 0.37 * rest};
         l.Row({{QStringLiteral("Vreme"), shares[0]},
                {QStringLiteral("Posao"), shares[1]},
                {QStringLiteral("Ishod"), shares[2]},

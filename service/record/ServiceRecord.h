@@ -22,21 +22,23 @@ struct ServiceRecordData {
     PrinterFacts facts;
     std::vector<VisitAction> actions;
     QString journalPath;  // empty: no journal found
-    // The IBFM of another printer whose visit the newest journal holds: its
-    // actions are not this printer's and are left out.
+    // The IBFM of another printer whose visit the newest journal holds (or
+    // of any, when this printer's IBFM is unread): its actions are not known
+    // to be this printer's and are left out.
     QString otherPrinter;
 };
 
 // The newest journal of the files directory that holds an action (the
-// visit's), with the newest printer facts recorded in it or in a later
-// journal of the same printer (an identification after a restart). False
-// when there is none.
+// visit's), newest by the times inside the journals (none later than now),
+// with the newest printer facts recorded in it or in a later journal of the
+// same printer (an identification after a restart). False when there is none.
 bool FindLastVisit(VisitLog& visit);
 
 // Gathers a record: the last visit's actions, and the printer's facts read
 // now through fp (when given and it answers; they are then also recorded in
 // the journal), otherwise those of the last identification. A visit whose
-// journal names another printer (IBFM) gives no actions.
+// journal names a printer (IBFM) other than the one read now gives no
+// actions; so does any that names one when this printer's IBFM is unread.
 ServiceRecordData GatherServiceRecord(CommandLayer* fp, int fpType, const QString& technician, const QString& firm,
                                       const QString& shop);
 

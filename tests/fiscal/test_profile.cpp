@@ -21,6 +21,8 @@
 #include "ProfileJobs.h"
 #include "ProfileWindow.h"
 #include "ShellFixture.h"
+#include "VisitJournal.h"
+#include "WriteFaults.h"
 
 namespace {
 
@@ -492,6 +494,81 @@ TEST_F(Profiles, AWriteThatGotNoAnswerIsListedAsNotAnsweredNotAsRefused)
                                   QString::fromLatin1(c.item)))
             << text.toStdString();
     }
+}
+
+// The tax write's exchange decides the item's outcome: the printer's
+// refusal is refused, NAKs (never taken) leave it not written, a reply that
+// did not come or came broken is "not answered" (it may be written), in the
+// report and in the visit journal alike.
+TEST_F(Profiles, EachWritesOutcomeIsItsExchangesOutcome)
+{
+    const QString item = QStringLiteral("poreske grupe i stope");
+    for (const WriteFault& w : WriteFaults()) {
+        SCOPED_TRACE(w.name);
+        // The case before may have written the taxes: the printer's own again.
+        Printer().SetTaxGroups("110110001", {0, 800, 0, 2000, 1000, 0, 0, 0, 1500});
+        layer = std::make_unique<CommandLayer>(WindowCommandEvents());
+        SetAppPrinter(layer.get());
+        ShopProfile p = WithArticles(2);
+        p.taxes = Profile::Taxes{"111111111", {"0.00", "8.00", "0.00", "20.00", "10.00", "0.00", "0.00", "0.00", "15.00"}};
+        Profile::Plan plan;
+        QString error;
+        SilentProgress progress;
+        ASSERT_TRUE(Profile::PlanProfile(*layer, p, false, progress, plan, error)) << error.toStdString();
+        port.Faults().Clear();
+        PlayOnWrite(port.Faults(), Cmd::TaxGroups, w);
+        const Profile::ApplyReport report = Profile::ApplyProfile(*layer, p, plan, false, progress);
+        port.Faults().Clear();
+        EXPECT_FALSE(report.Succeeded());
+        EXPECT_FALSE(report.written.contains(item));
+        EXPECT_EQ(report.refused.contains(item), w.outcome == WriteOutcome::Refused);
+        EXPECT_EQ(report.unanswered.contains(item), w.outcome == WriteOutcome::NotAnswered);
+        EXPECT_EQ(report.notReachedItems.contains(item), w.outcome == WriteOutcome::NotSent);
+        Profile::RecordApply(QStringLiteral("radnja.json"), report);
+        VisitLog log;
+        ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, error)) << error.toStdString();
+        ASSERT_FALSE(log.actions.empty());
+        const VisitOutcome journaled = w.outcome == WriteOutcome::Refused       ? VisitOutcome::Refused
+                                       : w.outcome == WriteOutcome::NotAnswered ? VisitOutcome::NotAnswered
+                                                                                : VisitOutcome::Failed;
+        EXPECT_EQ(log.actions.back().outcome, journaled);
+    }
+}
+
+// Paper out with nobody to change the roll: the article is not sent again,
+// the reason is the paper, and the report names what was and was not written.
+TEST_F(Profiles, PaperOutWithNobodyThereEndsTheApplyWithoutARepeat)
+{
+    QuietEvents nobody;
+    layer = std::make_unique<CommandLayer>(nobody);
+    SetAppPrinter(layer.get());
+    const ShopProfile p = WithArticles(4);
+    Profile::Plan plan;
+    QString error;
+    SilentProgress progress;
+    ASSERT_TRUE(Profile::PlanProfile(*layer, p, false, progress, plan, error)) << error.toStdString();
+    port.Printer().ClearCommands();
+    port.Faults().AddFor(Cmd::Articles, fpsim::Fault::None());
+    port.Faults().AddFor(Cmd::Articles, fpsim::Fault::PaperOut(false));
+    const Profile::ApplyReport report = Profile::ApplyProfile(*layer, p, plan, false, progress);
+    SetAppPrinter(nullptr);
+    layer.reset();
+    std::vector<std::string> articles;
+    for (const std::string& r : Received())
+        if (r.rfind("107 P", 0) == 0)
+            articles.push_back(r);
+    EXPECT_EQ(articles.size(), 2u);  // PLU 1, then PLU 2 once
+    EXPECT_TRUE(report.paperOut);
+    EXPECT_FALSE(report.linkLost);
+    EXPECT_EQ(report.articlePlus, std::vector<int>{1});
+    EXPECT_EQ(report.refused, QStringList{QStringLiteral("artikal PLU 2")});
+    EXPECT_EQ(report.notReached, 2);
+    EXPECT_EQ(report.notReachedItems, QStringList{QStringLiteral("artikli PLU 3-4")});
+    const QString text = report.Text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Nema papira"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("prestao da se javlja"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("artikli (1): PLU 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nije upisano zbog prekida: 2 (artikli PLU 3-4)"))) << text.toStdString();
 }
 
 TEST_F(Profiles, AStopAtStepKSaysExactlyWhatWasWritten)

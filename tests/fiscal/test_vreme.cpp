@@ -8,6 +8,8 @@
 #include "FpsimCli.h"
 #include "P11_Vreme.h"
 #include "ProgrammingFixture.h"
+#include "VisitJournal.h"
+#include "WriteFaults.h"
 
 namespace {
 
@@ -207,6 +209,36 @@ TEST_F(Vreme, RefusedClockWriteIsReportedAfterTheReRead)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Warning);
     EXPECT_TRUE(Boxes()[0].second.startsWith("Vreme nije upisano u FP!\n\nGreska 100!")) << Boxes()[0].second.toStdString();
+}
+
+// A reply that did not come or came broken is no refusal: the window says
+// the clock may be set, and the journal keeps it as not answered; the
+// printer's refusal and a frame never taken say it was not written.
+TEST_F(Vreme, AClockWriteWithoutAnAnswerMayBeWrittenNotRefused)
+{
+    window->show();
+    for (const WriteFault& w : WriteFaults()) {
+        SCOPED_TRACE(w.name);
+        dialogs.boxes.clear();
+        PlayOnWrite(Faults(), Cmd::SetDateTime, w);
+        QTest::mouseClick(window->Button31, Qt::LeftButton);
+        Faults().Clear();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Warning);
+        const bool mayBeWritten = w.outcome == WriteOutcome::NotAnswered;
+        EXPECT_EQ(Boxes()[0].second.startsWith("FP nije odgovorio na upis - vreme je mozda ipak upisano u FP!"),
+                  mayBeWritten)
+            << Boxes()[0].second.toStdString();
+        EXPECT_EQ(Boxes()[0].second.startsWith("Vreme nije upisano u FP!"), !mayBeWritten)
+            << Boxes()[0].second.toStdString();
+        VisitLog log;
+        QString error;
+        ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, error)) << error.toStdString();
+        ASSERT_FALSE(log.actions.empty());
+        EXPECT_EQ(log.actions.back().outcome, mayBeWritten                         ? VisitOutcome::NotAnswered
+                                              : w.outcome == WriteOutcome::Refused ? VisitOutcome::Refused
+                                                                                   : VisitOutcome::Failed);
+    }
 }
 
 TEST_F(Vreme, FpsimConsoleSwitchesServiceMode)

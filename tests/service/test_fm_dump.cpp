@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTest>
 #include <cstdio>
+#include <iterator>
 
+#include "AnswerPort.h"
 #include "Codepage.h"
 #include "FMDump.h"
 #include "MainTivalo.h"
@@ -297,6 +299,52 @@ TEST(ModelFilePrefix, LettersAndIbfmCharactersThreeToEight)
     EXPECT_EQ(ModelFilePrefix(2, "\xD1\xC3" "12"), "SG12");
     EXPECT_EQ(ModelFilePrefix(4, ""), "");
     EXPECT_EQ(ModelFilePrefix(1, "\xD1\xA3" "1:2*3\xC8"), "SJ1_2_3_");
+}
+
+}  // namespace
+
+namespace {
+
+// A printer's bytes never reach the dump's file raw: a reply that is not a
+// block's hex (a CR LF that would start a forged row, an escape sequence,
+// more than a block) is a failed block, its line empty after the address.
+TEST_F(FMDumpTest, AReplyThatIsNotABlocksHexIsAFailedBlock)
+{
+    AnswerPort answers;
+    FPPort = &answers;
+    const std::string good(128, 'A');
+    const struct {
+        const char* what;
+        std::string reply;
+        bool read;
+    } cases[] = {
+        {"a block's hex", good, true},
+        {"a forged row", "00\r\n00040 : " + good, false},
+        {"an escape sequence", "\x1B[31m" + good.substr(0, 120), false},
+        {"fewer bytes of hex", "0a1B", true},
+        {"more than a block", good + "00", false},
+        {"not hex", "GG", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases)
+        answers.Say(c.reply);
+    SilentProgress progress;
+    const FMDumpResult r = FMDump(AppPrinter(), progress);
+    FPPort = &port;
+    ASSERT_TRUE(r.complete);
+    ASSERT_EQ(r.lines.size(), 2048u);
+    // Every block past the script got an empty reply: failed as well.
+    int read = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string prefix = Address(static_cast<int>(i)) + " : ";
+        EXPECT_EQ(r.lines[i], cases[i].read ? prefix + cases[i].reply : prefix);
+        read += cases[i].read ? 1 : 0;
+    }
+    EXPECT_EQ(r.failedBlocks, 2048 - read);
+    for (const AnsiString& line : r.lines)
+        for (char ch : line)
+            ASSERT_GE(static_cast<unsigned char>(ch), 0x20u) << line;
 }
 
 }  // namespace

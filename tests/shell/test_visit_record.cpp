@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "Clock.h"
 #include "Http.h"
 #include "Identification.h"
 #include "LabeledEdit.h"
@@ -272,6 +273,131 @@ TEST_F(VisitRecord, AVisitIsNeverGivenToAnotherPrinter)
     EXPECT_EQ(d.facts.ibfm, "AG654321");
     EXPECT_TRUE(d.actions.empty());
     EXPECT_EQ(d.otherPrinter, "AG123456");
+}
+
+// A printer that does not give its IBFM is not given the actions of the
+// printer the last journal names: it may be another shop's. The record
+// says why the work is missing.
+TEST_F(VisitRecord, APrinterWhoseIbfmIsUnreadGetsNoOtherPrintersActions)
+{
+    Printer().MakeFiscalized("123456", "123456789");
+    PrinterFacts shopA;
+    ASSERT_TRUE(ReadPrinterFacts(*layer, 0, shopA));
+    AppJournal().RecordFacts(shopA);
+    RecordVisit(QStringLiteral("Upis poreskih stopa"), VisitOutcome::Done);
+    AppJournal().Restart();
+    // The next printer answers its clock, but not command 90.
+    port.Faults().AddFor(Cmd::DeviceInfo, fpsim::Fault::Refuse(), 1000);
+    const ServiceRecordData d =
+        GatherServiceRecord(layer.get(), 0, QStringLiteral("Serviser"), QString(), QStringLiteral("Radnja"));
+    port.Faults().Clear();
+    ASSERT_EQ(d.source, ServiceRecordData::Source::Fresh);
+    EXPECT_TRUE(d.facts.ibfm.isEmpty());
+    EXPECT_TRUE(d.actions.empty());
+    EXPECT_EQ(d.otherPrinter, "AG123456");
+    // Nor does the printer that did not say who it is describe shop A's
+    // visit afterwards: its identification is of no known printer.
+    VisitLog visit;
+    ASSERT_TRUE(FindLastVisit(visit));
+    ASSERT_TRUE(visit.facts.has_value());
+    EXPECT_EQ(visit.facts->ibfm, "AG123456");
+
+    if (!HavePdftotext())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    const QString path = TextFilePath(ServiceRecordFileName(0, d));
+    ASSERT_EQ(WriteServiceRecord(path, d), QString());
+    const QString text = PdfText(path).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("IBFM ovog štampača nije pročitan"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("AG123456"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Upis poreskih stopa"))) << text.toStdString();
+}
+
+// A PC whose clock was once ahead left a journal named in the future: the
+// newest visit is the one whose lines are newest, and a time later than now
+// is trusted neither in a name nor inside.
+TEST_F(VisitRecord, TheNewestVisitIsChosenByTheTimesInsideAndNeverByATimeAhead)
+{
+    FixedClock clock;  // 05.03.2015 14:07:09
+    SetAppClock(&clock);
+    const QDateTime now = clock.now;
+    clock.now = now.addSecs(-3600);
+    RecordVisit(QStringLiteral("Posao danas"), VisitOutcome::Done);
+    const QString today = QFileInfo(AppJournal().Path()).fileName();
+    clock.now = now;
+    const struct {
+        const char* name;
+        QDateTime inside;
+        const char* chosen;
+    } cases[] = {
+        {"Poseta_20991231_235959.txt", now.addDays(-7), "Posao danas"},                                // name ahead
+        {"Poseta_20991231_235959.txt", QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), "Posao danas"},  // all ahead
+        {"Poseta_20150305_140710.txt", now.addDays(-7), "Posao danas"},  // one second ahead, older inside
+        {"Poseta_20150101_000000.txt", now.addSecs(-600), "Stari naziv, nov posao"},  // older name, newer lines
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + (" " + c.inside.toString(Qt::ISODate).toStdString()));
+        const QString other = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("A\t" + c.inside.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() +
+                    "\tdone\tStari naziv, nov posao\t\n");
+        }
+        VisitLog visit;
+        ASSERT_TRUE(FindLastVisit(visit));
+        ASSERT_FALSE(visit.actions.empty());
+        EXPECT_EQ(visit.actions.back().action, QString::fromUtf8(c.chosen));
+        // fpctl goes on in a recent journal only under a name not ahead of now.
+        EXPECT_NE(QFileInfo(LatestJournalPath()).fileName(), QStringLiteral("Poseta_20991231_235959.txt"));
+        EXPECT_NE(QFileInfo(LatestJournalPath()).fileName(), QStringLiteral("Poseta_20150305_140710.txt"));
+        ASSERT_TRUE(QFile::remove(other));
+    }
+    EXPECT_EQ(QFileInfo(LatestJournalPath()).fileName(), today);
+    SetAppClock(nullptr);
+}
+
+// A tax mask that could not be read says so, as the clock does; it never
+// lists every group as in use.
+TEST_F(VisitRecord, AnUnreadTaxMaskIsShownUnreadNotAsEveryGroupInUse)
+{
+    Printer().MakeFiscalized("123456", "123456789");
+    port.Faults().AddFor(Cmd::TaxGroups, fpsim::Fault::Refuse(), 1000);
+    const ServiceRecordData d =
+        GatherServiceRecord(layer.get(), 0, QStringLiteral("Serviser"), QString(), QStringLiteral("Radnja"));
+    port.Faults().Clear();
+    ASSERT_EQ(d.source, ServiceRecordData::Source::Fresh);
+    EXPECT_TRUE(d.facts.taxGroups.isEmpty());
+    EXPECT_EQ(d.facts.taxRates.size(), 9);
+    if (!HavePdftotext())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    const QString path = TextFilePath(ServiceRecordFileName(0, d));
+    ASSERT_EQ(WriteServiceRecord(path, d), QString());
+    const QString text = PdfText(path).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("uključene grupe: nije pročitano; stope:"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("nijedna grupa nije uključena"))) << text.toStdString();
+}
+
+// The time column holds a date and a time whole: a date broken over two
+// lines reads as another date.
+TEST_F(VisitRecord, TheTimeColumnKeepsEachDateAndTimeWhole)
+{
+    if (!HavePdftotext())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    FixedClock clock(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 8)));
+    SetAppClock(&clock);
+    RecordVisit(QStringLiteral("Upis sata"), VisitOutcome::Done);
+    clock.now = clock.now.addSecs(300);  // past midnight: a second date
+    RecordVisit(QStringLiteral("Upis PIB 123456789"), VisitOutcome::NotAnswered,
+                QStringLiteral("Stampac je prestao da se javlja"));
+    const ServiceRecordData d = GatherServiceRecord(nullptr, 0, QStringLiteral("Serviser"), QString(),
+                                                    QStringLiteral("Radnja"));
+    SetAppClock(nullptr);
+    ASSERT_EQ(d.actions.size(), 2u);
+    const QString path = TextFilePath(ServiceRecordFileName(0, d));
+    ASSERT_EQ(WriteServiceRecord(path, d), QString());
+    const QString text = PdfText(path);
+    for (const char* whole : {"28.12.2026.", "23:58:08", "29.12.2026.", "00:03:08", "odgovora"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(whole))) << whole << "\n" << text.toStdString();
 }
 
 // Read fresh, a hostile printer's CR and LF never split a value's row nor

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
+#include <iterator>
 #include <QFileInfo>
 
 #include <QJsonArray>
@@ -14,6 +16,7 @@
 #include "P00_FP.h"
 #include "ShellFixture.h"
 #include "VisitJournal.h"
+#include "WriteFaults.h"
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 #include "fpctl_record.h"
@@ -196,6 +199,49 @@ TEST_F(FpctlJobs, TimeGetAndSet)
     EXPECT_EQ(r.json.value("printer_time").toString(), "2024-12-31 23:59:58");
 }
 
+// time set's write is classed by its exchange: the printer's refusal, a
+// frame never taken, or a reply that did not come or came broken (the clock
+// may be set), in its keys and in the visit journal.
+TEST_F(FpctlJobs, TimeSetReportsAndJournalsTheWritesOwnOutcome)
+{
+    const struct {
+        WriteOutcome outcome;
+        const char* key;
+        VisitOutcome journaled;
+    } expected[] = {
+        {WriteOutcome::Refused, "refused", VisitOutcome::Refused},
+        {WriteOutcome::NotSent, "not_sent", VisitOutcome::Failed},
+        {WriteOutcome::NotAnswered, "not_answered", VisitOutcome::NotAnswered},
+    };
+    clock.now = clock.now.addSecs(600);  // past the printer's last fiscal record
+    for (const WriteFault& w : WriteFaults()) {
+        SCOPED_TRACE(w.name);
+        const auto e = std::find_if(std::begin(expected), std::end(expected),
+                                    [&w](const auto& x) { return x.outcome == w.outcome; });
+        ASSERT_NE(e, std::end(expected));
+        PlayOnWrite(port.Faults(), Cmd::SetDateTime, w);
+        FpctlArgs a;
+        std::string error;
+        ASSERT_TRUE(ParseFpctlArgs({"--port", "sim", "time", "set", "now"}, a, error)) << error;
+        JobOutput out;
+        const int status = RunFpctlJob(a, consoleLayer, console, out);
+        port.Faults().Clear();
+        RecordFpctlVisit(a, status, out);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out.Value("set_error"), std::to_string(w.code));
+        EXPECT_EQ(out.Value("set_outcome"), e->key);
+        EXPECT_EQ(out.Value("error"), std::to_string(w.code));
+        EXPECT_EQ(out.Unicode("message").startsWith(QStringLiteral("FP nije odgovorio na upis")),
+                  w.outcome == WriteOutcome::NotAnswered)
+            << out.Unicode("message").toStdString();
+        VisitLog log;
+        QString reason;
+        ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, reason)) << reason.toStdString();
+        ASSERT_FALSE(log.actions.empty());
+        EXPECT_EQ(log.actions.back().outcome, e->journaled);
+    }
+}
+
 TEST_F(FpctlJobs, PrinterFailuresExitOneAndNeverWaitForAPerson)
 {
     // Silent printer: the error and its text, no further command.
@@ -213,12 +259,13 @@ TEST_F(FpctlJobs, PrinterFailuresExitOneAndNeverWaitForAPerson)
     EXPECT_TRUE(Received().empty());
 
     // Out of paper: the prompt goes to stderr once and the job ends instead
-    // of waiting for new paper.
+    // of waiting for new paper; with nobody to change the roll the command
+    // is not sent again.
     Printer().SetPaper(false, true);
     port.Printer().ClearCommands();
     r = Job({"time", "get"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(Received().size(), 2u);
+    EXPECT_EQ(Received().size(), 1u);
     EXPECT_TRUE(r.json.value("printer_time").isNull());
 }
 

@@ -8,8 +8,8 @@ namespace PrinterValueCases {
 
 struct Rate {
     const char* value;
-    const char* problem;   // a part of the reason, "" when good
-    bool printerCanHold;   // a reply's fields are split at commas
+    const char* problem;  // a part of the reason, "" when good
+    bool printerCanHold;  // a reply's fields are split at commas
 };
 
 inline const std::vector<Rate>& Rates()
@@ -45,7 +45,7 @@ struct Mask {
 inline const std::vector<Mask>& Masks()
 {
     static const std::vector<Mask> rows = {
-        {"010110000", true}, {"000000000", true}, {"111111111", true}, {"01011000", false},    {"0101100001", false},
+        {"010110000", true}, {"000000000", true},  {"111111111", true},  {"01011000", false},     {"0101100001", false},
         {"", false},         {"01011000A", false}, {"0101 0000", false}, {"01011000\x01", false},
     };
     return rows;

@@ -30,10 +30,10 @@ using Profile::ShopProfile;
 // A header line as the printer holds it and as a profile file names it.
 struct HeaderCase {
     const char* what;
-    QString text;          // as a profile holds it
+    QString text;  // as a profile holds it
     int codePage;
-    std::string printer;   // the bytes the printer sends for it
-    const char* problem;   // "" when good
+    std::string printer;  // the bytes the printer sends for it
+    const char* problem;  // "" when good
 };
 
 std::vector<HeaderCase> HeaderCases()
@@ -115,9 +115,13 @@ protected:
 
     static QJsonObject TaxesJson(const QString& mask, const QString& rate1)
     {
-        QJsonArray rates = {QStringLiteral("0"), rate1, QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("10"),
-                            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-        return {{QStringLiteral("taxes"), QJsonObject{{QStringLiteral("mask"), mask}, {QStringLiteral("rates"), rates}}}};
+        QJsonArray rates = {QStringLiteral("0"),  rate1,
+                            QStringLiteral("0"),  QStringLiteral("20"),
+                            QStringLiteral("10"), QStringLiteral("0"),
+                            QStringLiteral("0"),  QStringLiteral("0"),
+                            QStringLiteral("0")};
+        return {
+            {QStringLiteral("taxes"), QJsonObject{{QStringLiteral("mask"), mask}, {QStringLiteral("rates"), rates}}}};
     }
 
     static QJsonObject HeaderJson(int index, const QString& text, int codePage)
@@ -207,6 +211,7 @@ TEST_F(ValuePaths, AHeaderLineIsCheckedAlikeWhenSavedAppliedAndWrittenFromTheWin
         if (*c.problem)
             EXPECT_TRUE(error.contains(QStringLiteral("header[3].text"))) << error.toStdString();
 
+        ClearReceived();
         ExpectVerdict(Load(HeaderJson(3, c.text, c.codePage)), c.problem);
         EXPECT_TRUE(Received().empty());
 

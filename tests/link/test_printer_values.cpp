@@ -78,8 +78,8 @@ TEST(PrinterValues, APluIsWithinTheModelsTable)
         long long plu;
         int count;
         bool good;
-    } cases[] = {{1, 3000, true}, {3000, 3000, true}, {0, 3000, false}, {3001, 3000, false}, {-1, 3000, false},
-                 {65024, 65023, false}};
+    } cases[] = {{1, 3000, true},     {3000, 3000, true}, {0, 3000, false},
+                 {3001, 3000, false}, {-1, 3000, false},  {65024, 65023, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plu);
         const std::string problem = PrinterValue::PluProblem(c.plu, c.count);

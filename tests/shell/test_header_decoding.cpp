@@ -22,7 +22,7 @@ const struct {
     {"RADNJA \xDD"
      "A\xDD"
      "AK",
-     "RADNJA ČAČAK"},                                       // Č as the printer keeps it in Latin mode
+     "RADNJA ČAČAK"},                                              // Č as the printer keeps it in Latin mode
     {"\xDA\xDB\xDC\xDD\xDE \xFA\xFB\xFC\xFD\xFE", "ĐŽĆČŠ đžćčš"},  // the whole letter table
     {"\xD5\xC2\xC0\xCB\xC0 \xCD\xC0 \xCF\xCE\xD1\xC5\xD2\xC8", "ХВАЛА НА ПОСЕТИ"},  // code page 1251
     {"Kraj", "Kraj"},

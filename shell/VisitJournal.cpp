@@ -13,6 +13,7 @@
 #include "DateTime.h"
 #include "DiagRecord.h"
 #include "FPModels.h"
+#include "HeaderText.h"
 #include "PrinterReads.h"
 #include "Settings.h"
 #include "TextFiles.h"
@@ -350,7 +351,7 @@ bool ReadFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
         for (int i = 0; i < PrinterRead::HeaderLineCount && !IsLinkLost(last.error); ++i) {
             const auto line = PrinterRead::ReadHeaderLine(fp, i);
             last = line.sent;
-            out.headerLines << (ok() ? FromAnsi(line.value).trimmed() : QString());
+            out.headerLines << (ok() ? HeaderText::Read(line.value).text.trimmed() : QString());
         }
     } catch (const std::exception&) {
         // What was read so far stands; the rest shows as unread.

@@ -332,8 +332,9 @@ TEST_F(Trace, ATraceOrLogNeverFollowsALinkNorTouchesAnotherUsersFile)
     fs::permissions(foreign, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                  fs::perms::others_read);
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(chown(foreign.c_str(), 54321, 54321), 0);
+    }
     const struct {
         fs::path path;
         const char* reason;

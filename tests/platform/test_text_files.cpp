@@ -305,8 +305,9 @@ TEST_F(FileTargets, OnlyNothingOrOurOwnRegularFileIsWrittenEverythingElseIsLeftA
                 EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
                 EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 #endif
-                if (t.kind == Kind::OtherOwner)
+                if (t.kind == Kind::OtherOwner) {
                     EXPECT_EQ(Read(path), "stari\n");
+                }
             }
             // What a link leads to is never written, made or removed.
             EXPECT_EQ(Read(target), "tudji fajl\n");
@@ -330,6 +331,16 @@ TEST_F(FileTargets, AFileThatIsReadIsARegularFileAndAFifoNeverBlocks)
         GTEST_SKIP() << skip;
     EXPECT_FALSE(ReadTextLines(path, lines, reason));
     EXPECT_TRUE(reason.contains(QStringLiteral("FIFO"))) << reason.toStdString();
+    // The settings file ($FP_SETTINGS) as a FIFO: the defaults, said on
+    // stderr, and the technician's name is not written into it either.
+    const AppSettingsData saved = AppSettings();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadAppSettings(path).defaultPort, AppSettingsData().defaultPort);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("FIFO"), std::string::npos) << said;
+    EXPECT_TRUE(SaveServicePeople(QStringLiteral("T"), QStringLiteral("F")).contains(QStringLiteral("FIFO")));
+    LoadAppSettings(QString());
+    SetAppSettings(saved);
     // A link to a regular file is read: only writes refuse links.
     QFile::remove(path);
     ASSERT_TRUE(Make(Kind::LinkToFile, path, skip));

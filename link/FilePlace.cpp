@@ -76,8 +76,7 @@ const char* FilePlaceRefusal(FilePlace place)
 }
 
 #ifndef _WIN32
-int OpenFileToWrite(const char* path, bool append, bool alsoRead, unsigned mode, bool& created,
-                    std::string& reason)
+int OpenFileToWrite(const char* path, bool append, bool alsoRead, unsigned mode, bool& created, std::string& reason)
 {
     created = false;
     const FilePlace place = FilePlaceOf(path);

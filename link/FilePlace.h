@@ -15,7 +15,7 @@ enum class FilePlace {
     Regular,     // a regular file of the process's user
     OtherOwner,  // a regular file of another user (POSIX)
     Directory,
-    Device,      // a character or block device
+    Device,  // a character or block device
     Fifo,
     Socket,
     SymLink,
@@ -44,8 +44,7 @@ const char* FilePlaceRefusal(FilePlace place);
 // waited on, and the place is checked again on the opened file. mode is for
 // a new file; created says whether this call made it. -1 when it cannot be
 // opened (errno set, reason empty) or its place is refused (reason set).
-int OpenFileToWrite(const char* path, bool append, bool alsoRead, unsigned mode, bool& created,
-                    std::string& reason);
+int OpenFileToWrite(const char* path, bool append, bool alsoRead, unsigned mode, bool& created, std::string& reason);
 #endif
 
 // OpenPrivateFile (PrivateFile.h) with the reason when the file cannot be

@@ -134,8 +134,8 @@ const AppSettingsData& LoadAppSettings(const QString& path)
     // the start until someone writes to it, a device would never end.
     const FilePlace place = path.isEmpty() ? FilePlace::Missing : FilePlaceOf(NativePath(path), true);
     if (place != FilePlace::Missing && !IsRegularFile(place)) {
-        std::fprintf(stderr, "%s: %s is not a regular file (%s); using the defaults\n", programName,
-                     qPrintable(path), FilePlaceRefusal(place));
+        std::fprintf(stderr, "%s: %s is not a regular file (%s); using the defaults\n", programName, qPrintable(path),
+                     FilePlaceRefusal(place));
     } else if (place != FilePlace::Missing) {
         QSettings ini(path, QSettings::IniFormat);
         if (ini.status() != QSettings::NoError) {

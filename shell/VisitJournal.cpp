@@ -13,6 +13,7 @@
 #include "DateTime.h"
 #include "DiagRecord.h"
 #include "FPModels.h"
+#include "FilePlace.h"
 #include "HeaderText.h"
 #include "PrinterReads.h"
 #include "Settings.h"
@@ -127,8 +128,9 @@ void VisitJournal::Append(const QString& line)
 {
     if (path_.isEmpty()) {
         QString name = JournalFileName(AppClock().Now());
-        // Two runs within one second: the second gets a name of its own.
-        for (int n = 2; QFileInfo::exists(TextFilePath(name)); ++n)
+        // Two runs within one second: the second gets a name of its own; so
+        // does a name taken by anything else (a dangling link is not "free").
+        for (int n = 2; FilePlaceOf(NativePath(TextFilePath(name))) != FilePlace::Missing; ++n)
             name = JournalFileName(AppClock().Now()).chopped(4) + QStringLiteral("_%1.txt").arg(n);
         path_ = TextFilePath(name);
     }

@@ -311,6 +311,14 @@ TEST_F(FpctlJobs, AFileThatCannotBeWrittenExitsFourAndALostPrinterWritesNothing)
     EXPECT_EQ(r.status, 4);
     EXPECT_TRUE(r.json.value("message").toString().contains(QDir::current().filePath("zauzeto.txt")))
         << r.lines;
+#ifdef Q_OS_UNIX  // links as POSIX has them
+    // A link in the file's place is neither followed nor replaced.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("null.txt")));
+    r = Job({"save-plu", "null.txt"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(r.json.value("message").toString().contains(QStringLiteral("simbolicki link"))) << r.lines;
+    EXPECT_EQ(QFileInfo(QStringLiteral("null.txt")).symLinkTarget(), QStringLiteral("/dev/null"));
+#endif
 
     // A printer that falls silent in the middle of the dump: one lost
     // exchange, no file, exit 1.

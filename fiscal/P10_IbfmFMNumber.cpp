@@ -78,19 +78,20 @@ void TFormIbfmFPNumber::Panel1Click()
     }
     // A refusal says what was not done, as for the PIB and the clock; the
     // printer's own text follows.
-    const QString NotWritten = QStringLiteral("IBFM nije upisan!\n\n");
+    const QString NotWritten = QStringLiteral("IBFM nije upisan!");
+    const QString MayBeWritten = QStringLiteral("FP nije odgovorio na upis - IBFM je mozda ipak upisan!");
     CommandLayer& fp = AppPrinter();
     const AnsiString data = "8," + AnsiString(prefix) + digits;
     SendResult sent = fp.Send(Cmd::WriteIbfm, data);
     if (!sent.Ok()) {
         RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
-        AppDialogs().Error(NotWritten + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, NotWritten, MayBeWritten));
         return;
     }
     sent = fp.Send(Cmd::ConfirmIbfm, "00000000");
     RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
     if (!sent.Ok()) {
-        AppDialogs().Error(NotWritten + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, NotWritten, MayBeWritten));
         return;
     }
     AppDialogs().Information(QStringLiteral("IBFM je zadat!"));

@@ -52,7 +52,8 @@ void TFormPib::ButtonUpisiClick()
     const SendResult sent = AppPrinter().Send(Cmd::WritePib, pib);
     RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), sent);
     if (!sent.Ok())
-        AppDialogs().Error(QStringLiteral("PIB nije upisan!\n\n") + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, QStringLiteral("PIB nije upisan!"),
+                                            QStringLiteral("FP nije odgovorio na upis - PIB je mozda ipak upisan!")));
     else
         AppDialogs().Information(QStringLiteral("PIB je zadat!"));
 }

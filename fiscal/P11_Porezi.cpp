@@ -94,7 +94,8 @@ void TFormPorezi::ButtonUpisiClick()
     const SendResult sent = AppPrinter().Send(Cmd::TaxGroups, WriteData());
     RecordVisit(QStringLiteral("Upis poreskih stopa"), sent);
     if (!sent.Ok())
-        AppDialogs().Error(FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, QString(),
+                                            QStringLiteral("FP nije odgovorio na upis - stope su mozda ipak upisane!")));
 }
 
 void TFormPorezi::FillPreset(const char* mask, const char* const rates[TaxGroupCount])

@@ -191,6 +191,15 @@ void RecordVisit(const QString& action, VisitOutcome outcome, const QString& det
     AppJournal().Record(action, outcome, detail);
 }
 
+QString WriteFailureText(const SendResult& sent, const QString& notWritten, const QString& mayBeWritten)
+{
+    const QString title = WriteOutcomeOf(sent.error) == WriteOutcome::NotAnswered ? mayBeWritten : notWritten;
+    const QString text = FromAnsi(sent.text);
+    if (title.isEmpty())
+        return text;
+    return text.isEmpty() ? title : title + QStringLiteral("\n\n") + text;
+}
+
 QString VisitDetail(const QString& text)
 {
     return text.simplified();

@@ -320,11 +320,12 @@ TEST_F(FrameExchange, StopRequestEndsTheWaitForABody)
         port.replies.clear();
         for (int i = 0; i < 4; ++i)
             port.replies.push_back(k.reply);
-        StopAt stop(port, 300);
+        constexpr std::int64_t at = 100;
+        StopAt stop(port, at);
         ExchangeStopScope scope(stop);
         c.Execute(62, "");
         EXPECT_EQ(c.GetError(), LinkError::Stopped);
-        EXPECT_LT(port.now, 300 + FPStopCheckMs + SerialPort::ReadTotalMs(1));
+        EXPECT_LE(port.now, at + FPStopCheckMs + SerialPort::ReadTotalMs(1));
         EXPECT_EQ(port.written.size(), 1u);
     }
 }

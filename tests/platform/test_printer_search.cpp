@@ -69,9 +69,10 @@ const SearchCase searchCases[] = {
       {Kind::Noise}, {Kind::Held}, {Kind::Missing}},
      {{O::Found, "FP-550 (AG)", 19200, 1}, {O::Found, "FP-600 (SG)", 57600, 1}, {O::Silent, "", 0, 2},
       {O::Garbage, "", 0, 2}, {O::Garbage, "", 0, 2}, {O::Busy, "", 0, 0}, {O::Missing, "", 0, 0}}},
-    {"PrinterOfUnknownLettersIsFoundWithoutAModel",
+    // A model the tool does not fiscalize is named all the same.
+    {"PrinterNotFiscalizedHereIsNamedToo",
      {{Kind::Printer, "GP-550 (AJ)", 0}, {Kind::Printer, "FP-550+ (SJ)", 0}},
-     {{O::Found, "", 19200, 1}, {O::Found, "FP-550+ (SJ)", 19200, 1}}},
+     {{O::Found, "GP-550 (AJ)", 19200, 1}, {O::Found, "FP-550+ (SJ)", 19200, 1}}},
     {"NoPrinterAnywhere",
      {{Kind::Silent}, {Kind::Missing}, {Kind::Held}},
      {{O::Silent, "", 0, 2}, {O::Missing, "", 0, 0}, {O::Busy, "", 0, 0}}},

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "PrinterReads.h"
-#include "WireFrame.h"
 
 namespace {
 
@@ -264,16 +263,4 @@ bool CommandLayer::IsDisplayConnected()
         // display counts as connected.
     }
     return !FPCmd.Has(Flag::DisplayNotConnected);
-}
-
-AnsiString CommandLayer::ReplyBytes() const
-{
-    // Only a reply that passed its checks was copied, and then the length
-    // byte gives its size; otherwise what the buffer holds is all there is.
-    const int error = FPCmd.GetError();
-    const int size = static_cast<int>(FPCmd.Len) - WireFrame::MinReplyLen;
-    if ((error != LinkError::None && error < StatusError::DisplayNotConnected) || size < 0 ||
-        size >= static_cast<int>(sizeof FPCmd.Reply))
-        return FPCmd.GetReply();
-    return AnsiString(FPCmd.GetReply(), static_cast<std::size_t>(size));
 }

@@ -2,8 +2,10 @@
 // order, the message loop.
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -260,6 +262,12 @@ int main(int argc, char** argv)
     GuardedApplication::setWindowIcon(QIcon(QStringLiteral(":/tivalo.png")));
 #else
     GuardedApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tivalo"), QIcon(QStringLiteral(":/tivalo.svg"))));
+#endif
+#ifdef Q_OS_WIN
+    // What Qt keeps for itself (the file dialog's last folders) goes into a
+    // file beside the settings, never into the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QFileInfo(DefaultSettingsPath()).absolutePath());
 #endif
     int result = 0;
     try {

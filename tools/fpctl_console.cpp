@@ -175,6 +175,8 @@ void PrepareFpctlConsole()
     // A console job never opens a window: no system box for a missing file
     // or a crash, which a script would wait on forever.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // Narrow writes (fprintf) reach a console that honours it as UTF-8.
+    SetConsoleOutputCP(CP_UTF8);
     if (const HANDLE console = ConsoleOf(STD_ERROR_HANDLE)) {
         // Never freed: std::cerr is flushed once more after main returns.
         std::cerr.rdbuf(new ConsoleBuffer(console));

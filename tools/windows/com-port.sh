@@ -29,7 +29,7 @@ run() {
   [ -n "$pty" ] || { echo "com-port: fpsim did not start"; cat "$work/$name.fpsim"; exit 1; }
   [ "$port" != COM5 ] || ln -sfn "$pty" "$WINEPREFIX/dosdevices/com5"
   [ "$port" = COM5 ] || port=$pty
-  local jobs=("detect" "identify" "raw 62" "status" "raw 90 1" "dump-fm $name-fm.bin" "profile apply profile.json")
+  local jobs=("detect $port" "identify" "raw 62" "status" "raw 90 1" "dump-fm $name-fm.bin" "profile apply profile.json")
   for job in "${jobs[@]}"; do
     # shellcheck disable=SC2086
     (cd "$work" && "$@" --port "$port" --model AG $job) >>"$work/$name.out" 2>&1 \

@@ -77,7 +77,7 @@ set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis ${CMAKE_MODULE_PATH})
 set(CPACK_GENERATOR NSIS)
 # The values below hold NSIS's quotes, backslashes and dollars as written.
 set(CPACK_VERBATIM_VARIABLES ON)
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS -INPUTCHARSET UTF8)
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "INPUTCHARSET UTF8")
 set(CPACK_PACKAGE_NAME Tivalo)
 set(CPACK_PACKAGE_VENDOR "Harvel Retail Solutions")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -97,8 +97,6 @@ set(CPACK_NSIS_PACKAGE_NAME "Tivalo ${PROJECT_VERSION}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_CONTACT "servis@harvel.rs")
-# The installer's bottom line names the product, not the build's NSIS.
-set(CPACK_NSIS_BRANDING_TEXT "Tivalo ${PROJECT_VERSION}")
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN tivalo.exe)
 # Beside Tivalo in the Start menu: fpctl in a console that opens in the files
 # folder with the installation folder on its path, and the manual.
@@ -120,6 +118,8 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
   WriteRegStr SHCTX \"${uninstall_key}\" \"InstallLocation\" \"$INSTDIR\"")
 # A 64-bit installer for 64-bit programs: it runs where they run (Wine
 # without its 32-bit half included) and installs under "Program Files".
-set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  !include FileFunc.nsh")
+# The bottom line names the product, not the build's NSIS (CPack's own
+# branding option writes a trim flag that makensis refuses off Windows).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n  BrandingText \"Tivalo ${PROJECT_VERSION}\"\n  !include FileFunc.nsh")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 include(CPack)

@@ -25,6 +25,9 @@ fp_wine_env "$build"
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM FP_SETTINGS  # the installed programs must find everything beside them
 wine cmd /c exit </dev/null >/dev/null 2>&1   # Wine's services, apart from any output read here
 user_dir=$(ls -d "$WINEPREFIX/drive_c/users/"* | grep -v /Public | head -1)
+# Wine links Documents to the Linux home folder: here it is a folder of the
+# prefix, so the files the check makes stay inside it.
+if [ -L "$user_dir/Documents" ]; then rm "$user_dir/Documents"; mkdir "$user_dir/Documents"; fi
 files_dir="$user_dir/Documents/Tivalo"
 settings_dir="$user_dir/AppData/Roaming/Tivalo"
 # The user's settings and files stay after an uninstall: they are looked at
@@ -40,19 +43,24 @@ snapshot() {
   done
 }
 fail() { echo "installer: $*"; exit 1; }
+dir="$WINEPREFIX/drive_c/Program Files/Tivalo"
+# An install left by a check that failed half-way goes first.
+if [ -f "$dir/Uninstall.exe" ]; then
+  wine "$dir/Uninstall.exe" /S; wineserver -w
+  for _ in $(seq 60); do [ ! -e "$dir" ] && break; sleep 0.5; done
+fi
 rm -rf "$files_dir" "$settings_dir"
 snapshot >"$build/before-install.txt"
 
 wine "$installer" /S
 wineserver -w
-dir="$WINEPREFIX/drive_c/Program Files/Tivalo"
 version_of_tree=$(sed -n 's/^project(Tivalo VERSION \([0-9.]*\).*/\1/p' "$fp_root/CMakeLists.txt")
 for program in tivalo fpctl; do
   [ -f "$dir/$program.exe" ] || fail "$program.exe is not installed"
   version=$(wine "$dir/$program.exe" --version 2>/dev/null | tr -d '\r')
   [ "$version" = "$program $version_of_tree" ] || fail "the installed $program.exe answered '$version' to --version"
 done
-menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tivalo"
+menu=$(ls -d "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tivalo"* | head -1)
 for link in Tivalo fpctl Uputstvo; do
   [ -f "$menu/$link.lnk" ] || fail "no Start-menu entry $link"
 done
@@ -105,12 +113,13 @@ if [ -n "$linux" ] && [ -x "$linux/sim/fpsim" ]; then
 
   # A job in one folder, the record in another: one files folder, Documents\Tivalo.
   out=$(fpctl_in "$work/prva" --port COM5 --model AG dump-fm | tr -d '\r') || fail "dump-fm: $out"
-  grep -q '^file=C:[/\\]users[/\\].*[/\\]Documents[/\\]Tivalo[/\\]' <<<"$out" || fail "the dump is not in Documents\\Tivalo: $out"
+  # key=value output doubles a backslash.
+  grep -q '^file=C:\\\\users\\\\.*\\\\Documents\\\\Tivalo\\\\AG' <<<"$out" || fail "the dump is not in Documents\\Tivalo: $out"
   ls "$files_dir"/Poseta_*.txt >/dev/null 2>&1 || fail "the visit journal is not in Documents\\Tivalo"
   out=$(fpctl_in "$work/druga" --port COM5 --model AG --shop 'Radnja, Čačak' record | tr -d '\r') \
     || fail "fpctl record: $out"
   grep -q '^actions=[1-9]' <<<"$out" || fail "the record from another folder misses the visit: $out"
-  grep -q '^file=C:[/\\]users[/\\].*[/\\]Documents[/\\]Tivalo[/\\].*\.pdf$' <<<"$out" || fail "the record is not in Documents\\Tivalo: $out"
+  grep -q '^file=C:\\\\users\\\\.*\\\\Documents\\\\Tivalo\\\\.*\.pdf$' <<<"$out" || fail "the record is not in Documents\\Tivalo: $out"
   pdf=$(ls "$files_dir"/*.pdf | head -1)
   [ "$(head -c 5 "$pdf")" = "%PDF-" ] || fail "the record is no PDF"
   stray=$(find "$work/prva" "$work/druga" -type f ! -name '*.json')

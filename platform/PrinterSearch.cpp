@@ -84,6 +84,11 @@ public:
     void Run()
     {
         const QString path = QString::fromStdString(QtSerialPort::DevicePath(p_.port.toStdString()));
+#ifdef Q_OS_WIN
+        // A COM port is no file: it exists when it opens (an open that finds
+        // no such port says Missing below), listed by Windows or not.
+        p_.device = path;
+#else
         const QFileInfo info(path);
         if (!info.exists()) {
             p_.outcome = PortProbe::Outcome::Missing;
@@ -92,6 +97,7 @@ public:
         }
         // The device's own name, so that lock files agree with other programs'.
         p_.device = info.canonicalFilePath();
+#endif
         if (stop_) {
             p_.outcome = PortProbe::Outcome::Skipped;
             return;

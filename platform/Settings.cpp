@@ -195,7 +195,16 @@ QByteArray WithIniValues(const QByteArray& text, const QByteArray& section,
     QList<QByteArray> lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+#ifdef Q_OS_WIN
+    // Windows' text files end their lines in CR LF, as the tool's other files
+    // there do; a file written by hand with LF gets them on its first save.
+    const bool crlf = true;
+    for (QByteArray& line : lines)
+        if (!line.endsWith('\r'))
+            line += '\r';
+#else
     const bool crlf = text.contains("\r\n");
+#endif
     std::vector<bool> done(values.size(), false);
     int sectionEnd = -1;  // index after the section's last key line
     bool inSection = false;

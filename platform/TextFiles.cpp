@@ -1,6 +1,5 @@
 #include "TextFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +85,15 @@ QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, cons
     return QDir::cleanPath(homeDir + QStringLiteral("/Tivalo"));
 }
 
+namespace {
+bool keepInWorkingDir = false;
+}
+
+void KeepFilesInWorkingDir(bool keep)
+{
+    keepInWorkingDir = keep;
+}
+
 QString FilesDir()
 {
     const QString set = AppSettings().filesDir;
@@ -93,15 +101,15 @@ QString FilesDir()
         return QDir::cleanPath(QDir(set).absolutePath());
     const QString cwd = QDir::currentPath();
 #ifdef Q_OS_WIN
-    // Started from the Start menu the working folder is the installation
-    // folder; a Windows user looks for a program's files under Documents.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const bool programFolder = QDir(cwd) == QDir(QCoreApplication::applicationDirPath());
-    return DefaultFilesDir(cwd, !programFolder && QFileInfo(cwd).isWritable(),
-                           documents.isEmpty() ? QDir::homePath() : documents);
-#else
-    return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
+    // One folder per user, where a Windows user looks for a program's files:
+    // the Start menu starts us in the installation folder and a console
+    // anywhere, and fpctl's record must find the windows' visit wherever.
+    if (!keepInWorkingDir) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return DefaultFilesDir(QString(), false, documents.isEmpty() ? QDir::homePath() : documents);
+    }
 #endif
+    return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
 }
 
 QString TextFilePath(const QString& name)

@@ -17,9 +17,13 @@ AnsiString SafeFileName(const AnsiString& part);
 // blank, so a value can never start a line of its own in a file.
 AnsiString FileLineValue(AnsiString value);
 
-// Where the tool writes its files: [files] dir when set, otherwise the
-// default below for the process's working directory and home folder.
+// Where the tool writes its files: [files] dir when set; otherwise on
+// Windows Documents\Tivalo of the user, whatever the working folder, and
+// elsewhere the default below for the working directory and home folder.
 QString FilesDir();
+// Tests: the working directory decides on Windows too, as it does on Linux,
+// so each test keeps its files in its own temporary folder.
+void KeepFilesInWorkingDir(bool keep);
 // The working directory when it is writable and not the root directory,
 // otherwise "Tivalo" in the home folder (a desktop menu starts us in "/").
 QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, const QString& homeDir);

@@ -1,5 +1,6 @@
 #include "fpctl_jobs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <cmath>
@@ -245,7 +246,7 @@ int WriteJobFile(const FpctlArgs& a, CommandLayer& fp, const AnsiString& name, c
         out.Say("message", error);
         return FpctlExit::File;
     }
-    out.Say("file", file);
+    out.Say("file", QDir::toNativeSeparators(file));
     return failedBlocks > 0 ? FpctlExit::Failed : FpctlExit::Done;
 }
 

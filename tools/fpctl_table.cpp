@@ -130,8 +130,13 @@ const FpctlJobRow jobs[] = {
      .run = OnLine<RunFpctlSavePlu>,
      .visit = NoteFpctlSavePlu},
     {.words = "ports",
+#ifdef _WIN32
+     .usage = {{"", "the serial ports (COM1, COM5, ...), with their\n"
+                    "descriptions and serial numbers"}},
+#else
      .usage = {{"", "the serial ports, with their stable /dev/serial/by-id\n"
                     "paths, descriptions and serial numbers"}},
+#endif
      .line = FpctlLine::None,
      .stopped = "spisak portova",
      .run = RunFpctlPorts},

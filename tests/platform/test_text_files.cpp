@@ -2,9 +2,11 @@
 // working directory, and an old file left whole when a write fails.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -365,6 +367,37 @@ TEST(TextFiles, FilesDirectoryRule)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultFilesDir(c.cwd, c.writable, home), c.dir) << c.what;
+}
+
+// A Windows user has one files folder, Documents\Tivalo, whichever folder a
+// console or the Start menu started the program in; [files] dir still wins.
+TEST(TextFiles, OnWindowsTheFilesFolderIsDocumentsWhateverTheWorkingFolder)
+{
+#ifndef Q_OS_WIN
+    GTEST_SKIP() << "the working folder decides on Linux (FilesDirectoryRule)";
+#else
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(documents.isEmpty());
+    const QString expected = QDir::cleanPath(documents + QStringLiteral("/Tivalo"));
+    const AppSettingsData saved = AppSettings();
+    AppSettingsData s = saved;
+    s.filesDir.clear();
+    SetAppSettings(s);
+    const QString savedDir = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    KeepFilesInWorkingDir(false);
+    for (const QString& cwd : {elsewhere.path(), QCoreApplication::applicationDirPath(), QDir::rootPath()}) {
+        ASSERT_TRUE(QDir::setCurrent(cwd));
+        EXPECT_EQ(FilesDir(), expected) << cwd.toStdString();
+        EXPECT_EQ(TextFilePath(QStringLiteral("AG123456_PLU.txt")), expected + QStringLiteral("/AG123456_PLU.txt"));
+    }
+    s.filesDir = elsewhere.path();
+    SetAppSettings(s);
+    EXPECT_EQ(FilesDir(), QDir::cleanPath(elsewhere.path()));
+    KeepFilesInWorkingDir(true);
+    QDir::setCurrent(savedDir);
+    SetAppSettings(saved);
+#endif
 }
 
 TEST(TextFiles, TheSettingsDirectoryIsCreatedAndTheMessagesShowTheFullPath)

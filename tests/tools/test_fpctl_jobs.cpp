@@ -276,7 +276,9 @@ TEST_F(FpctlJobs, LongJobsWriteTheWindowsFilesOrTheOneNamed)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.json.value("blocks").toInt(), 2048);
     EXPECT_EQ(r.json.value("failed_blocks").toInt(), 0);
-    EXPECT_EQ(r.json.value("file").toString(), QDir::current().filePath("AG123456_FMDump.txt"));
+    // The path as its user reads it: with backslashes on Windows.
+    EXPECT_EQ(r.json.value("file").toString(),
+              QDir::toNativeSeparators(QDir::current().filePath("AG123456_FMDump.txt")));
     QFile dump(QStringLiteral("AG123456_FMDump.txt"));
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = dump.readAll().split('\n');

@@ -93,5 +93,5 @@ void TFormServMenuFisk::SaveFiscalData()
         AppDialogs().Error(failure);
         return;
     }
-    AppDialogs().Information(QStringLiteral("Podaci sacuvani u file ") + TextFilePath(data.fileName));
+    AppDialogs().Information(QStringLiteral("Podaci sacuvani u file ") + ShownPath(data.fileName));
 }

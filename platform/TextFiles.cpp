@@ -119,6 +119,11 @@ QString TextFilePath(const QString& name)
     return QDir::cleanPath(FilesDir() + QLatin1Char('/') + name);
 }
 
+QString ShownPath(const QString& name)
+{
+    return QDir::toNativeSeparators(TextFilePath(name));
+}
+
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason)
 {
     qsizetype size = 0;
@@ -304,13 +309,13 @@ bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString&
 QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines)
 {
     QString reason;
-    return WriteTextLines(name, lines, reason) ? QString() : Failure("upisati", TextFilePath(name), reason);
+    return WriteTextLines(name, lines, reason) ? QString() : Failure("upisati", ShownPath(name), reason);
 }
 
 QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines)
 {
     QString reason;
-    return ReadTextLines(name, lines, reason) ? QString() : Failure("procitati", TextFilePath(name), reason);
+    return ReadTextLines(name, lines, reason) ? QString() : Failure("procitati", ShownPath(name), reason);
 }
 
 std::vector<AnsiString> SplitTextLines(const QByteArray& text)

@@ -30,6 +30,9 @@ QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, cons
 // The full path of a tool file: a relative name lies in FilesDir(), an
 // absolute one (a path the user typed) stays as it is.
 QString TextFilePath(const QString& name);
+// The same as a person reads it in a message, the journal or the record:
+// with the system's separators (C:\Users\...\Tivalo on Windows).
+QString ShownPath(const QString& name);
 
 // A path as the system's calls take it (FilePlaceOf, OpenFileToWrite).
 std::filesystem::path NativePath(const QString& path);

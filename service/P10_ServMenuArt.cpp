@@ -216,10 +216,10 @@ void TFormServMenuArt::SaveArticles()
     const QString error = WriteTextFile(FromAnsi(name), table.lines);
     RecordVisit(QStringLiteral("Čuvanje tabele artikala"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed,
                 error.isEmpty()
-                    ? QStringLiteral("fajl %1, artikala: %2").arg(TextFilePath(FromAnsi(name))).arg(table.lines.size())
+                    ? QStringLiteral("fajl %1, artikala: %2").arg(ShownPath(FromAnsi(name))).arg(table.lines.size())
                     : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box
     AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +
-                             TextFilePath(FromAnsi(name)));
+                             ShownPath(FromAnsi(name)));
 }

@@ -111,12 +111,12 @@ void TFormServMenuTest::DumpFiscalMemory()
     RecordVisit(
         QStringLiteral("Čitanje fiskalne memorije"), error.isEmpty() ? VisitOutcome::Done : VisitOutcome::Failed,
         error.isEmpty()
-            ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(TextFilePath(FromAnsi(name))).arg(dump.failedBlocks)
+            ? QStringLiteral("fajl %1, neuspelih blokova: %2").arg(ShownPath(FromAnsi(name))).arg(dump.failedBlocks)
             : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));
 
-    const QString where = QStringLiteral("\nFile\n\t") + TextFilePath(FromAnsi(name));
+    const QString where = QStringLiteral("\nFile\n\t") + ShownPath(FromAnsi(name));
     if (dump.failedBlocks == 0) {
         AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.") + where);
     } else {

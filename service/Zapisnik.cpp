@@ -1,5 +1,6 @@
 #include "Zapisnik.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -83,7 +84,7 @@ void TFormZapisnik::ButtonNapraviClick()
         return;
     }
     LastRecord = path;
-    QString text = QStringLiteral("Zapisnik o servisu je sačuvan:\n") + path;
+    QString text = QStringLiteral("Zapisnik o servisu je sačuvan:\n") + QDir::toNativeSeparators(path);
     if (d.source == ServiceRecordData::Source::LastIdentification)
         text += QStringLiteral("\n\nŠtampač ne odgovara: podaci o njemu su iz poslednje identifikacije.");
     else if (d.source == ServiceRecordData::Source::None)

@@ -527,6 +527,6 @@ QString WriteServiceRecord(const QString& path, const ServiceRecordData& d)
     }
     QString reason;
     if (!WriteFileBytes(path, buffer.data(), reason))
-        return QStringLiteral("Fajl \"%1\" nije moguće upisati:\n%2").arg(TextFilePath(path), reason);
+        return QStringLiteral("Fajl \"%1\" nije moguće upisati:\n%2").arg(ShownPath(path), reason);
     return QString();
 }

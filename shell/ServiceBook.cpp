@@ -328,8 +328,19 @@ QStringList ServiceBookDirs()
     return QStringList{FilesDir()} + AppSettings().bookDirs;
 }
 
+namespace {
+QString cachePathOverride;
+}  // namespace
+
+void SetServiceBookCachePath(const QString& path)
+{
+    cachePathOverride = path;
+}
+
 QString ServiceBookCachePath()
 {
+    if (!cachePathOverride.isEmpty())
+        return cachePathOverride;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     return dir.isEmpty() ? QString() : dir + QStringLiteral("/tivalo/servisna_knjiga.cbor");
 }
@@ -464,8 +475,15 @@ QString ShopText(const BookPrinter& p)
     return lines.join(QStringLiteral(", "));
 }
 
-QString CsvField(const QString& value)
+QString CsvField(const QString& text)
 {
+    // Control bytes of a hand-edited journal would reach a terminal or a
+    // cell as commands; line ends stay, inside quotes.
+    QString value = text;
+    for (QChar& c : value)
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) ||
+            (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            c = QLatin1Char(' ');
     if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r')) &&
         !value.contains(QLatin1Char('\n')))
         return value;

@@ -63,6 +63,8 @@ struct ServiceBook {
 QStringList ServiceBookDirs();
 // Where the derived index lives (the user's cache folder).
 QString ServiceBookCachePath();
+// Tests keep it in their temporary folder; empty: the user's cache folder.
+void SetServiceBookCachePath(const QString& path);
 
 // Reads the journals of dirs: the first folder alone (the files directory),
 // the others with their subfolders (links are not followed, so a link loop
@@ -95,5 +97,5 @@ QString ShopText(const BookPrinter& p);
 QByteArray BookCsv(const std::vector<const BookPrinter*>& printers);
 // One printer's visits, one row per action.
 QByteArray BookVisitsCsv(const BookPrinter& printer);
-// One CSV field as written.
+// One CSV field as written: control bytes but CR and LF become blanks.
 QString CsvField(const QString& value);

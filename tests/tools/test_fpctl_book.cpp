@@ -30,7 +30,7 @@ protected:
                                  QByteArray(name + 13, 2) + " 10:00:00";
         f.write("P\t" + stamp + "\tPera\tServis\n");
         f.write("F\t" + stamp + "\tFP-550 (AG)\t1.22SR\t" + ibfm + "\t100000001\t1\t\t111000000" +
-                QByteArray("\t").repeated(9) + header + "\n");
+                QByteArray("\t").repeated(10) + header + "\n");
         if (gtp)
             f.write("A\t" + stamp + "\tdone\tDatum sledećeg GTP: " + gtp + "\t\n");
     }

@@ -29,9 +29,10 @@ protected:
     {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("F\t2025-03-01 10:00:00\tFP-550 (AG)\t1.22SR\t") + ibfm + "\t100000001\t1\t\t111000000" +
+        const QByteArray day = JournalStart(name).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        f.write("F\t" + day + " 10:00:00\tFP-550 (AG)\t1.22SR\t" + ibfm + "\t100000001\t1\t\t111000000" +
                 QByteArray("\t").repeated(10) + shop + "\n");
-        f.write(QByteArray("A\t2025-03-01 10:01:00\tdone\tDatum sledećeg GTP: ") + gtp + "\t\n");
+        f.write("A\t" + day + " 10:01:00\tdone\tDatum sledećeg GTP: " + gtp + "\t\n");
     }
 
     void SetUp() override

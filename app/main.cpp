@@ -2,8 +2,10 @@
 // order, the message loop.
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,26 @@
 #include "Settings.h"
 #include "TivaloVersion.h"
 #include "WindowList.h"
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+// A windows program gets no console of its own: started from one (cmd,
+// PowerShell) without its output redirected, it writes --help, --version
+// and usage errors into that one. True when it attached.
+bool UseParentConsole()
+{
+    const bool redirected = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr || GetStdHandle(STD_ERROR_HANDLE) != nullptr;
+    if (redirected || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+    return true;
+}
+#endif
 
 // The main menu's keys and the windows they open.
 void BindMainMenu()
@@ -219,8 +239,19 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_WIN
+    const bool console = UseParentConsole();
+#endif
     if (int answered = 0; AnsweredWithoutWindows(argc, argv, answered))
         return answered;
+#ifdef Q_OS_WIN
+    // The windows go on alone; the console is the shell's again.
+    if (console) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        FreeConsole();
+    }
+#endif
     const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
     GuardedApplication app(argc, argv);
     qInstallMessageHandler(previous);
@@ -232,6 +263,12 @@ int main(int argc, char** argv)
     GuardedApplication::setWindowIcon(QIcon(QStringLiteral(":/tivalo.png")));
 #else
     GuardedApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tivalo"), QIcon(QStringLiteral(":/tivalo.svg"))));
+#endif
+#ifdef Q_OS_WIN
+    // What Qt keeps for itself (the file dialog's last folders) goes into a
+    // file beside the settings, never into the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QFileInfo(DefaultSettingsPath()).absolutePath());
 #endif
     int result = 0;
     try {

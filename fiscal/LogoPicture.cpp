@@ -4,6 +4,9 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "FilePlace.h"
+#include "TextFiles.h"
+
 namespace {
 
 // Why a picture could not be read, in the tool's language (the toolkit's
@@ -38,6 +41,13 @@ LogoDots LogoDotsOf(const QImage& picture)
 
 QImage ReadLogoPicture(const QString& fileName, QString& reason)
 {
+    // A FIFO would block the reader until someone writes to it, a device
+    // would never end: a picture is a regular file (through a link too).
+    const FilePlace place = FilePlaceOf(NativePath(fileName), true);
+    if (place != FilePlace::Missing && !IsRegularFile(place)) {
+        reason = QString::fromLatin1(FilePlaceRefusal(place));
+        return QImage();
+    }
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
     QImage picture = reader.read();

@@ -153,7 +153,9 @@ void TFormFiskalizacija::Button1Click()
     sent = fp.Send(Cmd::Fiscalize, ibfm);
     RecordVisit(QStringLiteral("Fiskalizacija"), sent);
     if (!sent.Ok()) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(
+            sent, QStringLiteral("Neuspesna Fiskalizacija"),
+            QStringLiteral("FP nije odgovorio - fiskalizacija je mozda ipak izvrsena! Proverite status FP.")));
         return;
     }
 

@@ -14,13 +14,14 @@
 #include "P00_FP.h"
 #include "P10_Login.h"
 #include "PrinterReads.h"
+#include "PrinterValues.h"
 #include "Panel.h"
 #include "VisitJournal.h"
 
 TFormIbfmFPNumber* FormIbfmFPNumber = nullptr;
 
 namespace {
-constexpr std::size_t ibfmDigits = 6;
+constexpr std::size_t ibfmDigits = PrinterValue::IbfmDigits;
 const QColor navy(0, 0, 128);
 
 QString ChosenModelText()
@@ -71,26 +72,26 @@ void TFormIbfmFPNumber::Panel1Click()
         return;
     }
     const AnsiString digits = ToAnsi(LEditIbfm->text());
-    const bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digits.size() != ibfmDigits || !allDigits) {
-        AppDialogs().Information(QStringLiteral("IBFM mora da ima tacno 6 cifara!"));
+    if (const std::string problem = PrinterValue::IbfmDigitsProblem(digits); !problem.empty()) {
+        AppDialogs().Information(QString::fromStdString(problem) + QLatin1Char('!'));
         return;
     }
     // A refusal says what was not done, as for the PIB and the clock; the
     // printer's own text follows.
-    const QString NotWritten = QStringLiteral("IBFM nije upisan!\n\n");
+    const QString NotWritten = QStringLiteral("IBFM nije upisan!");
+    const QString MayBeWritten = QStringLiteral("FP nije odgovorio na upis - IBFM je mozda ipak upisan!");
     CommandLayer& fp = AppPrinter();
     const AnsiString data = "8," + AnsiString(prefix) + digits;
     SendResult sent = fp.Send(Cmd::WriteIbfm, data);
     if (!sent.Ok()) {
         RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
-        AppDialogs().Error(NotWritten + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, NotWritten, MayBeWritten));
         return;
     }
     sent = fp.Send(Cmd::ConfirmIbfm, "00000000");
     RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
     if (!sent.Ok()) {
-        AppDialogs().Error(NotWritten + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, NotWritten, MayBeWritten));
         return;
     }
     AppDialogs().Information(QStringLiteral("IBFM je zadat!"));

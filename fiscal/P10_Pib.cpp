@@ -10,12 +10,13 @@
 #include "LabeledEdit.h"
 #include "Look.h"
 #include "P00_FP.h"
+#include "PrinterValues.h"
 #include "VisitJournal.h"
 
 TFormPib* FormPib = nullptr;
 
 namespace {
-constexpr int pibLength = 9;
+constexpr int pibLength = PrinterValue::PibLength;
 }  // namespace
 
 // A dialog border of 200 x 180 outside.
@@ -44,14 +45,15 @@ void TFormPib::FormShow()
 void TFormPib::ButtonUpisiClick()
 {
     const AnsiString pib = ToAnsi(LEditPib->text());
-    if (pib.size() != pibLength) {
-        AppDialogs().Error(QStringLiteral("PIB mora biti duzine 9!"));
+    if (const std::string problem = PrinterValue::PibProblem(pib); !problem.empty()) {
+        AppDialogs().Error(QString::fromStdString(problem) + QLatin1Char('!'));
         return;
     }
     const SendResult sent = AppPrinter().Send(Cmd::WritePib, pib);
     RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), sent);
     if (!sent.Ok())
-        AppDialogs().Error(QStringLiteral("PIB nije upisan!\n\n") + FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, QStringLiteral("PIB nije upisan!"),
+                                            QStringLiteral("FP nije odgovorio na upis - PIB je mozda ipak upisan!")));
     else
         AppDialogs().Information(QStringLiteral("PIB je zadat!"));
 }

@@ -78,22 +78,24 @@ AnsiString TFormPorezi::WriteData() const
 
 void TFormPorezi::ButtonUpisiClick()
 {
-    // The fields are comma-separated: a comma inside a rate would move every
-    // following rate into the wrong group.
-    if (const int i = SettingsData::TaxRateWithComma(Rates()); i >= 0) {
-        AppDialogs().Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) +
-                             QStringLiteral(" ne sme da sadrzi zarez!\n\nNista nije upisano u FP."));
-        return;
-    }
     // Empty rows after a failed read would wipe the printer's rates.
     if (rows_.Unread() &&
         !AppDialogs().ConfirmIrreversible(QStringLiteral("Porezi nisu procitani iz FP!\n\n"
                                                           "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
+    // The profile's check: a comma would move every following rate into the
+    // wrong group, and anything but a number the printer would take as it stands.
+    std::string problem;
+    if (const int i = SettingsData::BadTaxRate(Rates(), problem); i >= 0) {
+        AppDialogs().Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) + QLatin1Char(' ') +
+                             QString::fromStdString(problem) + QStringLiteral("!\n\nNista nije upisano u FP."));
+        return;
+    }
     const SendResult sent = AppPrinter().Send(Cmd::TaxGroups, WriteData());
     RecordVisit(QStringLiteral("Upis poreskih stopa"), sent);
     if (!sent.Ok())
-        AppDialogs().Error(FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(sent, QString(),
+                                            QStringLiteral("FP nije odgovorio na upis - stope su mozda ipak upisane!")));
 }
 
 void TFormPorezi::FillPreset(const char* mask, const char* const rates[TaxGroupCount])

@@ -13,6 +13,7 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Guard.h"
+#include "HeaderText.h"
 #include "Look.h"
 #include "P00_FP.h"
 #include "PrinterReads.h"
@@ -91,6 +92,13 @@ void TFormZaglavlja::ButtonFromFPClick()
 
 void TFormZaglavlja::ButtonToFPClick()
 {
+    // A pasted line feed or tab would reach command 43 as it stands.
+    for (int i = 0; i < Lines; ++i) {
+        if (const QString problem = HeaderText::ShapeProblem(EditH[i]->text()); !problem.isEmpty()) {
+            AppDialogs().Warning(QStringLiteral("Linija %1: %2!\n\nNista nije upisano u FP.").arg(i + 1).arg(problem));
+            return;
+        }
+    }
     const QStringList lost = LinesNotCarried();
     if (!lost.isEmpty() &&
         !AppDialogs().ConfirmIrreversible(
@@ -106,7 +114,7 @@ QStringList TFormZaglavlja::LinesNotCarried() const
 {
     QStringList lines;
     for (int i = 0; i < Lines; ++i) {
-        if (!SettingsData::HeaderLineCarried(EditH[i]->text(), LineCodePage))
+        if (!HeaderText::Carried(EditH[i]->text(), LineCodePage))
             lines << QString::number(i + 1);
     }
     return lines;
@@ -125,12 +133,12 @@ void TFormZaglavlja::CBCirClick()
 
 AnsiString TFormZaglavlja::EncodeLine(const QString& text) const
 {
-    return SettingsData::EncodeHeaderLine(text, LineCodePage);
+    return HeaderText::Encode(text, LineCodePage);
 }
 
 QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 {
-    return SettingsData::DecodeHeaderLine(bytes, LineCodePage);
+    return HeaderText::Decode(bytes, LineCodePage);
 }
 
 namespace {

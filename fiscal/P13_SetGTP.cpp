@@ -46,7 +46,8 @@ void TFormSetGTP::Button1Click()
         AppPrinter().Send(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
     RecordVisit(QStringLiteral("Datum sledećeg GTP: ") + DTPDatum->date().toString(QStringLiteral("dd.MM.yyyy.")), sent);
     if (!sent.Ok())
-        AppDialogs().Error(FromAnsi(sent.text));
+        AppDialogs().Error(WriteFailureText(
+            sent, QString(), QStringLiteral("FP nije odgovorio na upis - datum je mozda ipak upisan!")));
     else
         AppDialogs().Information(QStringLiteral("Unesen datum sledeceg GTP-a!"));
 }

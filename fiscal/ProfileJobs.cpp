@@ -10,6 +10,7 @@
 #include "Codepage.h"
 #include "CommandLayer.h"
 #include "Exception.h"
+#include "HeaderText.h"
 #include "LogoUpload.h"
 #include "PrinterReads.h"
 #include "Protocol.h"
@@ -89,8 +90,8 @@ bool CaptureProfile(CommandLayer& fp, ShopProfile& out, QString& error)
             error = CommandFailure(line.sent, Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             return false;
         }
-        const int codePage = GuessCodePage(line.value);
-        lines[i] = {SettingsData::DecodeHeaderLine(line.value, codePage), codePage};
+        const HeaderText::Line read = HeaderText::Read(line.value);
+        lines[i] = {read.text, read.codePage};
     }
     p.header = lines;
     Taxes taxes;
@@ -191,11 +192,11 @@ bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticl
                 return failed(Title(Cmd::HeaderLines) + QStringLiteral(", linija %1").arg(i + 1));
             const HeaderLine& want = (*profile.header)[static_cast<std::size_t>(i)];
             const AnsiString& have = read.value;
-            const AnsiString bytes = SettingsData::EncodeHeaderLine(want.text, want.codePage);
+            const AnsiString bytes = HeaderText::Encode(want.text, want.codePage);
             Plan::Line line;
             line.index = i;
             line.differs = have != bytes;
-            line.printer = SettingsData::DecodeHeaderLine(have, want.codePage);
+            line.printer = HeaderText::Decode(have, want.codePage);
             if (line.differs)
                 line.write = SettingsData::HeaderWriteData(i, bytes);
             plan.lines.push_back(line);

@@ -2,7 +2,6 @@
 
 #include "ArticleData.h"
 #include "Codepage.h"
-#include "LatinLetters.h"
 
 namespace SettingsData {
 
@@ -16,26 +15,6 @@ AnsiString HeaderWriteData(int line, const AnsiString& encoded)
     return std::to_string(line) + encoded;
 }
 
-AnsiString EncodeHeaderLine(const QString& text, int codePage)
-{
-    if (codePage == 1251)
-        return ToCp1251(text);
-    return LatinToPrinter(ToAnsi(text));
-}
-
-QString DecodeHeaderLine(const AnsiString& bytes, int codePage)
-{
-    if (codePage == 1251)
-        return FromCp1251(bytes);
-    return FromAnsi(LatinFromPrinter(bytes));
-}
-
-bool HeaderLineCarried(const QString& text, int codePage)
-{
-    const QString carried = codePage == 1251 ? FromCp1251(ToCp1251(text)) : FromAnsi(ToAnsi(text));
-    return carried == text;
-}
-
 AnsiString TaxWriteData(const AnsiString& mask, const std::array<AnsiString, TaxGroupCount>& rates)
 {
     AnsiString data = "02," + mask;
@@ -44,11 +23,13 @@ AnsiString TaxWriteData(const AnsiString& mask, const std::array<AnsiString, Tax
     return data;
 }
 
-int TaxRateWithComma(const std::array<AnsiString, TaxGroupCount>& rates)
+int BadTaxRate(const std::array<AnsiString, TaxGroupCount>& rates, std::string& problem)
 {
-    for (int i = 0; i < TaxGroupCount; ++i)
-        if (rates[i].find(',') != AnsiString::npos)
+    for (int i = 0; i < TaxGroupCount; ++i) {
+        problem = PrinterValue::TaxRateProblem(rates[i]);
+        if (!problem.empty())
             return i;
+    }
     return -1;
 }
 

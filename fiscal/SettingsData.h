@@ -7,30 +7,25 @@
 
 #include "AnsiString.h"
 #include "PrinterReads.h"
+#include "PrinterValues.h"
 
 namespace SettingsData {
 
 inline constexpr int HeaderLineCount = PrinterRead::HeaderLineCount;
-inline constexpr int HeaderLineLength = 30;
+inline constexpr int HeaderLineLength = PrinterValue::HeaderLineLength;
 inline constexpr int TaxGroupCount = PrinterRead::TaxGroupCount;
 
 // Command 43's data that writes line i (the digit and the line's bytes);
 // the readers read it back (PrinterRead::ReadHeaderLine).
 AnsiString HeaderWriteData(int line, const AnsiString& encoded);
-// A line's text as the printer keeps it, in code page 1251 (Cyrillic) or
-// 1250 (Latin, with the Serbian letters moved to the printer's bytes), and back.
-AnsiString EncodeHeaderLine(const QString& text, int codePage);
-QString DecodeHeaderLine(const AnsiString& bytes, int codePage);
-// Whether the code page carries every character of text (else it would
-// go out with question marks).
-bool HeaderLineCarried(const QString& text, int codePage);
+// A line's bytes and its check: HeaderText (platform/HeaderText.h).
 
 // Command 83's write: "02", the enable mask, then the nine rates, all
 // separated by commas.
 AnsiString TaxWriteData(const AnsiString& mask, const std::array<AnsiString, TaxGroupCount>& rates);
-// The first group whose rate holds a comma (which would shift every
-// following rate into the wrong group); -1 when none does.
-int TaxRateWithComma(const std::array<AnsiString, TaxGroupCount>& rates);
+// The first group whose rate PrinterValue::TaxRateProblem refuses, with
+// the reason; -1 when every rate is good.
+int BadTaxRate(const std::array<AnsiString, TaxGroupCount>& rates, std::string& problem);
 // The letter of group i (0..8): А Г Д Ђ Е Ж И Ј К.
 QString TaxLetter(int group);
 // The group of a letter: the Cyrillic letter or its Latin counterpart

@@ -15,7 +15,9 @@
 #include "ArticleData.h"
 #include "Codepage.h"
 #include "FPModels.h"
+#include "HeaderText.h"
 #include "LogoPicture.h"
+#include "PrinterValues.h"
 #include "TextFiles.h"
 
 namespace Profile {
@@ -47,17 +49,6 @@ bool Fail(QString& error, const QString& where, const QString& reason)
     return false;
 }
 
-// A rate as the printer keeps it: text, but no comma (it would shift every
-// following rate into the wrong group) and no control byte.
-QString RateProblem(const QString& rate)
-{
-    if (rate.contains(QLatin1Char(',')))
-        return QStringLiteral("stopa ne sme da sadrzi zarez");
-    for (QChar c : rate)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return QStringLiteral("stopa sme da sadrzi samo cifre i tacku");
-    return {};
-}
 
 bool ParseHeader(const QJsonValue& v, HeaderLines& out, QString& error)
 {
@@ -74,17 +65,8 @@ bool ParseHeader(const QJsonValue& v, HeaderLines& out, QString& error)
         if (codePage != 1250 && codePage != 1251)
             return Fail(error, key + QStringLiteral(".codePage"),
                         QStringLiteral("kodna strana mora biti 1250 ili 1251"));
-        // As for article names: a control byte would reach the printer's
-        // command as it stands (a line feed splits the line, 0x03 ends a frame).
-        for (QChar c : *text)
-            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-                return Fail(error, key + QStringLiteral(".text"), QStringLiteral("linija sadrzi kontrolni znak"));
-        if (text->size() > SettingsData::HeaderLineLength)
-            return Fail(error, key + QStringLiteral(".text"),
-                        QStringLiteral("linija je duza od %1 znakova").arg(SettingsData::HeaderLineLength));
-        if (!SettingsData::HeaderLineCarried(*text, codePage))
-            return Fail(error, key + QStringLiteral(".text"),
-                        QStringLiteral("linija sadrzi slova kojih nema u kodnoj strani %1").arg(codePage));
+        if (const QString problem = HeaderText::Problem(*text, codePage); !problem.isEmpty())
+            return Fail(error, key + QStringLiteral(".text"), problem);
         out[i] = {*text, codePage};
     }
     return true;
@@ -94,9 +76,11 @@ bool ParseTaxes(const QJsonValue& v, Taxes& out, QString& error)
 {
     const QJsonObject o = v.toObject();
     const QString mask = o.value(QStringLiteral("mask")).toString();
-    if (!v.isObject() || mask.size() != SettingsData::TaxGroupCount ||
-        mask.contains(QRegularExpression(QStringLiteral("[^01]"))))
-        return Fail(error, QStringLiteral("taxes.mask"), QStringLiteral("mora biti devet znakova 0 ili 1"));
+    if (!v.isObject())
+        return Fail(error, QStringLiteral("taxes"), QStringLiteral("mora biti objekat sa \"mask\" i \"rates\""));
+    // As UTF-8: a letter outside ASCII is never taken for a digit.
+    if (const std::string problem = PrinterValue::TaxMaskProblem(mask.toStdString()); !problem.empty())
+        return Fail(error, QStringLiteral("taxes.mask"), QString::fromStdString(problem));
     const QJsonArray rates = o.value(QStringLiteral("rates")).toArray();
     if (rates.size() != SettingsData::TaxGroupCount)
         return Fail(error, QStringLiteral("taxes.rates"), QStringLiteral("mora biti niz od 9 stopa"));
@@ -106,8 +90,8 @@ bool ParseTaxes(const QJsonValue& v, Taxes& out, QString& error)
         const std::optional<QString> rate = TextOf(rates[i]);
         if (!rate)
             return Fail(error, key, QStringLiteral("stopa nije tekst ni broj"));
-        if (const QString problem = RateProblem(*rate); !problem.isEmpty())
-            return Fail(error, key, problem);
+        if (const std::string problem = PrinterValue::TaxRateProblem(rate->toStdString()); !problem.empty())
+            return Fail(error, key, QStringLiteral("stopa ") + QString::fromStdString(problem));
         out.rates[i] = rate->toStdString();
     }
     return true;
@@ -157,13 +141,13 @@ bool MakeArticle(const QString& where, const QString& pluText, const QString& na
     const int count = FPModelOf(fpType).articleCount;
     if (!isNumber)
         return Fail(error, where, QStringLiteral("PLU \"%1\" nije broj").arg(pluText));
-    if (plu < 1 || plu > count)
-        return Fail(error, where, QStringLiteral("PLU %1 nije u opsegu 1..%2").arg(plu).arg(count));
+    if (const std::string problem = PrinterValue::PluProblem(plu, count); !problem.empty())
+        return Fail(error, where, QString::fromStdString(problem));
     out.plu = plu;
     out.name = ToAnsi(name);
     if (FromAnsi(out.name) != name)
         return Fail(error, where, QStringLiteral("naziv sadrzi slova kojih nema u kodnoj strani 1250"));
-    if (const std::string problem = ArticleData::NameProblem(out.name); !problem.empty())
+    if (const std::string problem = PrinterValue::ArticleNameProblem(out.name); !problem.empty())
         return Fail(error, where, QString::fromStdString(problem));
     std::string reason;
     if (!ArticleData::Price(price.trimmed().toStdString(), out.price, reason))
@@ -307,16 +291,6 @@ QString QuoteCsvName(const QString& fileName)
 
 }  // namespace
 
-int GuessCodePage(const AnsiString& printerBytes)
-{
-    for (char ch : printerBytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0xC0 && !(c >= 0xDA && c <= 0xDE) && !(c >= 0xFA && c <= 0xFE))
-            return 1251;
-    }
-    return 1250;
-}
-
 bool ParseProfileJson(const QByteArray& json, const QString& dir, int fpType, ShopProfile& out, QString& error)
 {
     QJsonParseError parse{};
@@ -457,6 +431,19 @@ bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString&
     return true;
 }
 
+QString ValueProblem(const ShopProfile& profile)
+{
+    // Read back as apply reads it, through the same checks; the model with
+    // the most articles, as a profile is for any printer of a shop.
+    int widest = 0;
+    for (int t = 0; t < FPModelCount; ++t)
+        if (FPModelOf(t).articleCount > FPModelOf(widest).articleCount)
+            widest = t;
+    ShopProfile back;
+    QString problem;
+    return ParseProfileJson(ProfileJson(profile), QString(), widest, back, problem) ? QString() : problem;
+}
+
 QByteArray ProfileJson(const ShopProfile& profile)
 {
     QJsonObject root;
@@ -493,6 +480,12 @@ QByteArray ProfileJson(const ShopProfile& profile)
 
 QString SaveProfile(const QString& fileName, const ShopProfile& profile)
 {
+    // A file the tool saves is one it reads back: a value the printer holds
+    // that a profile cannot hold is named, and nothing is written.
+    if (const QString problem = ValueProblem(profile); !problem.isEmpty())
+        return QStringLiteral("Profil \"%1\" nije sacuvan: FP sadrzi vrednost koju profil ne moze da primi, "
+                              "ispravite je u FP:\n%2")
+            .arg(QuoteCsvName(fileName), problem);
     // Through the tool's one file writer: a full disk or a crash keeps the
     // old file, and a link in the file's place is never written through.
     return WriteTextFile(QFileInfo(fileName).absoluteFilePath(), SplitTextLines(ProfileJson(profile)));

@@ -67,15 +67,15 @@ bool LoadProfile(const QString& fileName, int fpType, ShopProfile& out, QString&
 bool ParseProfileJson(const QByteArray& json, const QString& dir, int fpType, ShopProfile& out, QString& error);
 bool ParseArticleCsv(const QByteArray& csv, int fpType, std::vector<Article>& out, QString& error);
 
+// The first value of the profile that a profile file cannot hold, read
+// back as LoadProfile reads it ("taxes.rates[0] (А): stopa je prazna");
+// empty when the whole profile can be saved.
+QString ValueProblem(const ShopProfile& profile);
 // The profile as JSON (UTF-8, indented); a logo goes in embedded.
 QByteArray ProfileJson(const ShopProfile& profile);
-// Writes it safely (never half a file, never through a link). Empty on
-// success, else the message naming the file.
+// Writes it safely (never half a file, never through a link), and only
+// when ValueProblem finds nothing. Empty on success, else the message
+// naming the file.
 QString SaveProfile(const QString& fileName, const ShopProfile& profile);
-
-// The code page a header line read from the printer was most likely
-// written in: Cyrillic when it holds a letter byte that the Latin mode
-// never sends (the Latin mode sends only DA..DE and FA..FE from C0 up).
-int GuessCodePage(const AnsiString& printerBytes);
 
 }  // namespace Profile

@@ -85,19 +85,4 @@ bool Price(const std::string& typed, AnsiString& out, std::string& reason)
     return true;
 }
 
-std::string NameProblem(const AnsiString& name)
-{
-    if (name.empty())
-        return "naziv je prazan";
-    if (name.size() > static_cast<std::size_t>(MaxNameLength))
-        return "naziv je duzi od " + std::to_string(MaxNameLength) + " znakova";
-    for (char ch : name) {
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
-            return "naziv sadrzi kontrolni znak";
-        if (ch == ',')
-            return "naziv ne sme da sadrzi zarez";
-    }
-    return {};
-}
-
 }  // namespace ArticleData

@@ -2,7 +2,8 @@
 // One article as the printer's article table takes it: the data of the
 // programming sub-command ("P", the tax byte, the PLU number, ",", the
 // price, ",", the name), the tax group bytes, and the checks a name and a
-// price must pass before they go into that data. The test article fill and
+// price must pass before they go into that data (the name's check is
+// PrinterValue::ArticleNameProblem). The test article fill and
 // the shop profiles build their articles here, so both send the same bytes.
 #include <string>
 
@@ -11,8 +12,6 @@
 namespace ArticleData {
 
 inline constexpr int TaxGroupCount = 9;
-// The most bytes of a name the printers keep.
-inline constexpr int MaxNameLength = 32;
 
 // The byte of tax group index 0..8 (А Г Д Ђ Е Ж И Ј К in code page 1251).
 unsigned char TaxByte(int group);
@@ -27,9 +26,5 @@ AnsiString Program(char tax, int plu, const AnsiString& price, const AnsiString&
 // printer takes: a point and two decimals ("3,5" gives "3.50"). False with a
 // reason (Serbian) when it is none.
 bool Price(const std::string& typed, AnsiString& out, std::string& reason);
-// A name (code page 1250 bytes): 1..MaxNameLength bytes, no control byte and
-// no comma (the printer's replies separate their fields with commas). Empty
-// when good, else the reason.
-std::string NameProblem(const AnsiString& name);
 
 }  // namespace ArticleData

@@ -91,6 +91,12 @@ double PrinterClockToDateTime(const char* reply)
         if (i < 5 && !ScanLiteral(p, seps[i]))
             return 0;
     }
+    // The reply is the clock and nothing else: text after it (another
+    // field, a second clock, noise) means the reply is not what it seems.
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p != 0)
+        return 0;
     const int day = v[0], month = v[1], hour = v[3], minute = v[4], second = v[5];
     if (v[2] < -2000 || v[2] > 7999)
         return 0;

@@ -2,8 +2,9 @@
 // The printer's clock reply "dd-mm-yy hh:nn:ss" as a date-time value: days
 // since 30 December 1899 with the time of day as the fraction.
 
-// 0 when the text does not hold six numbers in that pattern or they do not
-// make a valid date and time (the year is taken within 2000..2099).
+// 0 when the text does not hold six numbers in that pattern (blanks may
+// follow, nothing else) or they do not make a valid date and time (the year
+// is taken within 2000..2099).
 double PrinterClockToDateTime(const char* reply);
 
 // Days since 30 December 1899 for a valid civil date; false otherwise.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FilePlace.h"
 #include "P00_fpcommand.h"
 #include "LogRedact.h"
 #include "LocalTime.h"
@@ -66,9 +67,10 @@ bool FileTrace::Open(const std::string& path, std::string& error)
     const std::filesystem::path p(path);
     if (p.has_parent_path())
         std::filesystem::create_directories(p.parent_path(), ec);
-    file_ = OpenPrivateFile(path.c_str(), true);
+    std::string reason;
+    file_ = OpenPrivateFile(path.c_str(), true, reason);
     if (!file_) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + reason;
         return false;
     }
     path_ = path;
@@ -91,9 +93,10 @@ void FileTrace::Rotate()
     std::filesystem::rename(path_, path_ + ".1", ec);
     // A file that cannot be renamed is started over: the bound matters more
     // than the old lines.
-    file_ = OpenPrivateFile(path_.c_str(), !ec);
-    if (!file_)
-        Fail("nije moguce zapoceti novi fajl");
+    std::string reason;
+    file_ = OpenPrivateFile(path_.c_str(), !ec, reason);
+    if (!file_ && error_.empty())
+        error_ = path_ + ": nije moguce zapoceti novi fajl (" + reason + ")";
     size_ = 0;
 }
 

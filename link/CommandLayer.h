@@ -130,6 +130,9 @@ public:
     // The last reply, read after a send.
     const char* Field(int index) { return FPCmd.GetField(index); }
     const char* ReplyText() const { return FPCmd.GetReply(); }
+    // Its data bytes as they came: a NUL the printer sent (a header line may
+    // hold one) does not cut it short unseen.
+    AnsiString ReplyBytes() const { return AnsiString(FPCmd.Reply, static_cast<std::size_t>(FPCmd.ReplyLen)); }
     bool Has(StatusFlag f) const { return FPCmd.Has(f); }
     // The status bytes of the last reply as twelve upper-case hex digits,
     // and one bit of them.

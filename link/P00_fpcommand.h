@@ -18,6 +18,9 @@ public:
     std::uint8_t Len = 0;
     std::int32_t Bcc = 0;
     char Reply[250] = {};
+    // The reply's data bytes in Reply: a NUL among them ends the text but
+    // not the data.
+    int ReplyLen = 0;
     std::uint8_t Status[6] = {};
     std::uint8_t StatusBit[6][6] = {};
     char ErrText[107] = {};

@@ -1,6 +1,8 @@
 #include "P00_fpsend.h"
 
+#include <chrono>
 #include <cstring>
+#include <random>
 
 #include "CommTrace.h"
 #include "JobProgress.h"
@@ -9,9 +11,29 @@
 #include "SerialPort.h"
 #include "WireFrame.h"
 
+namespace {
+
+// A printer keeps the last sequence byte it saw and answers a frame that
+// repeats it from the stored reply without carrying it out. A run that
+// always started at the same byte would have its first command taken for
+// the last run's (a one-command run repeated: done once, reported thrice),
+// so a run starts at a random place in the cycle. The first command
+// carries 0x20..0x7D: 0x7E and 0x7F are the printer search's probes.
+std::int32_t FirstSequence()
+{
+    std::random_device device;
+    // The clock as well: a random device that is not random must still
+    // give two runs different starts.
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const std::uint64_t mixed = (device() ^ ticks ^ (ticks >> 29)) * 0x9E3779B97F4A7C15ull;
+    return 0x1F + static_cast<std::int32_t>((mixed >> 32) % 0x5E);
+}
+
+}  // namespace
+
 SerialPort* FPPort = nullptr;
 JobProgress* FPStopSource = nullptr;
-std::int32_t FPSeq = 0x1F;
+std::int32_t FPSeq = FirstSequence();
 unsigned char FPFrame[FPFrameSize];
 
 namespace {
@@ -19,7 +41,9 @@ namespace {
 using WireFrame::NAK;
 using WireFrame::SOH;
 
-enum class Wait { Soh, Nak, Silent, Stopped };
+// How a wait ended: the reply's start, a NAK, what was awaited (the length
+// byte, the body), silence, or a stop request.
+enum class Wait { Soh, Nak, Got, Silent, Stopped };
 
 // Asks the running job, at most every FPStopCheckMs, whether to stop.
 class StopCheck {
@@ -84,13 +108,18 @@ Wait WaitForStart(SerialPort& port, FrameTrace* trace)
     }
 }
 
-bool ReadLengthByte(SerialPort& port, unsigned char& len)
+// The length byte, read as the reply's first byte is awaited: seven empty
+// one-byte reads are a printer that stopped after its 0x01.
+Wait ReadLengthByte(SerialPort& port, unsigned char& len)
 {
+    StopCheck stop(port);
     for (int misses = 0; misses < FPMaxMisses; ++misses) {
+        if (stop.Requested())
+            return Wait::Stopped;
         if (port.Read(&len, 1) == 1)
-            return true;
+            return Wait::Got;
     }
-    return false;
+    return Wait::Silent;
 }
 
 // One write per attempt. A port that could not send the whole frame within
@@ -111,6 +140,7 @@ void ResetOutputs(FPCommand00& c)
 {
     c.Len = 0;
     c.Reply[0] = 0;
+    c.ReplyLen = 0;
     c.Bcc = 0;
     c.ReplyCmd = static_cast<std::uint8_t>(c.Cmd & 0xFF);
     std::memset(c.Status, 0, sizeof c.Status);
@@ -126,21 +156,28 @@ void DecodeStatus(FPCommand00& c, const unsigned char* status)
     }
 }
 
-// Reads the body after the length byte into FPFrame; false when it stayed
-// short of bodySize after the last allowed read.
-bool ReadBody(SerialPort& port, int bodySize, int& got)
+// Reads the body after the length byte into FPFrame. The body follows its
+// length byte without a pause, so the first empty one-byte read (the line
+// silent for longer than its interval time-out) ends it short, and so does a
+// body that trickles in past the time one read of it may take: a length
+// byte that promises more than comes costs a fraction of a second, not a
+// full read time-out per missing byte and attempt. Byte by byte, so that
+// every wait is short and a stop request is seen between two of them.
+Wait ReadBody(SerialPort& port, int bodySize, int& got)
 {
+    StopCheck stop(port);
+    const std::int64_t start = port.NowMs();
     got = 0;
-    int calls = 0;
-    while (got < bodySize && calls < FPMaxBodyReads - 1) {
-        got += port.Read(FPFrame + got, bodySize - got);
-        ++calls;
+    while (got < bodySize) {
+        if (stop.Requested())
+            return Wait::Stopped;
+        if (port.Read(FPFrame + got, 1) != 1)
+            return Wait::Silent;
+        ++got;
+        if (got < bodySize && port.NowMs() - start > SerialPort::ReadTotalMs(bodySize))
+            return Wait::Silent;
     }
-    if (got < bodySize) {
-        got += port.Read(FPFrame + got, bodySize - got);
-        return false;
-    }
-    return true;
+    return Wait::Got;
 }
 
 FrameTrace::Note NoteOf(WireFrame::Check check)
@@ -174,6 +211,7 @@ bool TakeReply(FPCommand00& c, int rlen, FrameTrace* trace)
         return false;
     std::memcpy(c.Reply, r.data, r.dataLen);
     c.Reply[r.dataLen] = 0;
+    c.ReplyLen = r.dataLen;
     DecodeStatus(c, r.status);
     return true;
 }
@@ -222,6 +260,12 @@ void FPSend(FPCommand00& c)
         if (trace)
             trace->Sent(c, FPFrame, frameSize, attempt + 1, written);
         if (!written) {
+            // A write held back by XOFF gives way to a stop request (the
+            // port's wait asks the same source): no copy is sent after it.
+            if (FPStopSource && FPStopSource->StopRequested()) {
+                c.Error = LinkError::Stopped;
+                return;
+            }
             c.Error = LinkError::NoAnswer;
             continue;
         }
@@ -247,9 +291,14 @@ void FPSend(FPCommand00& c)
         }
 
         unsigned char rlen = 0;
-        if (!ReadLengthByte(port, rlen)) {
+        const Wait lw = ReadLengthByte(port, rlen);
+        if (lw != Wait::Got) {
             if (trace)
                 trace->Received(&SOH, 1, FrameTrace::Note::NoLength);
+            if (lw == Wait::Stopped) {
+                c.Error = LinkError::Stopped;
+                return;
+            }
             c.Error = LinkError::NoLength;
             continue;
         }
@@ -262,9 +311,14 @@ void FPSend(FPCommand00& c)
         }
 
         int got = 0;
-        if (!ReadBody(port, WireFrame::ReplyBodySize(rlen), got)) {
+        const Wait bw = ReadBody(port, WireFrame::ReplyBodySize(rlen), got);
+        if (bw != Wait::Got) {
             if (trace)
                 trace->Reply(rlen, FPFrame, got, FrameTrace::Note::CutOff);
+            if (bw == Wait::Stopped) {
+                c.Error = LinkError::Stopped;
+                return;
+            }
             c.Error = LinkError::CutOff;
             continue;
         }

@@ -10,7 +10,9 @@ public:
     std::FILE* File = nullptr;
     AnsiString Path;
 
-    // Appends "yyyy-mm-dd hh:nn:ss <line>" and CR LF. Never reports a failure.
+    // Appends "yyyy-mm-dd hh:nn:ss <line>" and CR LF. A file that cannot be
+    // opened, or whose place is refused (FilePlace.h), is named on stderr
+    // once; the command itself never fails for the log.
     void Write(const char* line);
     void Write(const AnsiString& line) { Write(line.c_str()); }
 };

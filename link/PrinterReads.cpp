@@ -65,7 +65,8 @@ TaxRates TaxRatesOf(CommandLayer& fp)
 
 AnsiString HeaderLineOf(const CommandLayer& fp)
 {
-    return fp.ReplyText();
+    // Whole: a NUL in a line must be seen by the line's check, not cut it.
+    return fp.ReplyBytes();
 }
 
 AnsiString HeaderReadData(int line)

@@ -1,6 +1,8 @@
 #pragma once
-// The file choice of the tool's windows: the toolkit's own dialog, not the
-// desktop's, so its labels are Serbian whatever the system's language.
+// The file choice of the tool's windows. On Windows' own window system it is
+// Windows' dialog (Desktop, Documents, network places); elsewhere, and in the
+// tests, the toolkit's, with Serbian labels whatever the system's language.
+// It opens in the files folder, where the tool's own files are.
 #include <QString>
 
 class QWidget;

@@ -66,11 +66,34 @@ QString KindOf(const struct stat& st)
     return QStringLiteral("uredjaj koji nije terminal");
 }
 
+// A process names itself: its name reaches the terminal and the windows
+// only with control bytes and other unprintable characters escaped (\xHH,
+// \uHHHH; a backslash doubled), so that it cannot move the cursor, colour
+// the terminal or forge a line of a message.
+QString PrintableName(const QString& name)
+{
+    QString out;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || !ch.isPrint())
+            out += ch.unicode() < 0x100 ? QString::asprintf("\\x%02X", ch.unicode())
+                                        : QString::asprintf("\\u%04X", ch.unicode());
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString ProcessName(qint64 pid, const QString& fallback = QStringLiteral("?"))
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-    return (name.isEmpty() ? fallback : name) + QStringLiteral(" (pid %1)").arg(pid);
+    // The kernel ends the name with a line feed; only that is dropped.
+    QByteArray raw = comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+    if (raw.endsWith('\n'))
+        raw.chop(1);
+    const QString name = QString::fromLocal8Bit(raw);
+    return PrintableName(name.isEmpty() ? fallback : name) + QStringLiteral(" (pid %1)").arg(pid);
 }
 
 bool ProcessAlive(qint64 pid)

@@ -76,11 +76,19 @@ QByteArray Field(const QList<QByteArray>& fields, int i)
 
 class Prober {
 public:
-    Prober(PortProbe& result, const std::atomic<bool>& stop) : p_(result), stop_(stop) {}
+    Prober(PortProbe& result, const std::atomic<bool>& stop, PortAdvice advice)
+        : p_(result), stop_(stop), advice_(advice)
+    {
+    }
 
     void Run()
     {
         const QString path = QString::fromStdString(QtSerialPort::DevicePath(p_.port.toStdString()));
+#ifdef Q_OS_WIN
+        // A COM port is no file: it exists when it opens (an open that finds
+        // no such port says Missing below), listed by Windows or not.
+        p_.device = path;
+#else
         const QFileInfo info(path);
         if (!info.exists()) {
             p_.outcome = PortProbe::Outcome::Missing;
@@ -89,6 +97,7 @@ public:
         }
         // The device's own name, so that lock files agree with other programs'.
         p_.device = info.canonicalFilePath();
+#endif
         if (stop_) {
             p_.outcome = PortProbe::Outcome::Skipped;
             return;
@@ -128,6 +137,7 @@ public:
             if (stop_)
                 break;
             probed = true;
+            p_.tried << SearchSpeeds[k].baud;
             if (Probe(serial, k))
                 break;
         }
@@ -146,7 +156,7 @@ private:
             facts.holders = holders;
         p_.outcome = PortProbe::Outcome::Busy;
         p_.holders = facts.holders;
-        p_.reason = ExplainOpenFailure(facts, QString());
+        p_.reason = ExplainOpenFailure(facts, QString(), advice_);
     }
 
     void OpenFailed(QSerialPort& serial)
@@ -159,7 +169,7 @@ private:
             return;
         }
         p_.holders = facts.holders;
-        p_.reason = ExplainOpenFailure(facts, message);
+        p_.reason = ExplainOpenFailure(facts, message, advice_);
         // Refused although this user may open it: someone has it locked.
         const bool busy = !facts.holders.isEmpty() ||
                           (facts.terminal && facts.accessible && error == QSerialPort::PermissionError);
@@ -230,16 +240,16 @@ private:
 
     PortProbe& p_;
     const std::atomic<bool>& stop_;
+    PortAdvice advice_;
 };
 
 }  // namespace
 
 QString ModelFromIbfm(const QByteArray& ibfm)
 {
-    // The IBFM's first two bytes (Cyrillic, code page 1251) name the model;
-    // only the models this tool fiscalizes are named.
+    // The IBFM's first two bytes (Cyrillic, code page 1251) name the model.
     for (const FPModelInfo& m : FPModels)
-        if (Fiscalizes(m) && m.ibfmLetters && ibfm.startsWith(QByteArray(m.ibfmLetters, 2)))
+        if (m.ibfmLetters && ibfm.startsWith(QByteArray(m.ibfmLetters, 2)))
             return QString::fromLatin1(m.listText);
     return {};
 }
@@ -252,31 +262,38 @@ QByteArray ProbeRequestFrame(unsigned char seq)
     return QByteArray(reinterpret_cast<const char*>(f), size);
 }
 
-QStringList PrinterSearchCandidates(const QString& configuredPort)
+QStringList DistinctPorts(const QStringList& names)
 {
     QStringList out;
     QSet<QString> devices;
-    auto add = [&](const QString& name, const QString& path) {
+    for (const QString& name : names) {
+        const QString path = QString::fromStdString(QtSerialPort::DevicePath(name.toStdString()));
         const QString device = QFileInfo(path).canonicalFilePath();
         const QString key = device.isEmpty() ? path : device;
         if (devices.contains(key))
-            return;
+            continue;
         devices.insert(key);
         out << name;
-    };
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
-        add(link.absoluteFilePath(), link.absoluteFilePath());
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        add(info.systemLocation(), info.systemLocation());
-    const QString configured = configuredPort.trimmed();
-    if (!configured.isEmpty() && configured.compare(QLatin1String("sim"), Qt::CaseInsensitive) != 0 &&
-        configured.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
-        add(configured, QString::fromStdString(QtSerialPort::DevicePath(configured.toStdString())));
+    }
     return out;
 }
 
-std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress* progress)
+QStringList PrinterSearchCandidates(const QString& configuredPort)
+{
+    QStringList names;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        names << link.absoluteFilePath();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
+    const QString configured = configuredPort.trimmed();
+    if (!configured.isEmpty() && configured.compare(QLatin1String("sim"), Qt::CaseInsensitive) != 0 &&
+        configured.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
+        names << configured;
+    return DistinctPorts(names);
+}
+
+std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress* progress, PortAdvice advice)
 {
     std::vector<PortProbe> results(static_cast<std::size_t>(candidates.size()));
     std::atomic<bool> stop{false};
@@ -290,7 +307,7 @@ std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress
     for (std::size_t i = 0; i < results.size(); ++i) {
         results[i].port = candidates[static_cast<qsizetype>(i)];
         threads.emplace_back(QThread::create([&, i] {
-            Prober(results[i], stop).Run();
+            Prober(results[i], stop, advice).Run();
             std::lock_guard<std::mutex> lock(m);
             ++done;
             cv.notify_all();
@@ -331,7 +348,14 @@ QString DescribeProbe(const PortProbe& p)
             .arg(FromAnsi(p.firmware.toStdString()),
                  p.ibfm.isEmpty() ? QStringLiteral("nije upisan")
                                   : FromCp1251(p.ibfm.left(2).toStdString()) + FromAnsi(p.ibfm.mid(2).toStdString()));
-    case O::Silent: return QStringLiteral("%1: ne odgovara ni na 19200 ni na 57600 bauda").arg(p.port);
+    case O::Silent:
+        // Stopped after the first speed: the other was never tried.
+        if (p.tried.size() == 1)
+            return QStringLiteral("%1: ne odgovara na %2 bauda (pretraga je prekinuta pre provere na %3)")
+                .arg(p.port)
+                .arg(p.tried[0])
+                .arg(p.tried[0] == SearchSpeeds[0].baud ? SearchSpeeds[1].baud : SearchSpeeds[0].baud);
+        return QStringLiteral("%1: ne odgovara ni na 19200 ni na 57600 bauda").arg(p.port);
     case O::Garbage: return QStringLiteral("%1: odgovara, ali ne kao štampač").arg(p.port);
     case O::Busy:
         return p.holders.isEmpty()

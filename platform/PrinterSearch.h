@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "JobProgress.h"
+#include "PortDiagnosis.h"
 
 struct PortProbe {
     enum class Outcome {
@@ -34,15 +35,21 @@ struct PortProbe {
     QStringList holders;     // Busy: programs holding the port ("minicom (pid 1234)"), when visible
     QString reason;          // Busy, Denied: the explanation the port dialog gives
     QByteArray received;     // Garbage: the first bytes that came back (for the report)
+    QList<int> tried;        // the speeds probed, in order (a stop may come before the second)
 };
 
-// The model list text for an IBFM's first two bytes; empty for other letters.
+// The model list text for an IBFM's first two bytes, for every model that
+// has letters of its own (a GP-550 too, though it is not fiscalized here);
+// empty for other letters.
 QString ModelFromIbfm(const QByteArray& ibfm);
 
 // The ports to try: the stable /dev/serial/by-id names first, then every other
 // serial port the system lists, then the configured port ("sim" and "auto"
 // are no ports). One device reached under two names is tried once.
 QStringList PrinterSearchCandidates(const QString& configuredPort);
+// The names in their order, each device once: a later name of a device
+// already named (a /dev/serial/by-id link and its device) is dropped.
+QStringList DistinctPorts(const QStringList& names);
 
 // The command-90 request frame the probe sends at the given sequence byte.
 QByteArray ProbeRequestFrame(unsigned char seq);
@@ -51,7 +58,9 @@ QByteArray ProbeRequestFrame(unsigned char seq);
 // in the candidates' order. The progress object is told how many ports are
 // done; after a stop request nothing more is sent (a probe under way ends its
 // short wait, ports not yet probed are Skipped) and it returns with what is known.
-std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress* progress = nullptr);
+// A busy or refused port's reason names the port again as advice says.
+std::vector<PortProbe> SearchPrinters(const QStringList& candidates, JobProgress* progress = nullptr,
+                                      PortAdvice advice = PortAdvice::MainWindow);
 
 // What a result says, in one Serbian line ("/dev/ttyUSB0: FP-600 (SG) na 57600 bauda ...").
 QString DescribeProbe(const PortProbe& p);

@@ -5,8 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include "CommTrace.h"
 #include "Exception.h"
+#include "JobProgress.h"
+#include "P00_fpsend.h"
+#include "PortDiagnosis.h"
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
@@ -38,6 +44,26 @@ bool AskLowLatency(QSerialPort& serial)
 #endif
 }
 
+// The device a name reaches: a /dev/serial/by-id link and the device it
+// points to are one port, to the lock files and locks as to the holder
+// check. A name that reaches nothing is opened as given, to fail with the
+// facility's own message.
+QString RealDevice(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+#endif
+    return path;
+}
+
+[[noreturn]] void Held(const QString& path)
+{
+    throw EPortError(QStringLiteral("port je zauzet u drugom programu (%1)").arg(path).toStdString(),
+                     Exception::Text::Utf8);
+}
+
 }  // namespace
 
 QtSerialPort::QtSerialPort(std::string port, int baud) : port_(std::move(port)), baud_(baud) {}
@@ -61,8 +87,15 @@ std::string QtSerialPort::DevicePath(const std::string& name)
 void QtSerialPort::Open()
 {
     Close();
+    const QString path = QString::fromStdString(DevicePath(port_));
+    const QString device = RealDevice(path);
+    // Another program's port gets nothing, not even the open (which may
+    // switch its modem lines): an open descriptor, a lock file or a lock,
+    // as the printer search looks.
+    if (!PortHolders(device).isEmpty())
+        Held(path);
     auto serial = std::make_unique<QSerialPort>();
-    serial->setPortName(QString::fromStdString(DevicePath(port_)));
+    serial->setPortName(device);
     serial->setBaudRate(baud_);
     serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
     serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop
@@ -80,6 +113,12 @@ void QtSerialPort::Open()
     serial->setReadBufferSize(0);  // Qt's buffer; the driver's own queue is the line's
     if (!serial->open(QIODevice::ReadWrite))
         throw EPortError(serial->errorString().toStdString() + " (" + DevicePath(port_) + ")", Exception::Text::Utf8);
+    // The serial programs' lock on the device itself, taken before anything
+    // is written: a second opening under another name finds it.
+    if (!LockOpenedPort(*serial)) {
+        serial->close();
+        Held(path);
+    }
     serial->setDataTerminalReady(true);
     if (flow != Flow::RtsCts)
         serial->setRequestToSend(false);
@@ -143,10 +182,17 @@ int QtSerialPort::Write(const void* buffer, int count)
         Lost();
     QDeadlineTimer deadline(WriteTotalMs(count));
     while (serial_->bytesToWrite() > 0) {
-        if (!serial_->waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        // In short waits: a printer holding the line with XOFF keeps a frame
+        // of 200 bytes back for 21 s, and a stop request must end that too.
+        const qint64 wait = std::min<qint64>(std::max<qint64>(deadline.remainingTime(), 0), FPStopCheckMs);
+        serial_->clearError();
+        if (!serial_->waitForBytesWritten(static_cast<int>(wait))) {
             if (serial_->error() != QSerialPort::NoError && serial_->error() != QSerialPort::TimeoutError)
                 Lost();
-            break;
+            if (serial_->error() != QSerialPort::TimeoutError || deadline.hasExpired() ||
+                (FPStopSource && FPStopSource->StopRequested()))
+                break;
+            continue;
         }
         if (deadline.hasExpired())
             break;

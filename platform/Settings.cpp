@@ -34,6 +34,9 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "FilePlace.h"
+#include "TextFiles.h"
+
 namespace {
 const char* programName = "tivalo";
 AppSettingsData current;
@@ -143,7 +146,13 @@ const AppSettingsData& AppSettings()
 const AppSettingsData& LoadAppSettings(const QString& path)
 {
     AppSettingsData values;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    // Only a regular file (through a link too) is read: a FIFO would block
+    // the start until someone writes to it, a device would never end.
+    const FilePlace place = path.isEmpty() ? FilePlace::Missing : FilePlaceOf(NativePath(path), true);
+    if (place != FilePlace::Missing && !IsRegularFile(place)) {
+        std::fprintf(stderr, "%s: %s is not a regular file (%s); using the defaults\n", programName, qPrintable(path),
+                     FilePlaceRefusal(place));
+    } else if (place != FilePlace::Missing) {
         QSettings ini(path, QSettings::IniFormat);
         if (ini.status() != QSettings::NoError) {
             std::fprintf(stderr, "%s: %s cannot be read; using the defaults\n", programName, qPrintable(path));
@@ -203,7 +212,16 @@ QByteArray WithIniValues(const QByteArray& text, const QByteArray& section,
     QList<QByteArray> lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+#ifdef Q_OS_WIN
+    // Windows' text files end their lines in CR LF, as the tool's other files
+    // there do; a file written by hand with LF gets them on its first save.
+    const bool crlf = true;
+    for (QByteArray& line : lines)
+        if (!line.endsWith('\r'))
+            line += '\r';
+#else
     const bool crlf = text.contains("\r\n");
+#endif
     std::vector<bool> done(values.size(), false);
     int sectionEnd = -1;  // index after the section's last key line
     bool inSection = false;
@@ -252,6 +270,11 @@ QString SaveServicePeople(const QString& technician, const QString& firm)
     if (loadedPath.isEmpty())
         return QString();
     const QString failed = QStringLiteral("Podešavanja nije moguće upisati u fajl \"%1\"").arg(loadedPath);
+    // A link the user made is followed here (see below), but what it leads
+    // to must be a regular file: a FIFO would block the read.
+    const FilePlace place = FilePlaceOf(NativePath(loadedPath), true);
+    if (place != FilePlace::Missing && !IsRegularFile(place))
+        return failed + QStringLiteral(" (") + QString::fromLatin1(FilePlaceRefusal(place)) + QStringLiteral(")");
     QFile in(loadedPath);
     QByteArray text;
     if (in.exists()) {

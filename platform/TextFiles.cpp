@@ -1,6 +1,5 @@
 #include "TextFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FilePlace.h"
 #include "Settings.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,6 +48,15 @@ QString Reason(int error, const QString& system)
 
 }  // namespace
 
+std::filesystem::path NativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 AnsiString SafeFileName(const AnsiString& part)
 {
     AnsiString out = part;
@@ -72,6 +85,15 @@ QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, cons
     return QDir::cleanPath(homeDir + QStringLiteral("/Tivalo"));
 }
 
+namespace {
+bool keepInWorkingDir = false;
+}
+
+void KeepFilesInWorkingDir(bool keep)
+{
+    keepInWorkingDir = keep;
+}
+
 QString FilesDir()
 {
     const QString set = AppSettings().filesDir;
@@ -79,15 +101,15 @@ QString FilesDir()
         return QDir::cleanPath(QDir(set).absolutePath());
     const QString cwd = QDir::currentPath();
 #ifdef Q_OS_WIN
-    // Started from the Start menu the working folder is the installation
-    // folder; a Windows user looks for a program's files under Documents.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const bool programFolder = QDir(cwd) == QDir(QCoreApplication::applicationDirPath());
-    return DefaultFilesDir(cwd, !programFolder && QFileInfo(cwd).isWritable(),
-                           documents.isEmpty() ? QDir::homePath() : documents);
-#else
-    return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
+    // One folder per user, where a Windows user looks for a program's files:
+    // the Start menu starts us in the installation folder and a console
+    // anywhere, and fpctl's record must find the windows' visit wherever.
+    if (!keepInWorkingDir) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return DefaultFilesDir(QString(), false, documents.isEmpty() ? QDir::homePath() : documents);
+    }
 #endif
+    return DefaultFilesDir(cwd, QFileInfo(cwd).isWritable(), QDir::homePath());
 }
 
 QString TextFilePath(const QString& name)
@@ -113,25 +135,21 @@ bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, Q
 
 namespace {
 
-// Makes a tool file's place ready: not a folder, the files directory made
-// when first needed (no other folder: a path the user typed names a folder
-// that must be there), and no symbolic link: QSaveFile would write through
-// it into the link's target, and an append would grow a file elsewhere, so
-// the link goes and a plain file takes its place in the folder.
+// Makes a tool file's place ready: the files directory made when first
+// needed (no other folder: a path the user typed names a folder that must
+// be there), and the place one the tool may write (FilePlace): a device or
+// a FIFO would be replaced by a plain file, a link would lead elsewhere,
+// and another user's file is not ours to replace.
 bool PrepareFilePlace(const QString& path, QString& reason)
 {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) {
-        reason = QStringLiteral("to je direktorijum, a ne fajl");  // the toolkit says it in English only
+    const FilePlace place = FilePlaceOf(NativePath(path));
+    if (!MayWriteAt(place)) {
+        reason = QString::fromLatin1(FilePlaceRefusal(place));
         return false;
     }
-    const QString folder = info.absolutePath();
+    const QString folder = QFileInfo(path).absolutePath();
     if (folder == FilesDir() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
         reason = Reason(errno, QString());
-        return false;
-    }
-    if (info.isSymLink() && !QFile::remove(path)) {
-        reason = QStringLiteral("simbolicki link na mestu fajla nije moguce ukloniti");
         return false;
     }
     return true;
@@ -204,18 +222,44 @@ bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason
 #endif
     text.append(end);
     QFile out(path);
-    errno = 0;
+    bool created = false;
     // Unbuffered: the whole line is handed to the system in one write.
-    if (!out.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+    const QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered;
+#ifdef Q_OS_UNIX
+    // Opened without following a link and checked again on the open file,
+    // in case the place changed after it was looked at.
+    std::string refusal;
+    const int fd = OpenFileToWrite(QFile::encodeName(path).constData(), true, true, 0666, created, refusal);
+    if (fd < 0) {
+        reason = refusal.empty() ? Reason(errno, QString()) : QString::fromLatin1(refusal);
+        return false;
+    }
+    if (!out.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        reason = Reason(EIO, out.errorString());
+        return false;
+    }
+#else
+    created = !QFileInfo::exists(path);
+    errno = 0;
+    if (!out.open(mode)) {
         reason = Reason(errno, out.errorString());
         return false;
     }
+#endif
     // A line cut by a crash is ended first, so the new line stays whole and
     // is read back; only the cut one is dropped.
     if (out.size() > 0 && out.seek(out.size() - 1) && out.peek(1) != "\n")
         text.prepend(end);
     out.seek(out.size());
-    return WriteAll(out, text, reason);
+    if (WriteAll(out, text, reason))
+        return true;
+    // A file this call started and could not fill (a full disk) is not left
+    // behind empty; an older file keeps what it had.
+    out.close();
+    if (created)
+        QFile::remove(path);
+    return false;
 }
 
 bool ReadCompleteLines(const QString& name, std::vector<AnsiString>& lines, QString& reason)
@@ -236,9 +280,11 @@ bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString&
 {
     lines.clear();
     const QString path = TextFilePath(name);
-    const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && !info.isFile()) {
-        reason = QStringLiteral("to nije obican fajl");
+    // A file that is read is a regular one (through a link too): a FIFO
+    // would block the read, a device would never end.
+    const FilePlace place = FilePlaceOf(NativePath(path), true);
+    if (place != FilePlace::Missing && !IsRegularFile(place)) {
+        reason = QString::fromLatin1(FilePlaceRefusal(place));
         return false;
     }
     QFile file(path);

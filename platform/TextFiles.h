@@ -3,6 +3,7 @@
 // diagnostic log): single-byte lines, CR LF after every line, no byte-order
 // mark, in the files directory. Every file the tool writes goes through here.
 #include <QString>
+#include <filesystem>
 #include <vector>
 
 #include "AnsiString.h"
@@ -16,9 +17,13 @@ AnsiString SafeFileName(const AnsiString& part);
 // blank, so a value can never start a line of its own in a file.
 AnsiString FileLineValue(AnsiString value);
 
-// Where the tool writes its files: [files] dir when set, otherwise the
-// default below for the process's working directory and home folder.
+// Where the tool writes its files: [files] dir when set; otherwise on
+// Windows Documents\Tivalo of the user, whatever the working folder, and
+// elsewhere the default below for the working directory and home folder.
 QString FilesDir();
+// Tests: the working directory decides on Windows too, as it does on Linux,
+// so each test keeps its files in its own temporary folder.
+void KeepFilesInWorkingDir(bool keep);
 // The working directory when it is writable and not the root directory,
 // otherwise "Tivalo" in the home folder (a desktop menu starts us in "/").
 QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, const QString& homeDir);
@@ -26,11 +31,15 @@ QString DefaultFilesDir(const QString& workingDir, bool workingDirWritable, cons
 // absolute one (a path the user typed) stays as it is.
 QString TextFilePath(const QString& name);
 
+// A path as the system's calls take it (FilePlaceOf, OpenFileToWrite).
+std::filesystem::path NativePath(const QString& path);
+
 // Writes the lines aside and renames the result over the old file, so a
 // crash or a full disk never leaves half a file. A relative name lies in the
-// files directory (created when missing). A symbolic link in the file's
-// place is removed and a plain file written instead: the tool never writes
-// through a link to a file elsewhere. Returns an empty text when the file
+// files directory (created when missing). The file is written only where
+// nothing is or where a regular file of the user is (FilePlace): a device,
+// a FIFO, a directory, a symbolic link or another user's file in its place
+// is refused with its reason and left as it was. Returns an empty text when the file
 // was written, otherwise a message naming the full path and the reason (the
 // old file, if any, is then left byte for byte as it was).
 QString WriteTextFile(const QString& name, const std::vector<AnsiString>& lines);
@@ -51,9 +60,11 @@ bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString&
 // system's line end (LF; CR LF on Windows) to a file (a relative name lies
 // in the files directory, created when missing), for a record of the
 // tool's own that grows while the tool runs. Each line goes to the system at once, so a crash loses at most
-// the line being written. A symbolic link in the file's place is removed
-// and a plain file started, as WriteTextLines does. The line's control
-// bytes but the tab become blanks. Returns false with the reason when it failed.
+// the line being written. Its place is refused as WriteTextLines refuses it
+// (a link is never followed, a FIFO never waited on), and a file this call
+// started is removed again when its line could not be written (a full
+// disk). The line's control bytes but the tab become blanks. Returns false
+// with the reason when it failed.
 bool AppendTextLine(const QString& name, const AnsiString& line, QString& reason);
 
 // Reads a file that AppendTextLine grows: as ReadTextLines, but a last line

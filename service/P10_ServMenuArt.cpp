@@ -9,6 +9,7 @@
 #include "Codepage.h"
 #include "Dialogs.h"
 #include "Exception.h"
+#include "FPModels.h"
 #include "Guard.h"
 #include "MainTivalo.h"
 #include "P00_FP.h"
@@ -16,6 +17,7 @@
 #include "P10_ServArt.h"
 #include "P10_ServInputPLU.h"
 #include "Panel.h"
+#include "PrinterValues.h"
 #include "Protocol.h"
 #include "TextFiles.h"
 #include "VisitJournal.h"
@@ -114,6 +116,13 @@ bool TFormServMenuArt::AskPlu(int& plu, bool& storno)
         plu = StrToInt(ToAnsi(FormServInputPLU->EditPLU->text()));
     } catch (const EConvertError&) {
         return false;  // an empty number does nothing
+    }
+    // A number the model has no article for would be refused only after a
+    // sale has opened its receipt.
+    if (const std::string problem = PrinterValue::PluProblem(plu, FPModelOf(ChosenModelType()).articleCount);
+        !problem.empty()) {
+        AppDialogs().Warning(QString::fromStdString(problem) + QLatin1Char('!'));
+        return false;
     }
     storno = FormServInputPLU->CBStorno->isChecked();
     return true;

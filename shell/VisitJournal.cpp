@@ -13,6 +13,8 @@
 #include "DateTime.h"
 #include "DiagRecord.h"
 #include "FPModels.h"
+#include "FilePlace.h"
+#include "HeaderText.h"
 #include "PrinterReads.h"
 #include "Settings.h"
 #include "TextFiles.h"
@@ -137,8 +139,9 @@ void VisitJournal::Append(const QString& line)
 {
     if (path_.isEmpty()) {
         QString name = JournalFileName(AppClock().Now());
-        // Two runs within one second: the second gets a name of its own.
-        for (int n = 2; QFileInfo::exists(TextFilePath(name)); ++n)
+        // Two runs within one second: the second gets a name of its own; so
+        // does a name taken by anything else (a dangling link is not "free").
+        for (int n = 2; FilePlaceOf(NativePath(TextFilePath(name))) != FilePlace::Missing; ++n)
             name = JournalFileName(AppClock().Now()).chopped(4) + QStringLiteral("_%1.txt").arg(n);
         path_ = TextFilePath(name);
         // Who came, first: a shared folder of journals shows each visit's technician.
@@ -207,6 +210,15 @@ VisitJournal& AppJournal()
 void RecordVisit(const QString& action, VisitOutcome outcome, const QString& detail)
 {
     AppJournal().Record(action, outcome, detail);
+}
+
+QString WriteFailureText(const SendResult& sent, const QString& notWritten, const QString& mayBeWritten)
+{
+    const QString title = WriteOutcomeOf(sent.error) == WriteOutcome::NotAnswered ? mayBeWritten : notWritten;
+    const QString text = FromAnsi(sent.text);
+    if (title.isEmpty())
+        return text;
+    return text.isEmpty() ? title : title + QStringLiteral("\n\n") + text;
 }
 
 QString VisitDetail(const QString& text)
@@ -374,7 +386,7 @@ bool ReadFacts(CommandLayer& fp, int fpType, PrinterFacts& out)
         for (int i = 0; i < PrinterRead::HeaderLineCount && !IsLinkLost(last.error); ++i) {
             const auto line = PrinterRead::ReadHeaderLine(fp, i);
             last = line.sent;
-            out.headerLines << (ok() ? FromAnsi(line.value).trimmed() : QString());
+            out.headerLines << (ok() ? HeaderText::Read(line.value).text.trimmed() : QString());
         }
     } catch (const std::exception&) {
         // What was read so far stands; the rest shows as unread.

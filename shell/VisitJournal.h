@@ -85,6 +85,10 @@ private:
 VisitJournal& AppJournal();
 // The windows' and jobs' one call at the point where an outcome is decided.
 void RecordVisit(const QString& action, VisitOutcome outcome, const QString& detail = QString());
+// The box text of a write that did not end well: what was not done, or,
+// when its reply did not come or came broken, that the printer may have
+// carried it out all the same; the exchange's own text follows.
+QString WriteFailureText(const SendResult& sent, const QString& notWritten, const QString& mayBeWritten);
 // From a printer's first error text or a message, as one detail.
 QString VisitDetail(const QString& text);
 // A write's error code as an outcome, as WriteOutcomeOf classes it: 0 done,

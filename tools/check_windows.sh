@@ -5,14 +5,14 @@
 # MinGW-w64 cross compiler, and fails on POSIX-only calls and headers that
 # MinGW happens to accept but Microsoft's compiler does not.
 # The places in those sources allowed to name POSIX calls are the local-time
-# helper link/LocalTime.* and the owner-only file link/PrivateFile.*, which
-# choose per platform.
+# helper link/LocalTime.*, the owner-only file link/PrivateFile.* and the
+# file-place decision link/FilePlace.*, which choose per platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 posix_by_design='/(PtyHost|FpsimProcess|fpsim_main)\.(cpp|h)$'
-seam='^link/(LocalTime|PrivateFile)\.(cpp|h)$'
+seam='^link/(LocalTime|PrivateFile|FilePlace)\.(cpp|h)$'
 
 # The folders as they are: a new source is checked without being listed here.
 mapfile -t link_sources < <(find link -name '*.cpp' | sort)
@@ -24,7 +24,7 @@ mapfile -t checked < <(find link sim -name '*.cpp' -o -name '*.h' | grep -Ev "$p
 banned='#[[:space:]]*include[[:space:]]*<(unistd|pthread|dirent|termios|poll|pty|dlfcn|pwd|grp|syslog|libgen|sys/(ioctl|wait|mman|socket|select|time|resource|utsname|un|sysmacros))\.h>'
 banned+='|\b(localtime_r|gmtime_r|tm_gmtoff|timegm|strerror_r|usleep|nanosleep|clock_gettime|setenv|unsetenv|getpid|getuid|geteuid)\b'
 if grep -nE "$banned" "${checked[@]}"; then
-  echo "check_windows: POSIX-only code above; put it behind link/LocalTime.*, link/PrivateFile.* or a seam of its own" >&2
+  echo "check_windows: POSIX-only code above; put it behind link/LocalTime.*, link/PrivateFile.*, link/FilePlace.* or a seam of its own" >&2
   exit 1
 fi
 

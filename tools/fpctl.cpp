@@ -1,7 +1,10 @@
 // fpctl: printer jobs from the command line, for technicians and scripts:
 // one command (raw) or a named job over the functions the windows use.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -18,14 +21,16 @@
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 #include "fpctl_record.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 // stdout as the last step: a full disk or a closed pipe is output not written.
 int Emit(const std::string& text, int status)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!WriteFpctlOutput(text)) {
         std::cerr << "fpctl: the output cannot be written\n";
         return FpctlExit::File;
     }
@@ -108,6 +113,34 @@ int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out)
     return status;
 }
 
+// Whether Qt's offscreen platform, which a painting job asks for, is where Qt
+// looks for it: without it Qt ends the run, and on Windows it does so with a
+// box on the screen that a script waits on forever.
+bool OffscreenPlatformFound()
+{
+    QStringList dirs;
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
+        dirs << own;
+    const QStringList pluginPaths =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString& path : pluginPaths)
+        dirs << path + QStringLiteral("/platforms");
+    dirs << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+#ifdef _WIN32
+    // Installed, the plugins lie beside the program.
+    wchar_t exe[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    if (n > 0 && n < MAX_PATH)
+        dirs << QFileInfo(QString::fromWCharArray(exe, static_cast<int>(n))).absolutePath() +
+                    QStringLiteral("/platforms");
+#endif
+    const QStringList names{QStringLiteral("qoffscreen*"), QStringLiteral("libqoffscreen*")};
+    for (const QString& dir : dirs)
+        if (!QDir(dir).entryList(names, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
 int RunJob(const FpctlArgs& a, JobOutput& out)
 {
     switch (a.job->line) {
@@ -155,6 +188,11 @@ int main(int argc, char** argv)
             std::cerr << "fpctl: no trace ([log] trace): " << error << "\n";
     }
 
+    if (a.job->paints && !OffscreenPlatformFound()) {
+        std::cerr << "fpctl: nema Qt-ovog dodatka platforms/qoffscreen, bez kog se zapisnik ne moze nacrtati; "
+                     "instalirajte program ponovo\n";
+        return FpctlExit::File;
+    }
     // Ctrl+C asks the job to stop, from here to the end of the run.
     CatchFpctlInterrupt();
     const std::unique_ptr<QCoreApplication> app = MakeFpctlApplication(argc, argv, a.job->paints);

@@ -19,7 +19,11 @@ const char* const usageHead =
     "elsewhere) and, when it is not 0, message=. Values the printer sent are escaped\n"
     "onto one line (\\n, \\r, \\\\, \\xHH for control bytes and bytes from 0x80); the\n"
     "tool's own texts are UTF-8. The keys of each job are in\n"
+#ifdef _WIN32
+    "doc\\fpctl.txt beside fpctl.exe. Ctrl+C stops a job within a second.\n"
+#else
     "/usr/share/doc/tivalo/fpctl.md. Ctrl+C stops a job within a second.\n"
+#endif
     "\n"
     "Exit status: 0 done, 1 printer error, no printer found or line lost, 2 usage\n"
     "error (nothing is sent), 3 the port cannot be opened, 4 a file that cannot be\n"
@@ -28,8 +32,13 @@ const char* const usageHead =
 
 const char* const usageOptions =
     "Options:\n"
+#ifdef _WIN32
+    "  --port PORT         serial port (COM1, COM5, COM12, ... as fpctl ports lists\n"
+    "                      them); default: [port] default of the settings\n"
+#else
     "  --port PORT         serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/...,\n"
     "                      a pseudo-terminal); default: [port] default of the settings\n"
+#endif
     "  --model MODEL       \"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\",\n"
     "                      \"GP-550 (AJ)\", \"OTHER\", or the letters AG, SJ, SG, AJ\n"
     "  --baud RATE         line speed (default: the model's, 57600 for FP-600)\n"

@@ -1,5 +1,6 @@
 #include "fpctl_jobs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <cmath>
@@ -69,7 +70,12 @@ void PutClock(JobOutput& out, TDateTime printer, const QDateTime& pc)
     const double days = printer - ToTDateTime(pc);
     out.Text("printer_time", DateTimeText(printer));
     out.Text("pc_time", pcText);
-    out.Text("difference", TimeDifferenceText(days));
+    // The text has the sign of difference_seconds: under a day it has none
+    // of its own, so a printer behind the PC gets its minus here.
+    AnsiString difference = TimeDifferenceText(days);
+    if (days < 0 && difference[0] != '-' && difference != "00:00:00")
+        difference = "-" + difference;
+    out.Text("difference", difference);
     // Whole seconds toward zero, as the text drops the milliseconds.
     out.Number("difference_seconds", std::llround(days * 86400000.0) / 1000);
 }
@@ -96,7 +102,7 @@ int RunFpctlRaw(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     // The bytes as they came: text decoding of bytes from 0x80 is the job's choice.
     static const char digits[] = "0123456789ABCDEF";
     std::string replyHex;
-    for (char ch : std::string(fp.ReplyText())) {
+    for (char ch : fp.ReplyBytes()) {
         const auto c = static_cast<unsigned char>(ch);
         replyHex += digits[c >> 4];
         replyHex += digits[c & 0x0F];
@@ -125,7 +131,8 @@ int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
         return FpctlExit::Failed;
     // Command 90 goes out twice: the firmware read reports (a failure gives
     // ","), the IBFM's value read alerts and may end the run.
-    const AnsiString firmware = PrinterRead::ReadIdentity(fp).value.firmware;
+    const auto identity = PrinterRead::ReadIdentity(fp);
+    const AnsiString firmware = identity.value.firmware;
     const AnsiString ibfm = fp.GetIbfm();
     if (fp.EndRequested())
         return FpctlExit::Failed;
@@ -143,6 +150,13 @@ int RunFpctlIdentify(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     PutClock(out, printer, pc);
     out.Flag("fiscalized", fiscalized);
     out.Flag("display_connected", display);
+    if (!identity.Ok()) {
+        // The job failed at the identity read: its code and text, not the
+        // outcome of the PIB read that came after it.
+        out.Number("error", identity.sent.error);
+        out.Say("message", FromAnsi(identity.sent.text));
+        return FpctlExit::Failed;
+    }
     return FpctlExit::Done;
 }
 
@@ -232,7 +246,7 @@ int WriteJobFile(const FpctlArgs& a, CommandLayer& fp, const AnsiString& name, c
         out.Say("message", error);
         return FpctlExit::File;
     }
-    out.Say("file", file);
+    out.Say("file", QDir::toNativeSeparators(file));
     return failedBlocks > 0 ? FpctlExit::Failed : FpctlExit::Done;
 }
 
@@ -268,8 +282,10 @@ int RunFpctlSavePlu(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
     ConsoleProgress progress(StderrIsTerminal());
     Articles::ArticleTable table = Articles::ReadArticleTable(fp, progress);
     if (table.end == Articles::ArticleTable::End::Failed || table.end == Articles::ArticleTable::End::Endless) {
-        // As in the window: an incomplete table is not written.
-        out.Number("error", fp.Error());
+        // As in the window: an incomplete table is not written. A table the
+        // printer never ends, or one that repeats an article, failed with
+        // every exchange good: that is no printer code.
+        out.Number("error", fp.Error() != 0 ? fp.Error() : -1);
         out.Say("message", table.error.empty() ? QStringLiteral("FP ne zavrsava listu artikala")
                                                : FromAnsi(table.error));
         return FpctlExit::Failed;
@@ -400,6 +416,8 @@ int RunFpctlDetect(const FpctlArgs& a, CommandLayer*, JobOutput& out)
     QStringList candidates;
     for (const std::string& port : a.ports)
         candidates << QString::fromStdString(port);
+    // One device named twice (a /dev/serial/by-id link and the device) is probed once.
+    candidates = DistinctPorts(candidates);
     if (candidates.isEmpty()) {
         // --port is the user's word for this run and is probed as named; the
         // configured port only when this system has it (a settings file
@@ -414,7 +432,7 @@ int RunFpctlDetect(const FpctlArgs& a, CommandLayer*, JobOutput& out)
     }
     // The progress object answers Ctrl+C: ports not yet probed are skipped.
     ConsoleProgress progress(StderrIsTerminal());
-    const std::vector<PortProbe> probes = SearchPrinters(candidates, &progress);
+    const std::vector<PortProbe> probes = SearchPrinters(candidates, &progress, PortAdvice::CommandLine);
     int found = 0;
     std::vector<JobOutput> printers, ports;
     for (const PortProbe& p : probes) {

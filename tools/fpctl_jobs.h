@@ -74,8 +74,12 @@ private:
 // exchange under way (the command layer's end request, a long job's stop),
 // and fpctl then exits 130 without writing a file.
 void CatchFpctlInterrupt();
-// Once at start: the console's code page (Windows) or SIGPIPE (POSIX).
+// Once at start: Windows' console written in UTF-16 and no system boxes,
+// or SIGPIPE ignored (POSIX).
 void PrepareFpctlConsole();
+// Writes fpctl's output (UTF-8) to stdout: UTF-16 into a Windows console,
+// the bytes as they are into a pipe or file. False when it was not written.
+bool WriteFpctlOutput(const std::string& text);
 // Progress is drawn only on a terminal.
 bool StderrIsTerminal();
 bool FpctlInterrupted();

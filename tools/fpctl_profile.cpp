@@ -1,5 +1,6 @@
 #include "fpctl_profile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "Codepage.h"
@@ -31,7 +32,7 @@ int RunFpctlProfileSave(const FpctlArgs& a, CommandLayer& fp, JobOutput& out)
         return FpctlExit::File;
     }
     out.Number("error", 0);
-    out.Say("file", FileOf(a));
+    out.Say("file", QDir::toNativeSeparators(FileOf(a)));
     out.Number("header_lines", static_cast<long long>(profile.header->size()));
     out.Text("tax_mask", profile.taxes->mask);
     out.List("tax_rate", std::vector<AnsiString>(profile.taxes->rates.begin(), profile.taxes->rates.end()));

@@ -1,5 +1,6 @@
 #include "fpctl_record.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
@@ -46,10 +47,10 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     const char* source = d.source == ServiceRecordData::Source::Fresh                ? "fresh"
                          : d.source == ServiceRecordData::Source::LastIdentification ? "last_identification"
                                                                                      : "none";
-    out.Say("file", path);
+    out.Say("file", QDir::toNativeSeparators(path));
     out.Text("printer", source);
     out.Number("actions", static_cast<long long>(d.actions.size()));
-    out.Say("journal", d.journalPath);
+    out.Say("journal", QDir::toNativeSeparators(d.journalPath));
     out.Number("error", 0);
     return FpctlExit::Done;
 }

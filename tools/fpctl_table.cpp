@@ -22,8 +22,10 @@ bool AtMost(const std::vector<std::string>& rest, std::size_t most, std::string&
 // raw CMD [DATA]
 bool CommandWords(const std::vector<std::string>& rest, FpctlArgs& out, std::string& error)
 {
-    if (rest.empty() || !ParseFpctlNumber(rest[0], 0, 255, out.cmd)) {
-        error = rest.empty() ? "nedostaje CMD" : "CMD mora biti broj od 0 do 255: " + rest[0];
+    // A command byte below 0x20 would be a control byte of the frame; no
+    // printer takes one.
+    if (rest.empty() || !ParseFpctlNumber(rest[0], 0x20, 255, out.cmd)) {
+        error = rest.empty() ? "nedostaje CMD" : "CMD mora biti broj od 32 do 255: " + rest[0];
         return false;
     }
     out.data.clear();
@@ -145,8 +147,13 @@ const FpctlJobRow jobs[] = {
      .run = OnLine<RunFpctlSavePlu>,
      .visit = NoteFpctlSavePlu},
     {.words = "ports",
+#ifdef _WIN32
+     .usage = {{"", "the serial ports (COM1, COM5, ...), with their\n"
+                    "descriptions and serial numbers"}},
+#else
      .usage = {{"", "the serial ports, with their stable /dev/serial/by-id\n"
                     "paths, descriptions and serial numbers"}},
+#endif
      .line = FpctlLine::None,
      .stopped = "spisak portova",
      .run = RunFpctlPorts},

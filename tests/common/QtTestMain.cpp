@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "Application.h"
+#include "TextFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         qputenv("TEMP", ownTmp.path().toLocal8Bit());
 #endif
     }
+    // Each test's files in its own temporary working folder, on Windows too.
+    KeepFilesInWorkingDir(true);
     GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include "Panel.h"
 #include "ProgrammingFixture.h"
 #include "VisitJournal.h"
+#include "WriteFaults.h"
 
 namespace {
 
@@ -231,4 +232,31 @@ TEST_F(SetGTP, TabLeavesTheDateForTheButton)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(window->DTPDatum->hasFocus());
     EXPECT_TRUE(Sent().empty());
+}
+
+// A write whose reply did not come or came broken may have been carried
+// out: the box says so instead of calling it refused; the journal agrees.
+TEST_F(SetGTP, AWriteWithoutAnAnswerMayBeWrittenNotRefused)
+{
+    clock.now = QDateTime(QDate(2016, 3, 1), QTime(9, 30));
+    Model().SetNow({2016, 3, 1, 9, 30, 0});
+    window->show();
+    for (const WriteFault& w : WriteFaults()) {
+        SCOPED_TRACE(w.name);
+        dialogs.boxes.clear();
+        PlayOnWrite(Faults(), Cmd::InspectionDate, w);
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        Faults().Clear();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
+        const bool mayBeWritten = w.outcome == WriteOutcome::NotAnswered;
+        EXPECT_EQ(Boxes()[0].second.startsWith("FP nije odgovorio na upis - datum je mozda ipak upisan!"),
+                  mayBeWritten)
+            << Boxes()[0].second.toStdString();
+        VisitLog log;
+        QString error;
+        ASSERT_TRUE(ReadVisitJournal(AppJournal().Path(), log, error)) << error.toStdString();
+        ASSERT_FALSE(log.actions.empty());
+        EXPECT_EQ(log.actions.back().outcome == VisitOutcome::NotAnswered, mayBeWritten);
+    }
 }

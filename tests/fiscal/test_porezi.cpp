@@ -99,7 +99,9 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
     } cases[] = {
         {"83, cancelled", 83, "Komanda 83\nGreska 100!", [] {}, false, true, false},
         {"97, cancelled", 97, "Komanda 97\nGreska 100!", [] {}, false, true, false},
-        {"97, confirmed", 97, "Komanda 97\nGreska 100!", [] {}, true, true, true},
+        // The empty rates of a failed read are no rates: refused after the question.
+        {"97, confirmed", 97, "Komanda 97\nGreska 100!", [] {}, true, true, false},
+        {"83, confirmed", 83, "Komanda 83\nGreska 100!", [] {}, true, true, true},
         {"97, then a preset", 97, "Komanda 97\nGreska 100!", [this] { Click(window.ButtonSetPDV); }, true, false, true},
         {"97, then read again", 97, "Komanda 97\nGreska 100!", [this] { Click(window.ButtonProcitaj); }, true, false,
          true},
@@ -122,7 +124,7 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
         dialogs.confirmAnswers = {c.confirmed};
         ClearReceived();
         Click(window.ButtonUpisi);
-        // The write of empty rates may be refused in turn: only the question is looked at here.
+        // Only the question is looked at here.
         const bool asked = !Boxes().empty() && Boxes()[0] == std::make_pair(Kind::Confirmation, ask) &&
                            dialogs.boxes[0].cancelIsDefault;
         EXPECT_EQ(asked, c.asked);
@@ -175,11 +177,10 @@ TEST_F(Porezi, CommaInARateIsRefusedBeforeAnythingIsSent)
 TEST_F(Porezi, RefusedWriteShowsThePrintersError)
 {
     Open();
-    // An empty rate goes out as an empty field; this printer refuses it.
-    window.LEditProc[4]->clear();
+    port.Faults().AddFor(83, fpsim::Fault::Refuse());
     Click(window.ButtonUpisi);
     ASSERT_EQ(Received().size(), 1u);
-    EXPECT_NE(Received()[0].find("0.00,,0.00"), std::string::npos) << Received()[0];
+    EXPECT_EQ(Received()[0].rfind("83 02,", 0), 0u) << Received()[0];
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
     EXPECT_TRUE(Boxes()[0].second.startsWith("Greska 100!\n\nStatus: ")) << Boxes()[0].second.toStdString();

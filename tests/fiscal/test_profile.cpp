@@ -375,6 +375,17 @@ TEST_F(Profiles, OnlyARegularFileOfBoundedSizeIsRead)
             EXPECT_TRUE(error.contains(QStringLiteral("ne moze da se procita"))) << error.toStdString();
         }
     }
+#ifdef Q_OS_UNIX
+    // A profile's logo that is a FIFO is refused the same way, not waited on.
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("cev.bmp"))).constData(), 0600), 0);
+    {
+        ShopProfile p;
+        QString error;
+        EXPECT_FALSE(Profile::LoadProfile(Write(QStringLiteral("logo.json"), "{\"format\":1,\"logo\":{\"file\":\"cev.bmp\"}}"),
+                                          0, p, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("FIFO"))) << error.toStdString();
+    }
+#endif
     EXPECT_TRUE(Received().empty());
 }
 

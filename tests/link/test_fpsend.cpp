@@ -1,6 +1,7 @@
 // The frame exchange against a scripted line.
 #include <gtest/gtest.h>
 
+#include "JobProgress.h"
 #include "P00_fpcommand.h"
 #include "ScriptedPort.h"
 
@@ -268,6 +269,64 @@ TEST_F(FrameExchange, LineHeldByXoffGetsOneFramePerAttempt)
         for (int burst : held.bursts)
             EXPECT_EQ(burst, 1) << "frames sent back to back";
         EXPECT_EQ(held.Queued(), 0u) << "a frame left to go out after the exchange";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A length byte that promises more than comes (0xF0: a body of 212 bytes,
+// of which ten arrive): the body is cut off at the first silence of the
+// line, not after a read time-out of 100 ms per missing byte, several
+// times over, per attempt.
+TEST_F(FrameExchange, BodyThatStopsComingIsCutOffAtTheFirstSilence)
+{
+    const Bytes promise = {0x01, 0xF0, 0x20, 0x3E, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+    for (int i = 0; i < 4; ++i)
+        port.replies.push_back(R(promise));
+    c.Execute(62, "");
+    EXPECT_EQ(c.GetError(), LinkError::CutOff);
+    EXPECT_EQ(port.written.size(), 4u);
+    // Each attempt ends with one empty one-byte read: 200 ms of silence.
+    EXPECT_EQ(port.now, 4 * SerialPort::ReadTotalMs(1));
+}
+
+// The same fault with a stop request (Ctrl+C, a progress window's Cancel):
+// while the body trickles in or stops, the wait ends within the stop
+// check's interval, and no further attempt is written.
+TEST_F(FrameExchange, StopRequestEndsTheWaitForABody)
+{
+    struct StopAt : JobProgress {
+        const ScriptedPort& port;
+        std::int64_t at;
+        StopAt(const ScriptedPort& p, std::int64_t t) : port(p), at(t) {}
+        void Report(int, int, const char*) override {}
+        bool StopRequested() override { return port.now >= at; }
+    };
+    struct Case {
+        const char* what;
+        ScriptedPort::Reply reply;
+    } cases[] = {
+        // A byte every 150 ms: never the silence that cuts it off, for 30 s.
+        {"trickle", Concat({R({0x01, 0xF0}), R(Bytes(211, 0x30), 150)})},
+        {"silent after the length byte", R({0x01, 0xF0})},
+        {"silent after the start", R({0x01})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        port.now = 0;
+        port.written.clear();
+        port.replies.clear();
+        for (int i = 0; i < 4; ++i)
+            port.replies.push_back(k.reply);
+        constexpr std::int64_t at = 100;
+        StopAt stop(port, at);
+        ExchangeStopScope scope(stop);
+        c.Execute(62, "");
+        EXPECT_EQ(c.GetError(), LinkError::Stopped);
+        EXPECT_LE(port.now, at + FPStopCheckMs + SerialPort::ReadTotalMs(1));
+        EXPECT_EQ(port.written.size(), 1u);
     }
 }
 

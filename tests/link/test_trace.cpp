@@ -13,8 +13,12 @@
 #include "LogRedact.h"
 #include "P00_log.h"
 #include "ScriptedPort.h"
+#include <csignal>
+#include <iostream>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -284,18 +288,91 @@ TEST_F(Trace, AnExistingTraceOrLogBecomesTheOwnersOnly)
 }
 #endif
 
+#ifndef _WIN32  // a file size limit stands for a full disk; POSIX only
 TEST_F(Trace, ATraceThatCannotBeWrittenSaysSo)
 {
     FileTrace trace;
     std::string error;
-    ASSERT_TRUE(trace.Open("/dev/full", error)) << error;
+    ASSERT_TRUE(trace.Open(file.string(), error)) << error;
     FPTrace = &trace;
+    // Any write that makes the file larger fails (EFBIG), as on a full disk.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
     c.Execute(62, "");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(c.GetError(), 0);  // the exchange itself is not harmed
     std::string reason;
     EXPECT_TRUE(trace.Failed(reason));
-    EXPECT_NE(reason.find("/dev/full"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(file.string()), std::string::npos) << reason;
 }
+#endif
+
+#ifndef _WIN32  // links, FIFOs, owners and modes as POSIX has them
+// A trace or log path that leads elsewhere or is not ours is refused, with
+// the reason on stderr for the log: the file behind it keeps its bytes and
+// its mode.
+TEST_F(Trace, ATraceOrLogNeverFollowsALinkNorTouchesAnotherUsersFile)
+{
+    const fs::path target = dir / "tudji.txt";
+    std::ofstream(target) << "tudji red\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    const fs::path link = dir / "trace_link.txt";
+    fs::create_symlink(target, link);
+    const fs::path fifo = dir / "cev.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path foreign = dir / "drugi.txt";
+    std::ofstream(foreign) << "tudji red\n";
+    fs::permissions(foreign, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(foreign.c_str(), 54321, 54321), 0);
+    }
+    const struct {
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {link, "simbolicki link"},
+        {fifo, "FIFO"},
+        {foreign, "drugom korisniku"},
+    };
+    for (const auto& k : cases) {
+        if (k.path == foreign && !root) {
+            std::cout << "[  SKIPPED ] another user's file: only root can give a file away\n";
+            continue;
+        }
+        SCOPED_TRACE(k.path.string());
+        FileTrace trace;
+        std::string error;
+        EXPECT_FALSE(trace.Open(k.path.string(), error));
+        EXPECT_NE(error.find(k.path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(k.reason), std::string::npos) << error;
+        Log log;
+        log.Path = k.path.string();
+        testing::internal::CaptureStderr();
+        log.Write("; linija");
+        log.Write("; druga linija");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(k.path.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(k.reason), std::string::npos) << said;
+        EXPECT_EQ(said.find(k.reason), said.rfind(k.reason)) << "said once: " << said;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+    for (const fs::path& p : {target, foreign}) {
+        EXPECT_EQ(Slurp(p), "tudji red\n") << p;
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
+            << p;
+    }
+}
+#endif
 
 }  // namespace

@@ -96,9 +96,16 @@ TEST_F(SettingsFile, MalformedValueKeepsItsDefaultAndWarns)
 }
 
 // The technician's name and firm are stored in the file the settings came
-// from, read back as typed, and the rest of the file stays as it was.
+// from, read back as typed, and the rest of the file stays as it was (on
+// Windows with CR LF after every line, as its text files have).
 TEST_F(SettingsFile, ServicePeopleAreStoredAndTheRestOfTheFileKept)
 {
+    const auto lineEnds = [](QByteArray text) {
+#ifdef Q_OS_WIN
+        text.replace("\r\n", "\n").replace("\n", "\r\n");
+#endif
+        return text;
+    };
     const struct {
         const char* name;
         QByteArray before;
@@ -119,7 +126,7 @@ TEST_F(SettingsFile, ServicePeopleAreStoredAndTheRestOfTheFileKept)
         EXPECT_EQ(SaveServicePeople("T", "F"), QString());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.after);
+        EXPECT_EQ(f.readAll(), lineEnds(c.after));
     }
     // Letters, commas, quotes and backslashes come back as typed.
     const QString technician = QStringLiteral("Đorđe \"Đole\" Živković");

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <atomic>
 #include <fcntl.h>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -66,9 +69,10 @@ const SearchCase searchCases[] = {
       {Kind::Noise}, {Kind::Held}, {Kind::Missing}},
      {{O::Found, "FP-550 (AG)", 19200, 1}, {O::Found, "FP-600 (SG)", 57600, 1}, {O::Silent, "", 0, 2},
       {O::Garbage, "", 0, 2}, {O::Garbage, "", 0, 2}, {O::Busy, "", 0, 0}, {O::Missing, "", 0, 0}}},
-    {"PrinterOfUnknownLettersIsFoundWithoutAModel",
+    // A model the tool does not fiscalize is named all the same.
+    {"PrinterNotFiscalizedHereIsNamedToo",
      {{Kind::Printer, "GP-550 (AJ)", 0}, {Kind::Printer, "FP-550+ (SJ)", 0}},
-     {{O::Found, "", 19200, 1}, {O::Found, "FP-550+ (SJ)", 19200, 1}}},
+     {{O::Found, "GP-550 (AJ)", 19200, 1}, {O::Found, "FP-550+ (SJ)", 19200, 1}}},
     {"NoPrinterAnywhere",
      {{Kind::Silent}, {Kind::Missing}, {Kind::Held}},
      {{O::Silent, "", 0, 2}, {O::Missing, "", 0, 0}, {O::Busy, "", 0, 0}}},
@@ -295,9 +299,10 @@ TEST(PrinterSearch, ModelComesFromTheIbfmLettersOnly)
     EXPECT_EQ(ModelFromIbfm(QByteArray("\xC0\xC3" "123456")), "FP-550 (AG)");
     EXPECT_EQ(ModelFromIbfm(QByteArray("\xD1\xA3" "123456")), "FP-550+ (SJ)");
     EXPECT_EQ(ModelFromIbfm(QByteArray("\xD1\xC3")), "FP-600 (SG)");
-    // The same letters in Latin, another pair, a single byte, none.
+    // The same letters in Latin, a single byte, none.
     EXPECT_EQ(ModelFromIbfm(QByteArray("SG123456")), "");
-    EXPECT_EQ(ModelFromIbfm(QByteArray("\xC0\xA3" "123456")), "");
+    // A model the tool does not fiscalize is still named.
+    EXPECT_EQ(ModelFromIbfm(QByteArray("\xC0\xA3" "123456")), "GP-550 (AJ)");
     EXPECT_EQ(ModelFromIbfm(QByteArray("\xD1")), "");
     EXPECT_EQ(ModelFromIbfm(QByteArray()), "");
 }
@@ -312,6 +317,74 @@ TEST(PrinterSearch, CandidatesLeaveOutSimAndAutoAndKeepTheConfiguredPortLast)
     ASSERT_FALSE(c.isEmpty());
     EXPECT_EQ(c.last(), QString::fromStdString(d.path));
     EXPECT_EQ(c.count(QString::fromStdString(d.path)), 1);
+}
+
+// Stopped after the first speed's probe: the port is silent at that speed,
+// and the other speed was never tried, which its line must not hide.
+TEST(PrinterSearch, StopAfterTheFirstProbeClaimsNoSpeedNotTried)
+{
+    RawDevice d(RawDevice::Kind::Silent);
+    ASSERT_FALSE(d.path.empty());
+    struct StopOnceProbed : JobProgress {
+        RawDevice& device;
+        explicit StopOnceProbed(RawDevice& d) : device(d) {}
+        void Report(int, int, const char*) override {}
+        bool StopRequested() override { return device.Received().find(Probe90) != std::string::npos; }
+    } stop(d);
+    const auto found = SearchPrinters({QString::fromStdString(d.path)}, &stop);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].outcome, O::Silent);
+    EXPECT_EQ(found[0].tried, QList<int>{19200});
+    const QString text = DescribeProbe(found[0]);
+    EXPECT_FALSE(text.contains(QLatin1String("ni na 57600"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("pretraga je prekinuta"))) << text.toStdString();
+    bool onlyProbes = false;
+    EXPECT_EQ(CountProbes(d.Received(), onlyProbes), 1);
+}
+
+// A device named twice (a link to it, as /dev/serial/by-id gives, and the
+// device itself) is one candidate, under the name given first.
+TEST(PrinterSearch, OneDeviceUnderTwoNamesIsOneCandidate)
+{
+    RawDevice d(RawDevice::Kind::Silent);
+    ASSERT_FALSE(d.path.empty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString device = QString::fromStdString(d.path);
+    const QString link = dir.filePath(QStringLiteral("usb-FTDI_printer-if00-port0"));
+    ASSERT_TRUE(QFile::link(device, link));
+    EXPECT_EQ(DistinctPorts({link, device, link}), QStringList{link});
+    EXPECT_EQ(DistinctPorts({device, link}), QStringList{device});
+    EXPECT_EQ(DistinctPorts({device, QStringLiteral("/dev/ttyNoSuchFp1"), QStringLiteral("/dev/ttyNoSuchFp1")}),
+              (QStringList{device, QStringLiteral("/dev/ttyNoSuchFp1")}));
+}
+
+// A process chooses its own name: a holder's name carries no control byte
+// to a terminal or a window.
+TEST(PrinterSearch, HoldersNameIsEscaped)
+{
+    RawDevice d(RawDevice::Kind::Silent);
+    ASSERT_FALSE(d.path.empty());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        prctl(PR_SET_NAME, "x\x1b[2J\ny\\", 0, 0, 0);
+        const int fd = ::open(d.path.c_str(), O_RDWR | O_NOCTTY);
+        (void)!write(ready[1], fd >= 0 ? "1" : "0", 1);
+        pause();
+        _exit(0);
+    }
+    ::close(ready[1]);
+    char opened = 0;
+    EXPECT_EQ(read(ready[0], &opened, 1), 1);
+    ::close(ready[0]);
+    const QStringList holders = PortHolders(QString::fromStdString(d.path));
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+    ASSERT_EQ(opened, '1');
+    EXPECT_EQ(holders, QStringList{QStringLiteral("x\\x1B[2J\\x0Ay\\\\ (pid %1)").arg(holder)});
 }
 
 }  // namespace

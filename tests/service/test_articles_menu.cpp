@@ -188,6 +188,10 @@ TEST_F(ArticlesMenu, ReadOneArticle)
         {"13", false, {"107 R13"}, {{Kind::Information, "N"}}},
         {"", false, {}, {}},
         {"12", true, {}, {}},
+        // A number the model keeps no article for is refused before it is sent.
+        {"0", false, {}, {{Kind::Warning, "PLU 0 nije u opsegu 1..65023!"}}},
+        {"65024", false, {}, {{Kind::Warning, "PLU 65024 nije u opsegu 1..65023!"}}},
+        {"65023", false, {"107 R65023"}, {{Kind::Information, "N"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -222,6 +226,7 @@ TEST_F(ArticlesMenu, SellOneArticle)
         {"no display", false, true, "7", {"62"}, "Povezite Display!", false},
         {"unknown article", true, true, "99", {"62", "48 1;0582,1", "52 S99"}, "Greska 100!", true},
         {"empty number", true, true, "", {}, nullptr, false},
+        {"number beyond the table", true, true, "70000", {}, "PLU 70000 nije u opsegu 1..65023!", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

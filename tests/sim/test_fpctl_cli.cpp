@@ -237,3 +237,78 @@ TEST_F(CtrlCWhileBusy, StopsAJobThatWritesAFileAndWritesNone)
 }
 
 }  // namespace
+
+namespace {
+
+// The sequence byte of the first frame in a trace ("... TX ... | 01 LEN SEQ ...").
+int FirstSequenceByte(const std::string& trace)
+{
+    for (std::size_t at = 0, nl; (nl = trace.find('\n', at)) != std::string::npos; at = nl + 1) {
+        const std::string line = trace.substr(at, nl - at);
+        const std::size_t bar = line.find(" | 01 ");
+        if (line.find(" TX ") == std::string::npos || bar == std::string::npos || line.size() < bar + 12)
+            continue;
+        return std::stoi(line.substr(bar + 9, 2), nullptr, 16);
+    }
+    return -1;
+}
+
+// A printer takes a frame with the sequence byte, command and data of the
+// last one for a repeat whose reply was lost, and answers it without
+// carrying it out. The same one-command run, three times in a row on one
+// printer, must reach it three times: each run starts its sequence afresh,
+// so it must not start at the same byte every time.
+TEST(FpctlRuns, ARepeatedOneCommandRunIsCarriedOutEachTime)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString ini = tmp.filePath(QStringLiteral("fpctl.ini"));
+    WriteFile(ini, "[files]\ndir=" + tmp.path().toUtf8() + "\n");
+    // The printer notes each command it carries out, in a file of its own.
+    const QString record = tmp.filePath(QStringLiteral("record"));
+    ASSERT_TRUE(QDir().mkpath(record));
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set = false;
+    } saved[] = {{"FP_SIM_RECORD"}, {"FP_SIM_RECORD_NAME"}};
+    for (Saved& v : saved)
+        if (const char* e = std::getenv(v.name)) {
+            v.value = e;
+            v.set = true;
+        }
+    setenv("FP_SIM_RECORD", record.toLocal8Bit().constData(), 1);
+    setenv("FP_SIM_RECORD_NAME", "repeat", 1);
+    fpsim::FpsimProcess sim;
+    std::string error;
+    const bool started = sim.Start(fpsim::FindFpsim(), {}, error);
+    for (const Saved& v : saved)
+        v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
+    ASSERT_TRUE(started) << error;
+
+    constexpr int Runs = 3;
+    int seq[Runs];
+    for (int i = 0; i < Runs; ++i) {
+        const QString trace = tmp.filePath(QStringLiteral("trace%1.txt").arg(i));
+        const Result r = RunFpctl(tmp.path(), ini,
+                                  {"--port", sim.Device(), "--trace", trace.toStdString(), "raw", "44", "1,1"});
+        ASSERT_EQ(r.exit, 0) << r.out << r.err;
+        seq[i] = FirstSequenceByte(Slurp(trace));
+        ASSERT_GE(seq[i], 0x20) << Slurp(trace);
+    }
+    const std::string carried = Slurp(record + QStringLiteral("/repeat.fpsim.log"));
+    int feeds = 0;
+    for (std::size_t at = 0; (at = carried.find(" 44 ok 1,1\n", at)) != std::string::npos; ++at)
+        ++feeds;
+    // A run that happens to start where the last one did is the printer's
+    // repeat, one chance in the cycle's length; that all do is the fault.
+    int fresh = 1;
+    for (int i = 1; i < Runs; ++i)
+        fresh += seq[i] != seq[i - 1];
+    EXPECT_FALSE(seq[0] == seq[1] && seq[1] == seq[2]) << "every run starts at " << seq[0];
+    EXPECT_EQ(feeds, fresh) << carried;
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <fstream>
@@ -61,6 +62,7 @@ public:
             close(slave_);
     }
     std::string path;
+    std::atomic<int> frames{0};  // request frames that reached the printer
 
 private:
     void Serve()
@@ -82,6 +84,7 @@ private:
                 in.erase(in.begin());
             if (in.size() < 2 || in.size() < std::size_t(in[1] - 0x24 + 10))
                 continue;
+            ++frames;
             if (hangUp_) {
                 close(slave_);
                 slave_ = -1;
@@ -468,6 +471,152 @@ TEST(Programs, TivaloWithoutADisplaySaysSoInOneLine)
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_NE(err.find("fpctl"), std::string::npos) << err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Waits for a child's end, at most timeoutMs; a child still running then is
+// killed (a hang, not a slow run). Returns the exit status, -1 for a kill.
+int WaitOrKill(pid_t pid, int timeoutMs)
+{
+    int status = 0;
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A length byte that promises more than comes (0xF0 on a reply of 34
+// bytes): the body is cut off at the line's first silence and the frame is
+// tried again, not waited out for 100 ms per missing byte and read; and
+// Ctrl+C, typed while the exchange waits, ends it.
+TEST(FpctlOnPty, LengthByteThatPromisesTooMuchDoesNotFreezeTheExchange)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    char dir[] = "/tmp/fpctl-len-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string ini = std::string(dir) + "/fpctl.ini";
+    std::ofstream(ini) << "[files]\ndir=" << dir << "\n";
+    {
+        // Once: the next attempt gets the whole reply.
+        fpsim::FpsimProcess sim;
+        std::string error;
+        ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--faults", "len=240"}, error)) << error;
+        std::string out, err;
+        // A bound against a hang only: the frozen exchange took minutes.
+        EXPECT_EQ(RunWithSettings(ini, {"--port", sim.Device(), "raw", "62"}, out, err), 0) << out << err;
+        EXPECT_EQ(out.rfind("error=0\nreply=", 0), 0u) << out;
+    }
+    {
+        // Then the printer stays silent, so the exchange goes on waiting
+        // until Ctrl+C comes.
+        fpsim::FpsimProcess sim;
+        std::string error;
+        ASSERT_TRUE(sim.Start(fpsim::FindFpsim(), {"--faults", "len=240,silence*3"}, error)) << error;
+        const std::string trace = std::string(dir) + "/trace.txt";
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            setenv("FP_SETTINGS", ini.c_str(), 1);
+            execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "--trace", trace.c_str(), "raw", "62",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ctrl+C once the first reply's cut-off body is in the trace (a
+        // bound, should it never come: then Ctrl+C meets the frozen read).
+        const auto traced = [&trace] {
+            std::ifstream in(trace, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return text.find("prekinut odgovor") != std::string::npos;
+        };
+        for (int i = 0; i < 1000 && !traced(); ++i)
+            usleep(10 * 1000);
+        EXPECT_TRUE(traced()) << "the cut-off body was not traced";
+        kill(pid, SIGINT);
+        EXPECT_EQ(WaitOrKill(pid, 20000), 130);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A port another program holds gets nothing from a job, under whatever
+// name it is given: a link to the device (as /dev/serial/by-id names it) or
+// the device itself. The holder is named with its name escaped, since a
+// process chooses its own name.
+TEST(FpctlOnPty, APortHeldByAnotherProgramIsRefusedUnderEitherName)
+{
+    if (access(Fpctl().c_str(), X_OK) != 0)
+        GTEST_SKIP() << "fpctl not built";
+    PtyPrinter printer("05-03-15 14:07:09", false);
+    ASSERT_FALSE(printer.path.empty());
+    char dir[] = "/tmp/fpctl-held-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/usb-FTDI_printer-if00-port0";
+    ASSERT_EQ(symlink(printer.path.c_str(), link.c_str()), 0);
+    const std::string ini = std::string(dir) + "/fpctl.ini";
+    std::ofstream(ini) << "[files]\ndir=" << dir << "\n";
+
+    // The holder opens the port by its link and waits.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        prctl(PR_SET_NAME, "drzac\x1b[31m\x07", 0, 0, 0);
+        const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+        (void)!write(ready[1], fd >= 0 ? "1" : "0", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(opened, '1');
+
+    for (const std::string& name : {link, printer.path}) {
+        SCOPED_TRACE(name);
+        std::string out, err;
+        EXPECT_EQ(RunWithSettings(ini, {"--port", name, "raw", "44", "1,1"}, out, err), 3) << out << err;
+        EXPECT_NE(err.find("zauzet"), std::string::npos) << err;
+        EXPECT_NE(err.find("drzac\\x1B[31m\\x07 (pid " + std::to_string(holder) + ")"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+        EXPECT_EQ(err.find("tasterom 1"), std::string::npos) << err;
+    }
+    // The search names it busy once, though it is given twice, with the
+    // advice for the command line.
+    {
+        std::string out, err;
+        EXPECT_EQ(RunWithSettings(ini, {"detect", link, printer.path}, out, err), 1) << out << err;
+        int ports = 0;
+        for (std::size_t at = 0; (at = out.find("\nport=", at)) != std::string::npos; ++at)
+            ++ports;
+        EXPECT_EQ(ports, 1) << out;
+        EXPECT_NE(out.find("\noutcome=busy\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("pid " + std::to_string(holder)), std::string::npos) << out;
+        EXPECT_EQ(out.find("pritisnite 1"), std::string::npos) << out;
+        EXPECT_NE(out.find("pokrenite fpctl"), std::string::npos) << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    }
+    EXPECT_EQ(printer.frames, 0) << "a frame reached a port another program holds";
+
+    // Let go, the port takes the job under its link.
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+    std::string out, err;
+    EXPECT_EQ(RunWithSettings(ini, {"--port", link, "raw", "44", "1,1"}, out, err), 0) << out << err;
+    EXPECT_EQ(printer.frames, 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -161,8 +161,15 @@ TEST_F(FpsimEndToEnd, FpctlNamedJobWithJsonAndTraceOverThePty)
     // The first command was refused once and sent again.
     const std::size_t nak = text.find(" RX NAK | 15 | .\r\n");
     ASSERT_NE(nak, std::string::npos) << text;
-    EXPECT_LT(text.find(" TX komanda 62, pokusaj 1 | 01 24 20 3E"), nak) << text;
-    EXPECT_GT(text.find(" TX komanda 62, pokusaj 2 | 01 24 20 3E"), nak) << text;
+    // Both attempts carry the run's first sequence byte (a random one).
+    const std::string first = " TX komanda 62, pokusaj 1 | 01 24 ", second = " TX komanda 62, pokusaj 2 | 01 24 ";
+    const std::size_t one = text.find(first), two = text.find(second);
+    ASSERT_NE(one, std::string::npos) << text;
+    ASSERT_NE(two, std::string::npos) << text;
+    EXPECT_LT(one, nak) << text;
+    EXPECT_GT(two, nak) << text;
+    EXPECT_EQ(text.substr(one + first.size(), 5), text.substr(two + second.size(), 5)) << text;
+    EXPECT_EQ(text.substr(one + first.size() + 3, 2), "3E") << text;
     EXPECT_NE(text.find(" RX odgovor | 01 "), std::string::npos) << text;
 }
 

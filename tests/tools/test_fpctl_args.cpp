@@ -62,6 +62,9 @@ TEST_F(FpctlLine, OptionsAnywhereBeforeTheEndMarkAreNeverSent)
         {{"--port", "sim", "raw", "62", "-x"}, 2, {}, false},
         {{"--port", "sim", "--json=yes", "raw", "62"}, 2, {}, false},
         {{"--port", "sim", "raw", "62", "--baud"}, 2, {}, false},
+        // A command byte below 0x20 is a frame's control byte, never a command.
+        {{"--port", "sim", "raw", "0"}, 2, {}, false},
+        {{"--port", "sim", "raw", "31", "1"}, 2, {}, false},
         {{"--port", "sim", "reboot", "62"}, 2, {}, false},
         {{"raw", "62"}, 2, {}, false},
         {{"--port", "sim", "raw", "62", "--", "a", "b"}, 2, {}, false},

@@ -276,7 +276,9 @@ TEST_F(FpctlJobs, LongJobsWriteTheWindowsFilesOrTheOneNamed)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.json.value("blocks").toInt(), 2048);
     EXPECT_EQ(r.json.value("failed_blocks").toInt(), 0);
-    EXPECT_EQ(r.json.value("file").toString(), QDir::current().filePath("AG123456_FMDump.txt"));
+    // The path as its user reads it: with backslashes on Windows.
+    EXPECT_EQ(r.json.value("file").toString(),
+              QDir::toNativeSeparators(QDir::current().filePath("AG123456_FMDump.txt")));
     QFile dump(QStringLiteral("AG123456_FMDump.txt"));
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = dump.readAll().split('\n');
@@ -311,6 +313,14 @@ TEST_F(FpctlJobs, AFileThatCannotBeWrittenExitsFourAndALostPrinterWritesNothing)
     EXPECT_EQ(r.status, 4);
     EXPECT_TRUE(r.json.value("message").toString().contains(QDir::current().filePath("zauzeto.txt")))
         << r.lines;
+#ifdef Q_OS_UNIX  // links as POSIX has them
+    // A link in the file's place is neither followed nor replaced.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("null.txt")));
+    r = Job({"save-plu", "null.txt"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(r.json.value("message").toString().contains(QStringLiteral("simbolicki link"))) << r.lines;
+    EXPECT_EQ(QFileInfo(QStringLiteral("null.txt")).symLinkTarget(), QStringLiteral("/dev/null"));
+#endif
 
     // A printer that falls silent in the middle of the dump: one lost
     // exchange, no file, exit 1.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,6 +157,47 @@ TEST_F(FpctlProfile, UnreadableOrBadFilesExitFourAndSendNothing)
     }
     EXPECT_TRUE(Received().empty());
 }
+
+#ifdef Q_OS_UNIX  // FIFOs and links as POSIX has them
+// A file named on the command line is written only where nothing or a
+// regular file is: a FIFO, a link to a file and a link to a device are
+// refused with exit 4 and left as they were, and so is what a link leads to.
+TEST_F(FpctlProfile, SaveNeverReplacesAFifoOrALinkAndExitsFour)
+{
+    QFile target(QString::fromStdString(Path("tudji.json")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("tudji\n");
+    target.close();
+    ASSERT_EQ(mkfifo(Path("cev.json").c_str(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(Path("tudji.json")), QString::fromStdString(Path("link.json"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QString::fromStdString(Path("null.json"))));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"cev.json", "FIFO"},
+        {"link.json", "simbolicki link"},
+        {"null.json", "simbolicki link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run r = Job({"profile", "save", Path(c.name)});
+        EXPECT_EQ(r.status, 4);
+        EXPECT_NE(r.out.Value("message").find(c.reason), std::string::npos) << r.out.Value("message");
+        EXPECT_NE(r.out.Value("message").find(Path(c.name)), std::string::npos) << r.out.Value("message");
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(Path("cev.json").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Path("link.json"))).symLinkTarget(),
+              QString::fromStdString(Path("tudji.json")));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Path("null.json"))).symLinkTarget(), QStringLiteral("/dev/null"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "tudji\n");
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+#endif
 
 TEST_F(FpctlProfile, ArgumentsOfTheJob)
 {

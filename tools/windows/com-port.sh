@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The serial path for real: fpctl.exe under Wine reaches the virtual printer
 # (fpsim on a pseudo-terminal) through COM5, a link in the Wine prefix, so the
-# exchange goes through Qt's Windows serial backend and Wine's serial layer.
+# exchange goes through Qt's Windows serial backend and Wine's serial layer;
+# the printer search, by fpctl detect and in process, finds it there.
 # The same jobs run with the Linux fpctl; what the printer received in the
 # two runs must be the same, byte for byte.
 #   tools/windows/com-port.sh LINUX_BUILD WINDOWS_BUILD
@@ -28,12 +29,18 @@ run() {
   [ -n "$pty" ] || { echo "com-port: fpsim did not start"; cat "$work/$name.fpsim"; exit 1; }
   [ "$port" != COM5 ] || ln -sfn "$pty" "$WINEPREFIX/dosdevices/com5"
   [ "$port" = COM5 ] || port=$pty
-  local jobs=("identify" "raw 62" "status" "raw 90 1" "dump-fm $name-fm.bin" "profile apply profile.json")
+  local jobs=("detect $port" "identify" "raw 62" "status" "raw 90 1" "dump-fm $name-fm.bin" "profile apply profile.json")
   for job in "${jobs[@]}"; do
     # shellcheck disable=SC2086
     (cd "$work" && "$@" --port "$port" --model AG $job) >>"$work/$name.out" 2>&1 \
       || { echo "com-port: $name: fpctl $job failed"; cat "$work/$name.out"; exit 1; }
   done
+  # The search in process, through the same port: on Windows a COM port, no file.
+  local search=("$linux/tests/test_platform")
+  [ "$port" != COM5 ] || search=(wine "$windows/tests/test_platform.exe")
+  (cd "$work" && FP_SEARCH_PORT=$port QT_QPA_PLATFORM=offscreen "${search[@]}" --gtest_filter='PrinterSearchOnAPort.*') \
+    >>"$work/$name.out" 2>&1 || { echo "com-port: $name: the search test failed"; cat "$work/$name.out"; exit 1; }
+  grep -q '\[  PASSED  \] 1 test' "$work/$name.out" || { echo "com-port: $name: the search test did not run"; cat "$work/$name.out"; exit 1; }
   # Wine's server took the pseudo-terminal for its controlling terminal: it
   # ends before the printer does, or the hang-up makes it print its object
   # tree (thousands of lines) into the log.

@@ -30,6 +30,6 @@ passed=$(grep -ho '\[  PASSED  \] [0-9]* test' "$dir/Testing/Temporary/LastTest.
 t2=$SECONDS
 bash tools/windows/com-port.sh "$linux" "$dir"
 t3=$SECONDS
-bash tools/windows/installer.sh "$dir"
+bash tools/windows/installer.sh "$dir" "$linux"
 t4=$SECONDS
 echo "windows: cross build $((t1 - t0)) s; $passed tests passed under Wine in $((t2 - t1)) s; COM port $((t3 - t2)) s; installer $((t4 - t3)) s"

@@ -120,7 +120,8 @@ TEST_F(FiscalMenu, DataFileHoldsTwentyLinesInTheirOrder)
     EXPECT_NE(expected.find("\r\nProdavnica, Glavna 1, Beograd\r\n"), std::string::npos);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Information);
-    EXPECT_EQ(Boxes()[0].second, "Podaci sacuvani u file " + QDir::current().filePath("AG123456_123456789.txt"));
+    EXPECT_EQ(Boxes()[0].second, "Podaci sacuvani u file " +
+                                          QDir::toNativeSeparators(QDir::current().filePath("AG123456_123456789.txt")));
 
     // Saving again replaces the file.
     Printer().SetHeaderLine(2, "Druga");
@@ -155,7 +156,8 @@ TEST_F(FiscalMenu, DataFileNames)
         QTest::keyClick(&menu, '9');
 
         EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{c.name});
-        EXPECT_EQ(Boxes().back().second, QStringLiteral("Podaci sacuvani u file ") + QDir::current().filePath(c.name));
+        EXPECT_EQ(Boxes().back().second, QStringLiteral("Podaci sacuvani u file ") +
+                                              QDir::toNativeSeparators(QDir::current().filePath(c.name)));
         const QList<QByteArray> lines = FileBytes(c.name).split('\n');
         ASSERT_EQ(lines.size(), 21);
         EXPECT_FALSE(dialogs.terminated);

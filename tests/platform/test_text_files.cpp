@@ -57,7 +57,7 @@ TEST(TextFiles, AFailedWriteOrReadNamesTheFile)
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("nema/AG_FMDump.txt"));  // no such directory
     const QString error = WriteTextFile(name, {"x"});
-    EXPECT_TRUE(error.contains(name)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << error.toStdString();
 
     const QString dirAsFile = dir.path();
     std::vector<AnsiString> lines{"stari"};
@@ -125,7 +125,7 @@ TEST_F(FullDisk, EveryToolFileKeepsItsOldBytesAndTheMessageSaysWhy)
         SCOPED_TRACE(lines);
         const std::vector<AnsiString> fresh(lines, AnsiString(80, 'A'));
         const QString error = WriteTextFile(name, fresh);
-        EXPECT_TRUE(error.contains(name)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("nema mesta na disku"))) << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
         QFile f(name);
@@ -414,7 +414,8 @@ TEST(TextFiles, TheSettingsDirectoryIsCreatedAndTheMessagesShowTheFullPath)
     // A directory in the file's place: the message names the full path.
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("fajlovi/FPDiag_log.txt"))));
     const QString error = WriteTextFile(QStringLiteral("FPDiag_log.txt"), {"x"});
-    EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("fajlovi/FPDiag_log.txt")))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("fajlovi/FPDiag_log.txt")))))
+        << error.toStdString();
     SetAppSettings(saved);
 }
 

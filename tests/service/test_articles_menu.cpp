@@ -284,7 +284,7 @@ TEST_F(ArticlesMenu, SavedTableHasOneLinePerArticleInFieldOrder)
     EXPECT_EQ(Sent(), (std::vector<std::string>{"107 I", "107 F", "107 N", "107 N", "107 N", "90 1"}));
     EXPECT_EQ(Boxes(), (BoxList{{Kind::Confirmation, "Ova operacija moze da potraje!\nDa li zelite da nastavite?"},
                                 {Kind::Information, "Operacija citanja je uspesno izvrsena.\nFile " +
-                                                        QDir::current().filePath(PluFile())}}));
+                                                        QDir::toNativeSeparators(QDir::current().filePath(PluFile()))}}));
 }
 
 TEST_F(ArticlesMenu, EmptyTableAndEmptyValues)

@@ -105,7 +105,7 @@ protected:
 QString Success()
 {
     return QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile\n\t") +
-           QDir::current().filePath(QStringLiteral("AG123456_FMDump.txt"));
+           QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("AG123456_FMDump.txt")));
 }
 
 TEST_F(FMDumpTest, ReadsEveryBlockInOrderAndWritesOneLineEach)
@@ -220,7 +220,7 @@ TEST_F(FMDumpTest, FailedBlocksAreCountedInAWarningAndTheFileIsStillWritten)
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1], std::pair(Dialogs::Kind::Warning,
                                     QStringLiteral("Operacija citanja nije uspela za 3 od 2048 blokova.\nFile\n\t") +
-                                        QDir::current().filePath(QStringLiteral("AG123456_FMDump.txt"))));
+                                        QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("AG123456_FMDump.txt")))));
 }
 
 TEST_F(FMDumpTest, APrinterThatStopsAnsweringEndsTheDumpAtOnceAndWritesNothing)

@@ -401,6 +401,12 @@ TEST_F(PrinterSearchAtStart, FoundPrinterIsOfferedAndTakenOnlyWhenConfirmed)
 
 TEST_F(PrinterSearchAtStart, AutoSearchesBeforeTheModelWindowShows)
 {
+#ifdef Q_OS_WIN
+    // This searches the machine's own ports: under Wine COM1.. are the test
+    // machine's UARTs, whose opening Wine's serial layer can block without
+    // end. The search itself runs under Wine on a served COM port instead.
+    GTEST_SKIP() << "searches the machine's own serial ports";
+#endif
     ConfigurePort(QStringLiteral("auto"));
     std::size_t jobsBeforeModelWindow = 99;
     dialogs.confirmAnswers = {false};  // a printer on this machine is not taken

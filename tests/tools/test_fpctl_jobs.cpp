@@ -311,7 +311,7 @@ TEST_F(FpctlJobs, AFileThatCannotBeWrittenExitsFourAndALostPrinterWritesNothing)
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("zauzeto.txt")));
     Run r = Job({"save-plu", "zauzeto.txt"});
     EXPECT_EQ(r.status, 4);
-    EXPECT_TRUE(r.json.value("message").toString().contains(QDir::current().filePath("zauzeto.txt")))
+    EXPECT_TRUE(r.json.value("message").toString().contains(QDir::toNativeSeparators(QDir::current().filePath("zauzeto.txt"))))
         << r.lines;
 #ifdef Q_OS_UNIX  // links as POSIX has them
     // A link in the file's place is neither followed nor replaced.

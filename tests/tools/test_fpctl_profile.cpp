@@ -11,33 +11,12 @@
 #include <sys/stat.h>
 #endif
 
-#include "ShellFixture.h"
-#include "fpctl_args.h"
-#include "fpctl_jobs.h"
+#include "FpctlProfileFixture.h"
 
 namespace {
 
-class FpctlProfile : public ShellTest {
+class FpctlProfile : public FpctlProfileTest {
 protected:
-    ConsoleEvents console;
-    CommandLayer consoleLayer{console};
-
-    struct Run {
-        int status = -1;
-        JobOutput out;
-    };
-    Run Job(std::vector<std::string> words)
-    {
-        std::vector<std::string> args = {"--port", "sim"};
-        args.insert(args.end(), words.begin(), words.end());
-        FpctlArgs a;
-        std::string error;
-        EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
-        Run r;
-        r.status = RunFpctlJob(a, consoleLayer, console, r.out);
-        return r;
-    }
-    std::string Path(const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
     std::vector<std::string> Writes()
     {
         std::vector<std::string> w;

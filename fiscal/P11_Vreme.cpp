@@ -207,13 +207,10 @@ void TFormVreme::WriteClock()
     // A refused write (most often: the printer is not in service mode) must
     // not pass for a good one; the re-read shows the clock as it stayed. A
     // reply that did not come or came broken is no refusal: it may be set.
-    const WriteOutcome outcome = WriteOutcomeOf(sent.error);
-    const QString errorText = FromAnsi(sent.text);
     RecordVisit(action, sent);
     ReadClocks();
-    if (outcome == WriteOutcome::NotAnswered)
-        AppDialogs().Warning(QStringLiteral("FP nije odgovorio na upis - vreme je mozda ipak upisano u FP!\n\n") +
-                             errorText);
-    else if (outcome != WriteOutcome::Done)
-        AppDialogs().Warning(QStringLiteral("Vreme nije upisano u FP!\n\n") + errorText);
+    if (!sent.Ok())
+        AppDialogs().Warning(
+            WriteFailureText(sent, QStringLiteral("Vreme nije upisano u FP!"),
+                             QStringLiteral("FP nije odgovorio na upis - vreme je mozda ipak upisano u FP!")));
 }

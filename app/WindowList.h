@@ -36,6 +36,7 @@
 #include "P13_SetGPRS.h"
 #include "P13_SetGTP.h"
 #include "ProfileWindow.h"
+#include "ServiceBookWindow.h"
 #include "Zapisnik.h"
 
 struct WindowKind {
@@ -97,4 +98,5 @@ inline constexpr WindowKind Windows[] = {
     Window<TFormLogo, FormLogo>("FormLogo"),
     Window<TFormProfile, FormProfile>("FormProfile"),
     Window<TFormZapisnik, FormZapisnik>("FormZapisnik"),
+    Window<TFormServiceBook, FormServiceBook>("FormServiceBook"),
 };

@@ -20,6 +20,9 @@
 //                                        and through TELENOR (B); no default
 //   [service]  technician, firm          the technician's name and firm on the service record
 //                                        ("Zapisnik o servisu"); asked when empty, then kept here
+//   [book]     dirs                      further folders of visit journals for the service book
+//                                        ("Servisna knjiga"), besides the files directory, with
+//                                        their subfolders; several separated by commas
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +101,19 @@ bool NotBlankPort(const QString& s)
     return !s.isEmpty() && !s.contains(' ');
 }
 
+// A list of texts: QSettings splits a value at its unquoted commas.
+void ReadList(QSettings& ini, const char* key, QStringList& target)
+{
+    if (!ini.contains(key))
+        return;
+    const QVariant v = ini.value(key);
+    const QStringList items = v.typeId() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()};
+    target.clear();
+    for (const QString& item : items)
+        if (!item.trimmed().isEmpty())
+            target << item.trimmed();
+}
+
 void ReadPositiveInt(QSettings& ini, const QString& path, const char* key, int& target)
 {
     if (!ini.contains(key))
@@ -164,6 +180,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "gprs/addressB", values.gprsAddressB, IsAddressOrUnset, "is not an IPv4 address");
             ReadText(ini, path, "service/technician", values.technician);
             ReadText(ini, path, "service/firm", values.firm);
+            ReadList(ini, "book/dirs", values.bookDirs);
         }
     }
     loadedPath = path;

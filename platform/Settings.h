@@ -2,6 +2,7 @@
 // The tool's few settings, from one INI file (QSettings). A missing file
 // gives the defaults; a malformed value gives its default and a warning on stderr.
 #include <QString>
+#include <QStringList>
 
 struct AppSettingsData {
     QString mailAddress = "servis@harvel.rs";
@@ -34,6 +35,9 @@ struct AppSettingsData {
     // Who made the visit, for the service record; asked once when empty.
     QString technician;
     QString firm;
+    // Further folders of visit journals for the service book (a firm's
+    // shared folder), besides the files directory.
+    QStringList bookDirs;
 };
 
 const AppSettingsData& AppSettings();

@@ -14,11 +14,14 @@
 #include "Look.h"
 #include "Panel.h"
 #include "PrinterFinder.h"
+#include "Clock.h"
+#include "ServiceBook.h"
+#include "ServiceBookWindow.h"
 #include "Settings.h"
 
 TFormLogin* FormLogin = nullptr;
 
-TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, {"FormLogin", "Login", {274, 256}})
+TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, {"FormLogin", "Login", {274, 330}})
 {
     Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -52,6 +55,17 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, {"FormLogin", "Login
     ButtonFind->setAccessibleName(QStringLiteral("Pronađi štampač"));
     ButtonFind->setGeometry(27, 206, 220, 36);
     connect(ButtonFind, &QPushButton::clicked, this, &TFormLogin::FindPrinter);
+    ButtonBook = new QPushButton(QStringLiteral("Servisna knjiga"), this);
+    ButtonBook->setObjectName(QStringLiteral("ButtonBook"));
+    ButtonBook->setAccessibleName(QStringLiteral("Servisna knjiga"));
+    ButtonBook->setGeometry(27, 250, 220, 36);
+    connect(ButtonBook, &QPushButton::clicked, this, &TFormLogin::OpenBook);
+    LabelDue = new QLabel(this);
+    LabelDue->setObjectName(QStringLiteral("LabelDue"));
+    LabelDue->setGeometry(27, 292, 220, 24);
+    LabelDue->setBuddy(ButtonBook);
+    LabelDue->setStyleSheet(QStringLiteral("color: rgb(170, 0, 0); font-weight: bold;"));
+    CountDue();
 
     CBFP->setFocus();
 }
@@ -59,7 +73,7 @@ TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, {"FormLogin", "Login
 bool TFormLogin::PreviewKey(QKeyEvent* e)
 {
     // Enter on the focused update panel or search button presses it, not OK.
-    if (KeyChar(e) == 13 && (focusWidget() == Panel1 || ButtonFind->hasFocus()))
+    if (KeyChar(e) == 13 && (focusWidget() == Panel1 || ButtonFind->hasFocus() || ButtonBook->hasFocus()))
         return false;
     return FormKeyPress(KeyChar(e));
 }
@@ -86,6 +100,25 @@ void TFormLogin::FindPrinter()
     if (row >= 0)
         CBFP->setCurrentIndex(row);
     CBFP->setFocus();
+}
+
+void TFormLogin::OpenBook()
+{
+    if (FormServiceBook)
+        AppDialogs().ShowModal(*FormServiceBook);
+    CountDue();
+    ButtonBook->setFocus();
+}
+
+void TFormLogin::CountDue()
+{
+    // The week ahead: time enough to plan the visits.
+    const std::size_t due = DueList(ReadServiceBook(), AppClock().Now().date(), 7).size();
+    const bool one = due % 10 == 1 && due % 100 != 11;
+    LabelDue->setText(due ? QStringLiteral("GTP uskoro: %1 %2").arg(due).arg(one ? QStringLiteral("štampač")
+                                                                                 : QStringLiteral("štampača"))
+                          : QString());
+    LabelDue->setVisible(due > 0);
 }
 
 bool TFormLogin::FormKeyPress(char key)

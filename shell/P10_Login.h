@@ -19,6 +19,10 @@ public:
     TPanel* Panel2 = nullptr;  // "OK"
     TPanel* Panel1 = nullptr;  // "Check for updates !"
     QPushButton* ButtonFind = nullptr;  // "Pronađi štampač"
+    QPushButton* ButtonBook = nullptr;  // "Servisna knjiga", without a printer
+    // "GTP uskoro: N štampača" when printers of the book are overdue or due
+    // within 7 days; hidden otherwise. Nothing pops up by itself.
+    QLabel* LabelDue = nullptr;
     // The port of the printer the search found and the technician took;
     // empty: the configured port stays.
     QString FoundPort;
@@ -30,6 +34,10 @@ public:
     // Searches the serial ports for a printer; the one the technician takes
     // gives FoundPort and, when its letters are known, the model in CBFP.
     void FindPrinter();
+    // The service book's window.
+    void OpenBook();
+    // Counts the printers due within 7 days into LabelDue.
+    void CountDue();
     // Enter: OK; "0": cancel (Esc too, as in every window); other keys go on to the list.
     bool FormKeyPress(char key);
 

@@ -24,6 +24,7 @@ namespace {
 // Line layout, fields separated by a tab (a value's own tabs and other
 // control bytes become blanks on the way in):
 //   A <time> <outcome> <action> <detail>
+//   P <time> <technician> <firm>       (the run's first line, when either is set)
 //   F <time> <model> <firmware> <ibfm> <pib> <fiscalized> <clock> <groups> <9 rates> <header lines...>
 constexpr char Sep = '\t';
 const char* const TimeFormat = "yyyy-MM-dd HH:mm:ss";
@@ -68,6 +69,16 @@ QString JournalLineText(const AnsiString& raw)
     return utf8.hasError() ? FromAnsi(raw) : text;
 }
 
+// A name whose start time is later than now: a PC clock that was once
+// ahead wrote it, so it says nothing about which visit came last.
+bool NamedAfterNow(const QString& name)
+{
+    const QDateTime start = JournalStart(name);
+    return start.isValid() && start > AppClock().Now();
+}
+
+}  // namespace
+
 // Only the journal's own names count: "Poseta_zzz.txt" or a copy named by
 // hand must never pass for the newest visit.
 bool IsJournalName(const QString& name)
@@ -76,16 +87,11 @@ bool IsJournalName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-// A name whose start time is later than now: a PC clock that was once
-// ahead wrote it, so it says nothing about which visit came last.
-bool NamedAfterNow(const QString& name)
+QDateTime JournalStart(const QString& name)
 {
-    const QDateTime start =
-        QDateTime::fromString(name.mid(7, 15), QStringLiteral("yyyyMMdd_HHmmss"));
-    return start.isValid() && start > AppClock().Now();
+    return IsJournalName(name) ? QDateTime::fromString(name.mid(7, 15), QStringLiteral("yyyyMMdd_HHmmss"))
+                               : QDateTime();
 }
-
-}  // namespace
 
 QString VisitOutcomeText(VisitOutcome outcome)
 {
@@ -106,7 +112,12 @@ QString JournalFileName(const QDateTime& start)
 
 QStringList JournalPaths()
 {
-    const QDir dir(FilesDir());
+    return JournalPaths(FilesDir());
+}
+
+QStringList JournalPaths(const QString& folder)
+{
+    const QDir dir(folder);
     // The names carry the start time, so reverse name order is newest first.
     const QStringList names = dir.entryList({QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks,
                                             QDir::Name | QDir::Reversed);
@@ -133,7 +144,17 @@ void VisitJournal::Append(const QString& line)
         for (int n = 2; FilePlaceOf(NativePath(TextFilePath(name))) != FilePlace::Missing; ++n)
             name = JournalFileName(AppClock().Now()).chopped(4) + QStringLiteral("_%1.txt").arg(n);
         path_ = TextFilePath(name);
+        // Who came, first: a shared folder of journals shows each visit's technician.
+        const AppSettingsData& who = AppSettings();
+        if (!who.technician.isEmpty() || !who.firm.isEmpty())
+            Write(QStringLiteral("P") + Sep + TimeText(AppClock().Now()) + Sep + Field(who.technician) + Sep +
+                  Field(who.firm));
     }
+    Write(line);
+}
+
+void VisitJournal::Write(const QString& line)
+{
     QString reason;
     // UTF-8: a file for people to read with any tool, not one the system defines.
     if (!AppendTextLine(path_, line.toUtf8().toStdString(), reason) && !warned_) {
@@ -263,6 +284,9 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
                 continue;
             out.actions.push_back({time, f[3], static_cast<VisitOutcome>(outcome), f[4]});
             seen();
+        } else if (f[0] == QLatin1String("P") && f.size() >= 4) {
+            out.technician = f[2];
+            out.firm = f[3];
         } else if (f[0] == QLatin1String("F") && f.size() >= 9 + RateCount) {
             PrinterFacts facts;
             facts.readAt = time;

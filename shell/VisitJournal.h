@@ -50,6 +50,10 @@ struct VisitLog {
     // The latest time of its lines that is not later than when it was read:
     // a PC clock that was once ahead wrote later ones. Invalid when none.
     QDateTime newest;
+    // Who made the visit ([service] technician and firm when the run
+    // started); empty in journals of earlier versions.
+    QString technician;
+    QString firm;
 };
 
 class VisitJournal {
@@ -72,6 +76,7 @@ public:
 
 private:
     void Append(const QString& line);
+    void Write(const QString& line);
     QString path_;
     bool warned_ = false;
 };
@@ -104,6 +109,12 @@ QString JournalFileName(const QDateTime& start);
 // start time in their names; names later than now come last (a clock that
 // was once ahead wrote them, so their place is not known).
 QStringList JournalPaths();
+// The same for any folder (the service book's).
+QStringList JournalPaths(const QString& dir);
+// True for the journal's own names only ("Poseta_yyyyMMdd_HHmmss[_n].txt").
+bool IsJournalName(const QString& name);
+// The run's start time in a journal's name; invalid for any other name.
+QDateTime JournalStart(const QString& name);
 // The newest journal of the files directory whose name is not later than
 // now (full path), empty when none.
 QString LatestJournalPath();

@@ -203,7 +203,8 @@ int main(int argc, char** argv)
     // A port that cannot be opened is told on stderr; JSON readers get it as the object.
     if (status == FpctlExit::Port && !a.json)
         return status;
-    const int written = Emit(out.Render(a.json), status);
+    const int written =
+        Emit(a.csv && !out.DocumentText().empty() ? out.DocumentText() : out.Render(a.json), status);
     std::string traceError;
     if (trace.Failed(traceError)) {
         std::cerr << "fpctl: the trace cannot be written: " << traceError << "\n";

@@ -43,6 +43,9 @@ const char* const usageOptions =
     "                      \"GP-550 (AJ)\", \"OTHER\", or the letters AG, SJ, SG, AJ\n"
     "  --baud RATE         line speed (default: the model's, 57600 for FP-600)\n"
     "  --json              one JSON object instead of key=value lines\n"
+    "  --csv               book: a table for a spreadsheet (UTF-8, ';' between fields)\n"
+    "  --due DAYS          book: only the printers whose inspection is overdue or due\n"
+    "                      within DAYS days, overdue first\n"
     "  --dry-run           profile apply: show what would change, send only reads\n"
     "  --shop TEXT         record: the shop (name and address) the record is for\n"
     "  --trace FILE        append every frame on the line to FILE (default: [log]\n"
@@ -274,15 +277,16 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             value = w.substr(eq + 1);
             haveValue = true;
         }
-        if (opt == "--json" || opt == "--dry-run") {
+        if (opt == "--json" || opt == "--dry-run" || opt == "--csv") {
             if (haveValue) {
                 error = opt + " ne prima vrednost";
                 return false;
             }
-            (opt == "--json" ? out.json : out.dryRun) = true;
+            (opt == "--json" ? out.json : opt == "--csv" ? out.csv : out.dryRun) = true;
             continue;
         }
-        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace" && opt != "--shop") {
+        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace" && opt != "--shop" &&
+            opt != "--due") {
             error = "nepoznata opcija: " + opt;
             return false;
         }
@@ -310,6 +314,11 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
             }
         } else if (opt == "--shop") {
             out.shop = value;
+        } else if (opt == "--due") {
+            if (!ParseFpctlNumber(value, 0, 3650, out.dueDays)) {
+                error = "--due trazi broj dana od 0 do 3650: " + value;
+                return false;
+            }
         } else {
             if (value.empty()) {
                 error = "--trace trazi ime fajla";
@@ -328,6 +337,18 @@ bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::s
         return false;
     if (out.dryRun && !out.job->dryRun) {
         error = "--dry-run vazi samo za profile apply";
+        return false;
+    }
+    if (out.csv && !out.job->csv) {
+        error = "--csv vazi samo za book";
+        return false;
+    }
+    if (out.csv && out.json) {
+        error = "--csv i --json ne idu zajedno";
+        return false;
+    }
+    if (out.dueDays >= 0 && !out.job->due) {
+        error = "--due vazi samo za book";
         return false;
     }
     // detect takes the configured port as one candidate of its own.

@@ -38,6 +38,8 @@ struct FpctlJobRow {
     const char* stopped = "";  // what Ctrl+C stopped, in its message; %1 stands for CMD
     bool writesFile = false;   // a stop then says that no file was written
     bool dryRun = false;       // takes --dry-run
+    bool csv = false;          // takes --csv
+    bool due = false;          // takes --due DAYS
     bool paints = false;       // paints with the Gui module (a QGuiApplication on "offscreen")
     bool ownStopReport = false;  // after Ctrl+C its own message (what was done) stands
     // The words after the job's words; null: it takes none.
@@ -77,6 +79,9 @@ struct FpctlArgs {
     std::string shop;     // record: the shop the record is for
     std::vector<std::string> ports;  // detect: the ports to probe; empty: every port listed
     bool dryRun = false;             // profile apply --dry-run: reads only
+    bool csv = false;                // book --csv: a table for a spreadsheet
+    int dueDays = -1;                // book --due DAYS; -1: every printer
+    std::string ibfm;                // book IBFM: one printer's visits
 };
 
 // Parses argv (without the program name). Options may stand before or after

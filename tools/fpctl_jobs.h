@@ -43,6 +43,11 @@ public:
     // Drops key (a value a later outcome makes untrue).
     void Remove(const std::string& key);
 
+    // The whole output as it goes out with --csv (a table for a
+    // spreadsheet), in place of the keys; empty: none (an error's keys show).
+    void Document(const QByteArray& bytes) { document_ = bytes.toStdString(); }
+    const std::string& DocumentText() const { return document_; }
+
     std::string Render(bool json) const;
     bool Has(const std::string& key) const;
     // The text value of key ("" when there is none) as stored: code page
@@ -62,6 +67,7 @@ private:
         std::vector<JobOutput> blocks = {};
     };
     std::vector<Item> items_;
+    std::string document_;
 };
 
 // Ctrl+C is caught for the whole run: it asks the job to end after the
@@ -146,6 +152,9 @@ int RunFpctlDumpFm(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
 int RunFpctlSavePlu(const FpctlArgs& a, CommandLayer& fp, JobOutput& out);
 // `fpctl ports`: the serial ports of this system (RenderPorts); fp is not used.
 int RunFpctlPorts(const FpctlArgs& a, CommandLayer* fp, JobOutput& out);
+
+// `fpctl book`: the service book from the journals (no port; fp is not used).
+int RunFpctlBook(const FpctlArgs& a, CommandLayer* fp, JobOutput& out);
 
 // Appends text as a JSON string: quotes, backslashes and control bytes escaped.
 void AppendJsonString(std::string& out, const QByteArray& utf8);

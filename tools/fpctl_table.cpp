@@ -80,6 +80,23 @@ bool PortWords(const std::vector<std::string>& rest, FpctlArgs& out, std::string
     return true;
 }
 
+// book [IBFM]
+bool BookWords(const std::vector<std::string>& rest, FpctlArgs& out, std::string& error)
+{
+    if (!rest.empty()) {
+        if (rest[0].empty()) {
+            error = "IBFM je prazan";
+            return false;
+        }
+        if (out.dueDays >= 0) {
+            error = "--due ne ide uz IBFM";
+            return false;
+        }
+        out.ibfm = rest[0];
+    }
+    return AtMost(rest, 1, error);
+}
+
 // A runner on the open port, as the table calls it.
 template <int (*Run)(const FpctlArgs&, CommandLayer&, JobOutput&)>
 int OnLine(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
@@ -169,6 +186,15 @@ const FpctlJobRow jobs[] = {
      .ownStopReport = true,
      .parse = ProfileFile,
      .run = OnLine<RunFpctlProfileApply>},
+    {.words = "book",
+     .usage = {{"[IBFM]", "the service book from the visit journals: every printer, due\n"
+                          "ones first (--due DAYS: only those); IBFM: its visits"}},
+     .line = FpctlLine::None,
+     .stopped = "servisna knjiga",
+     .csv = true,
+     .due = true,
+     .parse = BookWords,
+     .run = RunFpctlBook},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ServiceRecord.h"
 
+#include "ServiceBook.h"
+
 #include <QBuffer>
 #include <algorithm>
 #include <QFileInfo>
@@ -460,6 +462,13 @@ void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d)
         l.Pair(QStringLiteral("Zaglavlje"), f.headerLines.isEmpty() ? Unread(QString())
                                             : header.isEmpty()      ? QStringLiteral("prazno")
                                                                     : header.join(QLatin1Char('\n')));
+        // The date this visit wrote, as the service book reads it: only a write that was done.
+        QDate next;
+        for (const VisitAction& a : d.actions)
+            if (a.outcome == VisitOutcome::Done && InspectionDateOf(a).isValid())
+                next = InspectionDateOf(a);
+        if (next.isValid())
+            l.Pair(QStringLiteral("Sledeći GTP"), next.toString(QStringLiteral("dd.MM.yyyy.")));
     } else {
         l.Pair(QStringLiteral("Model"), f.model);
         for (const char* label : {"Firmware", "IBFM", "PIB"})

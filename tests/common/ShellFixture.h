@@ -16,6 +16,7 @@
 #include "P00_FP.h"
 #include "P00_YellowMsg.h"
 #include "SimPort.h"
+#include "ServiceBook.h"
 #include "VisitJournal.h"
 
 // Readable failure messages for Qt texts.
@@ -54,6 +55,7 @@ protected:
         savedDir_ = QDir::currentPath();
         QDir::setCurrent(dir.path());
         AppJournal().Restart();  // the journal of this test goes into its own folder
+        SetServiceBookCachePath(dir.filePath(QStringLiteral("book-cache.cbor")));  // not the user's
         // A test that starts over within itself begins with a clean record.
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
@@ -84,6 +86,7 @@ protected:
         FPPort = savedPort_;
         SetAppDialogs(nullptr);
         QDir::setCurrent(savedDir_);
+        SetServiceBookCachePath(QString());
     }
 
     fpsim::PrinterModel& Printer() { return port.Model(); }

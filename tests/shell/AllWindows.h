@@ -19,6 +19,8 @@ inline std::unique_ptr<QDialog> Tame(std::unique_ptr<QDialog> window)
 {
     if (auto* logo = dynamic_cast<TFormLogo*>(window.get()))
         logo->OpenDialog1.Run = [](const QString&) { return QString(); };
+    if (auto* book = dynamic_cast<TFormServiceBook*>(window.get()))
+        book->SaveFile = [](const QString&) { return QString(); };
     if (auto* profile = dynamic_cast<TFormProfile*>(window.get())) {
         profile->OpenFile = [](const QString&) { return QString(); };
         profile->SaveFile = [](const QString&) { return QString(); };

@@ -315,6 +315,15 @@ TEST(FpctlArgs, UsageErrors)
         {"--port", "x", "--trace", "", "identify"},
         {"--port", "x", "--model"},
         {"--port", "x", "reboot"},
+        {"book", "--due", "x"},
+        {"book", "--due", "-1"},
+        {"book", "--due"},
+        {"book", "--due", "7", "AG12345678"},
+        {"book", "--csv", "--json"},
+        {"book", "--csv=1"},
+        {"book", "AG1", "AG2"},
+        {"--port", "x", "identify", "--csv"},
+        {"--port", "x", "status", "--due", "3"},
     };
     for (auto& args : bad) {
         FpctlArgs a;

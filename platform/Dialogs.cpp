@@ -246,10 +246,10 @@ QString EndOfRunNote(const QString& text, bool ending)
     return text + QStringLiteral("\n\n") + note;
 }
 
-bool RunJobPassingErrors(const QString& caption, const std::function<void(JobProgress&)>& job)
+bool RunJobPassingErrors(Dialogs& dialogs, const QString& caption, const std::function<void(JobProgress&)>& job)
 {
     std::exception_ptr failure;
-    const bool finished = AppDialogs().RunJob(caption, [&](JobProgress& progress) {
+    const bool finished = dialogs.RunJob(caption, [&](JobProgress& progress) {
         try {
             job(progress);
         } catch (...) {

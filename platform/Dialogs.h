@@ -54,10 +54,10 @@ Dialogs& AppDialogs();
 // start of a run (no end asked for).
 void SetAppDialogs(Dialogs* dialogs);
 
-// Runs a job with its progress window (AppDialogs().RunJob); an exception of
+// Runs a job with its progress window (dialogs.RunJob); an exception of
 // the job reaches the caller once the progress window is gone. False when
 // the user stopped it.
-bool RunJobPassingErrors(const QString& caption, const std::function<void(JobProgress&)>& job);
+bool RunJobPassingErrors(Dialogs& dialogs, const QString& caption, const std::function<void(JobProgress&)>& job);
 
 // A message that explains the end of the run (the alert of a lost printer,
 // the error box of the command that lost it) says that the program closes

@@ -11,7 +11,7 @@
 #include "Settings.h"
 #include "VisitJournal.h"
 
-bool CheckFirmware(CommandLayer& fp, PrinterRead::Identity* identity)
+bool CheckFirmware(CommandLayer& fp, Dialogs& dialogs, PrinterRead::Identity* identity)
 {
     // Sent directly: a failed exchange leaves empty fields, so "," is refused
     // like any unknown firmware.
@@ -20,17 +20,17 @@ bool CheckFirmware(CommandLayer& fp, PrinterRead::Identity* identity)
         *identity = id;
     if (IsSupportedFirmware(id.firmware))
         return true;
-    AppDialogs().Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id.firmware));
+    dialogs.Information(QStringLiteral("Pogresan firmware: ") + FromAnsi(id.firmware));
     return false;
 }
 
-void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient)
+void IdentifyFP(CommandLayer& fp, Dialogs& dialogs, int fpType, const std::string& portName, HttpClient& diagClient)
 {
     // The probe is sent directly so that a silent printer neither raises nor
     // ends the run: the user may plug it in and try again.
     const auto probe = PrinterRead::ReadClock(fp);
     if (!probe.Ok()) {
-        AppDialogs().Error(FromAnsi(probe.sent.text));
+        dialogs.Error(FromAnsi(probe.sent.text));
         return;
     }
     // What the identification reads goes into the visit journal, so that the
@@ -58,8 +58,8 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
 
     if (!FPModelOf(fpType).anyFirmware) {
         PrinterRead::Identity identity;
-        if (!CheckFirmware(fp, &identity)) {
-            AppDialogs().Terminate();
+        if (!CheckFirmware(fp, dialogs, &identity)) {
+            dialogs.Terminate();
             return;
         }
         facts.firmware = FromAnsi(identity.firmware);
@@ -76,10 +76,9 @@ void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpC
     if (!fp.EndRequested())
         AppJournal().RecordFacts(facts);
 
-    AppDialogs().Information(QStringLiteral("Vreme u Stampacu je:\n\n") + FormatDateTimeMsg(printerTime) +
-                             QStringLiteral("\n\nDisplay ") +
-                             (displayConnected ? QStringLiteral("JE") : QStringLiteral("NIJE")) +
-                             QStringLiteral(" konektovan"));
+    dialogs.Information(QStringLiteral("Vreme u Stampacu je:\n\n") + FormatDateTimeMsg(printerTime) +
+                        QStringLiteral("\n\nDisplay ") + (displayConnected ? QStringLiteral("JE") : QStringLiteral("NIJE")) +
+                        QStringLiteral(" konektovan"));
 }
 
 DiagRecord FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)

@@ -6,6 +6,7 @@
 #include "DiagRecord.h"
 
 class CommandLayer;
+class Dialogs;
 class HttpClient;
 namespace PrinterRead {
 struct Identity;
@@ -16,13 +17,13 @@ struct Identity;
 // case ignored. Otherwise shows "Pogresan firmware: " + identification.
 // The identification read, with the IBFM of the same reply, is also given
 // in identity, when asked for.
-bool CheckFirmware(CommandLayer& fp, PrinterRead::Identity* identity = nullptr);
+bool CheckFirmware(CommandLayer& fp, Dialogs& dialogs, PrinterRead::Identity* identity = nullptr);
 
 // Probe, clock, display, firmware gate, PIB and diagnostic report, then the
 // clock-and-display message. What it read (model, fiscalized, clock
 // difference, firmware, IBFM, PIB, tax groups) goes into the visit journal. A model that takes any firmware ("OTHER")
 // skips the firmware gate and the report. A refused firmware asks the application to end.
-void IdentifyFP(CommandLayer& fp, int fpType, const std::string& portName, HttpClient& diagClient);
+void IdentifyFP(CommandLayer& fp, Dialogs& dialogs, int fpType, const std::string& portName, HttpClient& diagClient);
 
 // Gathers, logs and posts one report. A log that cannot be read or written
 // throws (nothing is posted then); every failure of the post is swallowed.

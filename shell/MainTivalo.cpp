@@ -5,13 +5,13 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "Guard.h"
 #include "Identification.h"
 #include "KeyPreview.h"
 #include "Look.h"
-#include "P00_FP.h"
 #include "P10_Login.h"
 #include "Panel.h"
 #include "Settings.h"
@@ -40,8 +40,8 @@ constexpr int clientWidth = 572;
 constexpr int clientHeight = 523;
 }  // namespace
 
-TFormMainTivalo::TFormMainTivalo(QWidget* parent)
-    : QWidget(parent), ComPortFiskal(AppSettings().defaultPort.toStdString(), 19200)
+TFormMainTivalo::TFormMainTivalo(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), ComPortFiskal(AppSettings().defaultPort.toStdString(), 19200), fp_(fp), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("FormMainTivalo"));
     setWindowTitle(QStringLiteral("Orvis - Tivalo r3.2.200"));
@@ -142,8 +142,8 @@ void TFormMainTivalo::FormShow()
     // then shows the model found.
     if (AppSettings().defaultPort.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
         FormLogin->FindPrinter();
-    if (AppDialogs().ShowModal(*FormLogin) == Dialogs::ResultCancel)
-        AppDialogs().Terminate();
+    if (dialogs_.ShowModal(*FormLogin) == Dialogs::ResultCancel)
+        dialogs_.Terminate();
     if (!FormLogin->FoundPort.isEmpty())
         ComPortFiskal.SetPort(FormLogin->FoundPort.toStdString());
     FPType = FormLogin->CBFP->currentIndex();
@@ -165,7 +165,7 @@ bool TFormMainTivalo::FormKeyPress(char key)
         if (FPModelOf(FPType).hasGprs)
             ShowBound(key);
         else
-            AppDialogs().Information(QStringLiteral("Samo za FP-600!"));
+            dialogs_.Information(QStringLiteral("Samo za FP-600!"));
         return true;
     case '2':
     case '3':
@@ -185,19 +185,19 @@ void TFormMainTivalo::ReopenPort()
     // Cancel keeps the settings there were; the port is reopened and the
     // printer identified either way. An open that fails raises its message
     // to the standard error box and nothing further runs.
-    ComPortFiskal.ShowSetupDialog();
+    ComPortFiskal.ShowSetupDialog(dialogs_);
     ComPortFiskal.Open();
     IdentifyFP();
 }
 
 void TFormMainTivalo::IdentifyFP()
 {
-    ::IdentifyFP(AppPrinter(), FPType, ComPortFiskal.Port(), IdHTTP1);
+    ::IdentifyFP(fp_, dialogs_, FPType, ComPortFiskal.Port(), IdHTTP1);
 }
 
 void TFormMainTivalo::FPDiag()
 {
-    ::FPDiag(AppPrinter(), ComPortFiskal.Port(), IdHTTP1);
+    ::FPDiag(fp_, ComPortFiskal.Port(), IdHTTP1);
 }
 
 void TFormMainTivalo::BindKey(char key, std::function<QDialog*()> window)
@@ -210,7 +210,7 @@ void TFormMainTivalo::ShowBound(char key)
 {
     const auto& find = keyWindow_[key - '0'];
     if (QDialog* window = find ? find() : nullptr)
-        AppDialogs().ShowModal(*window);
+        dialogs_.ShowModal(*window);
 }
 
 void TFormMainTivalo::PanelClick(TPanel* sender)
@@ -231,6 +231,6 @@ void TFormMainTivalo::LabelWebClick(TPanel* sender)
 void TFormMainTivalo::closeEvent(QCloseEvent* e)
 {
     // Closing the main window ends the run, whatever else is still open.
-    AppDialogs().Terminate();
+    dialogs_.Terminate();
     QWidget::closeEvent(e);
 }

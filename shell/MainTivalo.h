@@ -7,6 +7,8 @@
 #include "Http.h"
 #include "RoutedPort.h"
 
+class CommandLayer;
+class Dialogs;
 class QDialog;
 class QKeyEvent;
 class TPanel;
@@ -14,7 +16,7 @@ class TPanel;
 class TFormMainTivalo : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormMainTivalo(QWidget* parent = nullptr);
+    TFormMainTivalo(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TFormMainTivalo() override;
 
     // Index of the chosen model (FPModels), set once when first shown.
@@ -56,6 +58,8 @@ private:
     void ShowBound(char key);
     void ReopenPort();
 
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
     bool shown_ = false;
     std::function<QDialog*()> keyWindow_[10];
 };

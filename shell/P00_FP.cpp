@@ -35,6 +35,13 @@ CommandEvents& WindowCommandEvents()
     return events;
 }
 
+TFormYellowMsg& AlertWindow()
+{
+    if (!FormYellowMsg)
+        FormYellowMsg = new TFormYellowMsg(AppPrinter(), AppDialogs());
+    return *FormYellowMsg;
+}
+
 CommandLayer& AppPrinter()
 {
     if (!appPrinter) {
@@ -63,8 +70,8 @@ const int groupLeft[6] = {8, 143, 278, 413, 548, 683};
 }  // namespace
 
 // The toolkit's own background behind the flags.
-TFormFP::TFormFP(QWidget* parent)
-    : TFormBase(parent, {"FormFP", "Status", {822, 201}, FormFrame::Border::Free}, 11, QColor())
+TFormFP::TFormFP(CommandLayer& fp, Dialogs& /*dialogs*/, QWidget* parent)
+    : TFormBase(parent, {"FormFP", "Status", {822, 201}, FormFrame::Border::Free}, 11, QColor()), fp_(fp)
 {
     // Outer limits 830..838 x 228..239 leave this much play to the client area.
     setMinimumSize(822, 201);
@@ -117,7 +124,7 @@ QCheckBox* TFormFP::CheckBit(int byte, int bit) const
 
 void TFormFP::FormShow()
 {
-    const CommandLayer& fp = AppPrinter();
+    const CommandLayer& fp = fp_;
     RecvData->setText(FromAnsi(fp.ReplyText()));
     QString status;
     for (int i = 0; i < 6; ++i)

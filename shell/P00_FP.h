@@ -6,6 +6,7 @@
 #include "FormBase.h"
 #include "StatusFlags.h"
 
+class Dialogs;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -13,7 +14,7 @@ class QLineEdit;
 class TFormFP : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormFP(QWidget* parent = nullptr);
+    TFormFP(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Status window controls.
     QLineEdit* RecvData = nullptr;
@@ -25,6 +26,9 @@ public:
 protected:
     void FormShow() override;
     bool PreviewKey(QKeyEvent* e) override;
+
+private:
+    CommandLayer& fp_;
 };
 
 extern TFormFP* FormFP;

@@ -16,8 +16,8 @@ constexpr int numberLeft = 22;
 constexpr int captionLeft = 70;
 }  // namespace
 
-TFormMenuBase::TFormMenuBase(QWidget* parent)
-    : TFormBase(parent, {"FormMenuBase", nullptr, {392, 523}, FormFrame::Border::Free}, 19)
+TFormMenuBase::TFormMenuBase(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormMenuBase", nullptr, {392, 523}, FormFrame::Border::Free}, 19), fp_(fp), dialogs_(dialogs)
 {
     // Client area 392 x 523; the outer limits 400..408 x 550..561 leave this little play.
     setMinimumSize(392, 523);
@@ -89,5 +89,5 @@ void TFormMenuBase::PanelClick(TPanel* sender)
 
 bool TFormMenuBase::ConfirmDailyReport()
 {
-    return AppDialogs().ConfirmIrreversible(QStringLiteral("Da li zelite dnevni izvestaj (Z)?"));
+    return dialogs_.ConfirmIrreversible(QStringLiteral("Da li zelite dnevni izvestaj (Z)?"));
 }

@@ -6,12 +6,16 @@
 
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class TPanel;
 
 class TFormMenuBase : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormMenuBase(QWidget* parent = nullptr);
+    // A menu's items reach the printer through fp and show their windows
+    // and boxes through dialogs.
+    TFormMenuBase(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Number panels of items 1..9 (Panel1..Panel8, Panel10), caption panels
     // (Panel1R..Panel9R), and the exit row (Panel12, Panel13).
@@ -39,7 +43,10 @@ protected:
     // The daily Z report closes the fiscal day and takes a record of the
     // fiscal memory; one digit starts it from two menus. Asked first, with
     // Cancel as the default.
-    static bool ConfirmDailyReport();
+    bool ConfirmDailyReport();
+
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 
 private:
     void PanelClick(TPanel* sender);

@@ -16,13 +16,6 @@
 
 TFormYellowMsg* FormYellowMsg = nullptr;
 
-TFormYellowMsg& AlertWindow()
-{
-    if (!FormYellowMsg)
-        FormYellowMsg = new TFormYellowMsg;
-    return *FormYellowMsg;
-}
-
 namespace {
 constexpr int labelLeft = 16;
 constexpr int labelTop = 24;
@@ -32,8 +25,8 @@ constexpr int narrowLabel = 230;
 constexpr int minimumLabel = 260;
 }  // namespace
 
-TFormYellowMsg::TFormYellowMsg(QWidget* parent)
-    : TFormBase(parent, {"FormYellowMsg", "Vazna poruka"}, 13, Look::Tooltip)
+TFormYellowMsg::TFormYellowMsg(CommandLayer& /*fp*/, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormYellowMsg", "Vazna poruka"}, 13, Look::Tooltip), dialogs_(dialogs)
 {
 
     GroupBox1 = new QGroupBox(this);
@@ -72,7 +65,7 @@ void TFormYellowMsg::ShowText(const AnsiString& text)
 
 void TFormYellowMsg::ShowText(const QString& text)
 {
-    Show(QStringLiteral("MSG - 9999"), EndOfRunNote(text, AppDialogs().TerminateRequested()));
+    Show(QStringLiteral("MSG - 9999"), EndOfRunNote(text, dialogs_.TerminateRequested()));
 }
 
 void TFormYellowMsg::Show(const QString& caption, const QString& text)
@@ -81,7 +74,7 @@ void TFormYellowMsg::Show(const QString& caption, const QString& text)
     LabelMsg->setText(text);
     LayOut();  // sized before it appears, so it comes up centred
     // Shown even when the run is about to end: it may be what explains why.
-    AppDialogs().ShowMessageWindow(*this);
+    dialogs_.ShowMessageWindow(*this);
 }
 
 void TFormYellowMsg::FormShow()

@@ -6,6 +6,8 @@
 #include "AnsiString.h"
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QGroupBox;
 class QLabel;
 class QLockFile;
@@ -14,7 +16,7 @@ class QPushButton;
 class TFormYellowMsg : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormYellowMsg(QWidget* parent = nullptr);
+    TFormYellowMsg(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TFormYellowMsg() override;
 
     // Caption "MSG - " and 1000 + index; the catalogue text of index. Modal.
@@ -47,9 +49,11 @@ private:
     void LayOut();
     void RestoreMinimised();
 
+    Dialogs& dialogs_;
     std::unique_ptr<QLockFile> lock_;
 };
 
 extern TFormYellowMsg* FormYellowMsg;
-// The alert window; made here if the program has not made it yet.
+// The alert window; made if the program has not made it yet (in P00_FP.cpp,
+// beside the program's command layer and dialogs it is made with).
 TFormYellowMsg& AlertWindow();

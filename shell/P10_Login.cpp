@@ -21,7 +21,8 @@
 
 TFormLogin* FormLogin = nullptr;
 
-TFormLogin::TFormLogin(QWidget* parent) : TFormBase(parent, {"FormLogin", "Login", {274, 330}})
+TFormLogin::TFormLogin(CommandLayer& /*fp*/, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormLogin", "Login", {274, 330}}), dialogs_(dialogs)
 {
     Label1 = new QLabel(QStringLiteral("Izaberite FP"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,13 +88,13 @@ void TFormLogin::Panel1Click()
 {
     // The window stays open whatever the answer; a network failure reaches
     // the standard error box through the panel's guard.
-    CheckForUpdates(IdHTTP1);
+    CheckForUpdates(IdHTTP1, dialogs_);
 }
 
 void TFormLogin::FindPrinter()
 {
     FoundPrinter p;
-    if (!FindPrinterInteractively(AppDialogs(), AppSettings().defaultPort, p))
+    if (!FindPrinterInteractively(dialogs_, AppSettings().defaultPort, p))
         return;
     FoundPort = p.port;
     const int row = p.model.isEmpty() ? -1 : CBFP->findText(p.model);
@@ -105,7 +106,7 @@ void TFormLogin::FindPrinter()
 void TFormLogin::OpenBook()
 {
     if (FormServiceBook)
-        AppDialogs().ShowModal(*FormServiceBook);
+        dialogs_.ShowModal(*FormServiceBook);
     CountDue();
     ButtonBook->setFocus();
 }

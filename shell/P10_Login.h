@@ -3,6 +3,8 @@
 #include "FormBase.h"
 #include "Http.h"
 
+class CommandLayer;
+class Dialogs;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -12,7 +14,7 @@ class TPanel;
 class TFormLogin : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormLogin(QWidget* parent = nullptr);
+    TFormLogin(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QComboBox* CBFP = nullptr;
@@ -47,6 +49,9 @@ public:
 
 protected:
     bool PreviewKey(QKeyEvent* e) override;
+
+private:
+    Dialogs& dialogs_;
 };
 
 extern TFormLogin* FormLogin;

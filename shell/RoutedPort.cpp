@@ -117,12 +117,12 @@ void RoutedPort::Apply(const LineSettings& s)
     qt_.flow = s.flow;
 }
 
-bool RoutedPort::ShowSetupDialog()
+bool RoutedPort::ShowSetupDialog(Dialogs& dialogs)
 {
     ComSetupFrm dialog;
     dialog.SetPortChoices(AvailablePortChoices());
     dialog.SetSettings(Settings());
-    if (AppDialogs().ShowModal(dialog) != QDialog::Accepted)
+    if (dialogs.ShowModal(dialog) != QDialog::Accepted)
         return false;
     Apply(dialog.Settings());
     return true;

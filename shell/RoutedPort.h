@@ -10,6 +10,8 @@
 #include "QtSerialPort.h"
 #include "SerialPort.h"
 
+class Dialogs;
+
 class RoutedPort : public SerialPort {
 public:
     using SimFactory = std::function<std::unique_ptr<SerialPort>()>;
@@ -34,7 +36,7 @@ public:
 
     // The modal "Setup" dialog; OK applies the choices, Cancel changes nothing.
     // Returns whether OK was chosen.
-    bool ShowSetupDialog();
+    bool ShowSetupDialog(Dialogs& dialogs);
 
     // What the port named "sim" connects to (made at its first opening and
     // kept, so the printer remembers what it was told). The default is the

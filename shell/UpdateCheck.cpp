@@ -4,7 +4,7 @@
 #include "Exception.h"
 #include "Settings.h"
 
-void CheckForUpdates(HttpClient& client)
+void CheckForUpdates(HttpClient& client, Dialogs& dialogs)
 {
     const HttpResult result = client.Head(AppSettings().webBaseUrl, QString::fromLatin1(UpdateCheckPath));
     if (result.IsOk())
@@ -14,15 +14,15 @@ void CheckForUpdates(HttpClient& client)
 
     switch (result.status) {
     case 404:
-        AppDialogs().Information(QStringLiteral("Preuzmite novu verziju programa sa sajta\n\n") +
-                                 AppSettings().webAddress);
+        dialogs.Information(QStringLiteral("Preuzmite novu verziju programa sa sajta\n\n") +
+                            AppSettings().webAddress);
         break;
     case 405:
-        AppDialogs().Information(QStringLiteral("Nema nove verzije programa!"));
+        dialogs.Information(QStringLiteral("Nema nove verzije programa!"));
         break;
     default:
         // The error text the server attached; a reply to HEAD has none.
-        AppDialogs().Information(QString::fromUtf8(result.body));
+        dialogs.Information(QString::fromUtf8(result.body));
         break;
     }
 }

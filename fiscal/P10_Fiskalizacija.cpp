@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "DateTime.h"
 #include "Dialogs.h"
 #include "Look.h"
@@ -16,7 +17,6 @@
 #include "Identification.h"
 #include "LabeledEdit.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "PrinterReads.h"
 #include "VisitJournal.h"
 
@@ -46,8 +46,8 @@ QString RegionalDateTimeText(TDateTime t)
 }  // namespace
 
 // 440 x 470 outside.
-TFormFiskalizacija::TFormFiskalizacija(QWidget* parent)
-    : TFormBase(parent, {"FormFiskalizacija", "Fiskalizacija", {clientWidth, clientHeight}})
+TFormFiskalizacija::TFormFiskalizacija(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormFiskalizacija", "Fiskalizacija", {clientWidth, clientHeight}}), fp_(fp), dialogs_(dialogs)
 {
     auto makeEdit = [this](const char* name, const char* caption, int top) {
         auto* edit = new TLabeledEdit(QString::fromLatin1(name), QString::fromLatin1(caption), this);
@@ -83,16 +83,16 @@ TFormFiskalizacija::TFormFiskalizacija(QWidget* parent)
 
 void TFormFiskalizacija::FormShow()
 {
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     const TDateTime printerTime = fp.GetPrinterDateTime();
     LEditVreme->setText(RegionalDateTimeText(printerTime));
     // A printer that stopped answering has ended the run: the remaining
     // reads would only wait out their time-outs.
-    if (AppDialogs().TerminateRequested())
+    if (dialogs_.TerminateRequested())
         return;
     LEditPib->setText(FromAnsi(fp.GetPib()));
     LEditIbfm->setText(FromCp1251(fp.GetIbfm()));
-    if (AppDialogs().TerminateRequested())
+    if (dialogs_.TerminateRequested())
         return;
     rows_.Read(fp);
 
@@ -101,7 +101,7 @@ void TFormFiskalizacija::FormShow()
     LEFirmware->setText(FromAnsi(firmware));
     if (firmware.compare(0, 4, "1.22") == 0) {
         SetFirmwareColour(Qt::red);
-        AppDialogs().Information(QStringLiteral("U fiskalnom printeru je firmware 1.22 !"));
+        dialogs_.Information(QStringLiteral("U fiskalnom printeru je firmware 1.22 !"));
     }
 }
 
@@ -113,26 +113,26 @@ void TFormFiskalizacija::SetFirmwareColour(const QColor& colour)
 bool TFormFiskalizacija::CheckFirmware()
 {
     // One gate for the identification and for fiscalization.
-    return ::CheckFirmware(AppPrinter());
+    return ::CheckFirmware(fp_, dialogs_);
 }
 
 void TFormFiskalizacija::Button1Click()
 {
     if (const char* refusal = FiscalModelOf(FormMainTivalo->FPType).fiscalizationRefusal) {
-        AppDialogs().Information(QString::fromLatin1(refusal));
+        dialogs_.Information(QString::fromLatin1(refusal));
         return;
     }
-    if (!AppDialogs().ConfirmIrreversible(QStringLiteral("Da li zelite da fiskalizujete printer?")))
+    if (!dialogs_.ConfirmIrreversible(QStringLiteral("Da li zelite da fiskalizujete printer?")))
         return;
 
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     if (!HasFiscalIbfmPrefix(fp.GetIbfm())) {
-        AppDialogs().Information(QStringLiteral("Slovna oznaka modela ne odgovara izabranom printeru!"));
-        AppDialogs().Terminate();
+        dialogs_.Information(QStringLiteral("Slovna oznaka modela ne odgovara izabranom printeru!"));
+        dialogs_.Terminate();
         return;
     }
     if (!CheckFirmware()) {
-        AppDialogs().Terminate();
+        dialogs_.Terminate();
         return;
     }
 
@@ -140,12 +140,12 @@ void TFormFiskalizacija::Button1Click()
     // was read just now and carries the model letters.
     SendResult sent = fp.Send(Cmd::DeviceInfo, "");
     if (!sent.Ok()) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(sent.text));
+        dialogs_.Error(QStringLiteral("Neuspesna Fiskalizacija\n\n") + FromAnsi(sent.text));
         return;
     }
     const AnsiString ibfm = PrinterRead::IbfmOf(fp);
     if (!HasFiscalIbfmPrefix(ibfm)) {
-        AppDialogs().Error(QStringLiteral("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan iz "
+        dialogs_.Error(QStringLiteral("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan iz "
                                           "stampaca - fiskalizacija nije pokrenuta!"));
         return;
     }
@@ -153,7 +153,7 @@ void TFormFiskalizacija::Button1Click()
     sent = fp.Send(Cmd::Fiscalize, ibfm);
     RecordVisit(QStringLiteral("Fiskalizacija"), sent);
     if (!sent.Ok()) {
-        AppDialogs().Error(WriteFailureText(
+        dialogs_.Error(WriteFailureText(
             sent, QStringLiteral("Neuspesna Fiskalizacija"),
             QStringLiteral("FP nije odgovorio - fiskalizacija je mozda ipak izvrsena! Proverite status FP.")));
         return;
@@ -166,8 +166,8 @@ void TFormFiskalizacija::Button1Click()
     } catch (const std::exception& e) {
         reportFailure.emplace(e.what());
     }
-    AppDialogs().Information(QStringLiteral("Printer je Uspesno Fiskalizovan!\nSrecan Rad!"));
+    dialogs_.Information(QStringLiteral("Printer je Uspesno Fiskalizovan!\nSrecan Rad!"));
     if (reportFailure)
-        AppDialogs().Error(QStringLiteral("Dijagnostika posle fiskalizacije nije zabelezena:\n\n") +
+        dialogs_.Error(QStringLiteral("Dijagnostika posle fiskalizacije nije zabelezena:\n\n") +
                            FromAnsi(reportFailure->what()));
 }

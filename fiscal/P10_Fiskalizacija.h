@@ -5,12 +5,14 @@
 #include "FormBase.h"
 #include "TaxGroupRows.h"
 
+class CommandLayer;
+class Dialogs;
 class QPushButton;
 
 class TFormFiskalizacija : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormFiskalizacija(QWidget* parent = nullptr);
+    TFormFiskalizacija(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     TLabeledEdit* LEditVreme = nullptr;
     TLabeledEdit* LEditPib = nullptr;
@@ -33,6 +35,8 @@ private:
     void SetFirmwareColour(const QColor& colour);
 
     TaxGroupRows rows_;
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormFiskalizacija* FormFiskalizacija;

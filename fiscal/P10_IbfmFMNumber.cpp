@@ -5,13 +5,13 @@
 #include <QLabel>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "DigitsOnly.h"
 #include "FiscalModels.h"
 #include "LabeledEdit.h"
 #include "Look.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "P10_Login.h"
 #include "PrinterReads.h"
 #include "PrinterValues.h"
@@ -31,7 +31,7 @@ QString ChosenModelText()
 }  // namespace
 
 // 200 x 180 outside.
-TFormIbfmFPNumber::TFormIbfmFPNumber(QWidget* parent) : TFormBase(parent, {"FormIbfmFPNumber", "IBFM", {184, 142}})
+TFormIbfmFPNumber::TFormIbfmFPNumber(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormIbfmFPNumber", "IBFM", {184, 142}}), fp_(fp), dialogs_(dialogs)
 {
     LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
     // The printer takes digits only after the model letters.
@@ -58,7 +58,7 @@ void TFormIbfmFPNumber::FormShow()
     LEditIbfm->EditLabel->setText(ChosenModelText());
     LEditIbfm->EditLabel->adjustSize();
     // Sent directly: a failed read leaves the edit empty and says nothing.
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     fp.Send(Cmd::DeviceInfo, "");
     const AnsiString ibfm = PrinterRead::IbfmOf(fp);
     LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
@@ -68,31 +68,31 @@ void TFormIbfmFPNumber::Panel1Click()
 {
     const char* prefix = FiscalModelOf(FormMainTivalo->FPType).ibfmPrefix;
     if (!prefix) {
-        AppDialogs().Information(QStringLiteral("Nije dozvoljeno za ") + ChosenModelText());
+        dialogs_.Information(QStringLiteral("Nije dozvoljeno za ") + ChosenModelText());
         return;
     }
     const AnsiString digits = ToAnsi(LEditIbfm->text());
     if (const std::string problem = PrinterValue::IbfmDigitsProblem(digits); !problem.empty()) {
-        AppDialogs().Information(QString::fromStdString(problem) + QLatin1Char('!'));
+        dialogs_.Information(QString::fromStdString(problem) + QLatin1Char('!'));
         return;
     }
     // A refusal says what was not done, as for the PIB and the clock; the
     // printer's own text follows.
     const QString NotWritten = QStringLiteral("IBFM nije upisan!");
     const QString MayBeWritten = QStringLiteral("FP nije odgovorio na upis - IBFM je mozda ipak upisan!");
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     const AnsiString data = "8," + AnsiString(prefix) + digits;
     SendResult sent = fp.Send(Cmd::WriteIbfm, data);
     if (!sent.Ok()) {
         RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
-        AppDialogs().Error(WriteFailureText(sent, NotWritten, MayBeWritten));
+        dialogs_.Error(WriteFailureText(sent, NotWritten, MayBeWritten));
         return;
     }
     sent = fp.Send(Cmd::ConfirmIbfm, "00000000");
     RecordVisit(QStringLiteral("Upis IBFM ") + FromAnsi(prefix + digits), sent);
     if (!sent.Ok()) {
-        AppDialogs().Error(WriteFailureText(sent, NotWritten, MayBeWritten));
+        dialogs_.Error(WriteFailureText(sent, NotWritten, MayBeWritten));
         return;
     }
-    AppDialogs().Information(QStringLiteral("IBFM je zadat!"));
+    dialogs_.Information(QStringLiteral("IBFM je zadat!"));
 }

@@ -4,12 +4,12 @@
 #include <QPushButton>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "DigitsOnly.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
 #include "Look.h"
-#include "P00_FP.h"
 #include "PrinterValues.h"
 #include "VisitJournal.h"
 
@@ -20,7 +20,7 @@ constexpr int pibLength = PrinterValue::PibLength;
 }  // namespace
 
 // A dialog border of 200 x 180 outside.
-TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, {"FormPib", "PIB", {184, 142}})
+TFormPib::TFormPib(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormPib", "PIB", {184, 142}}), fp_(fp), dialogs_(dialogs)
 {
     LEditPib = new TLabeledEdit(QStringLiteral("LEditPib"), QStringLiteral(" "), this);
     DigitsOnly(LEditPib, pibLength);
@@ -36,7 +36,7 @@ TFormPib::TFormPib(QWidget* parent) : TFormBase(parent, {"FormPib", "PIB", {184,
 
 void TFormPib::FormShow()
 {
-    LEditPib->setText(FromAnsi(AppPrinter().GetPib()));
+    LEditPib->setText(FromAnsi(fp_.GetPib()));
     // Typing replaces the value shown.
     LEditPib->selectAll();
     LEditPib->setFocus();
@@ -46,14 +46,14 @@ void TFormPib::ButtonUpisiClick()
 {
     const AnsiString pib = ToAnsi(LEditPib->text());
     if (const std::string problem = PrinterValue::PibProblem(pib); !problem.empty()) {
-        AppDialogs().Error(QString::fromStdString(problem) + QLatin1Char('!'));
+        dialogs_.Error(QString::fromStdString(problem) + QLatin1Char('!'));
         return;
     }
-    const SendResult sent = AppPrinter().Send(Cmd::WritePib, pib);
+    const SendResult sent = fp_.Send(Cmd::WritePib, pib);
     RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), sent);
     if (!sent.Ok())
-        AppDialogs().Error(WriteFailureText(sent, QStringLiteral("PIB nije upisan!"),
+        dialogs_.Error(WriteFailureText(sent, QStringLiteral("PIB nije upisan!"),
                                             QStringLiteral("FP nije odgovorio na upis - PIB je mozda ipak upisan!")));
     else
-        AppDialogs().Information(QStringLiteral("PIB je zadat!"));
+        dialogs_.Information(QStringLiteral("PIB je zadat!"));
 }

@@ -1,11 +1,11 @@
 #include "P10_ServMenuFisk.h"
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "FiscalDataFile.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "P10_Fiskalizacija.h"
 #include "P10_Pib.h"
 #include "P11_Porezi.h"
@@ -17,7 +17,7 @@
 
 TFormServMenuFisk* FormServMenuFisk = nullptr;
 
-TFormServMenuFisk::TFormServMenuFisk(QWidget* parent) : TFormMenuBase(parent)
+TFormServMenuFisk::TFormServMenuFisk(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuFisk"));
     setWindowTitle(QStringLiteral("Fiskalizacija"));
@@ -33,32 +33,32 @@ TFormServMenuFisk::TFormServMenuFisk(QWidget* parent) : TFormMenuBase(parent)
 
 void TFormServMenuFisk::ShowClockWindow()
 {
-    AppDialogs().ShowModal(*FormVreme);
+    dialogs_.ShowModal(*FormVreme);
 }
 
 void TFormServMenuFisk::DiagnosticPrint()
 {
-    AppPrinter().PrintDiagnostic();
+    fp_.PrintDiagnostic();
 }
 
 void TFormServMenuFisk::ShowHeaderWindow()
 {
-    AppDialogs().ShowModal(*FormZaglavlja);
+    dialogs_.ShowModal(*FormZaglavlja);
 }
 
 void TFormServMenuFisk::ShowPibWindow()
 {
-    AppDialogs().ShowModal(*FormPib);
+    dialogs_.ShowModal(*FormPib);
 }
 
 void TFormServMenuFisk::ShowTaxWindow()
 {
-    AppDialogs().ShowModal(*FormPorezi);
+    dialogs_.ShowModal(*FormPorezi);
 }
 
 void TFormServMenuFisk::ShowFiscalizationWindow()
 {
-    AppDialogs().ShowModal(*FormFiskalizacija);
+    dialogs_.ShowModal(*FormFiskalizacija);
 }
 
 void TFormServMenuFisk::ZReport()
@@ -66,32 +66,32 @@ void TFormServMenuFisk::ZReport()
     if (!ConfirmDailyReport())
         return;
     try {
-        AppPrinter().ReadStatusW();
+        fp_.ReadStatusW();
     } catch (const std::exception&) {
         // Only waits for the printer to finish; its failure is not worth a
         // word, unless it lost the printer: then the report is not started,
         // and the standard error box says why the run ends.
-        if (AppDialogs().TerminateRequested())
+        if (dialogs_.TerminateRequested())
             throw;
     }
-    AppPrinter().CloseDay();
+    fp_.CloseDay();
 }
 
 void TFormServMenuFisk::SaveFiscalData()
 {
     FiscalData data;
     try {
-        data = ReadFiscalData(AppPrinter(), FPModelOf(FormMainTivalo->FPType).letters);
+        data = ReadFiscalData(fp_, FPModelOf(FormMainTivalo->FPType).letters);
     } catch (const std::exception& e) {
         // Nothing is written: a file with empty or neutral values would
         // replace a good one. A lost link has also ended the run.
-        AppDialogs().Error(QStringLiteral("Podaci nisu sacuvani, fajl nije menjan:\n\n") + ExceptionText(e));
+        dialogs_.Error(QStringLiteral("Podaci nisu sacuvani, fajl nije menjan:\n\n") + ExceptionText(e));
         return;
     }
     const QString failure = WriteTextFile(data.fileName, data.lines);
     if (!failure.isEmpty()) {
-        AppDialogs().Error(failure);
+        dialogs_.Error(failure);
         return;
     }
-    AppDialogs().Information(QStringLiteral("Podaci sacuvani u file ") + ShownPath(data.fileName));
+    dialogs_.Information(QStringLiteral("Podaci sacuvani u file ") + ShownPath(data.fileName));
 }

@@ -3,10 +3,13 @@
 // daily report, and the printer's fiscal data saved to a file.
 #include "P00_MenuBase.h"
 
+class CommandLayer;
+class Dialogs;
+
 class TFormServMenuFisk : public TFormMenuBase {
     Q_OBJECT
 public:
-    explicit TFormServMenuFisk(QWidget* parent = nullptr);
+    TFormServMenuFisk(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The item handlers, in item order.
     void ShowClockWindow();

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
-#include "P00_FP.h"
 #include "P11_Logo.h"
 #include "P13_SetGTP.h"
 #include "ProfileWindow.h"
@@ -17,7 +17,7 @@ namespace {
 const QString onlyFP600 = QStringLiteral("Samo za FP-600!");
 }  // namespace
 
-TFormServMenuPodes::TFormServMenuPodes(QWidget* parent) : TFormMenuBase(parent)
+TFormServMenuPodes::TFormServMenuPodes(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuPodes"));
     setWindowTitle(QStringLiteral("Podešavanja"));
@@ -35,11 +35,11 @@ void TFormServMenuPodes::ShiftHour(const char* data)
     const QString action = data[0] == '1' ? QStringLiteral("Pomeranje sata: letnje vreme (+1h)")
                                           : QStringLiteral("Pomeranje sata: zimsko vreme (-1h)");
     try {
-        AppPrinter().ShiftTime(data);
-        RecordVisit(action, AppPrinter());
+        fp_.ShiftTime(data);
+        RecordVisit(action, fp_);
     } catch (const std::exception& e) {
-        RecordVisit(action, AppPrinter());
-        AppDialogs().Error(FromAnsi(e.what()));
+        RecordVisit(action, fp_);
+        dialogs_.Error(FromAnsi(e.what()));
     }
 }
 
@@ -56,22 +56,22 @@ void TFormServMenuPodes::WinterTime()
 void TFormServMenuPodes::SetNextInspection()
 {
     if (!ProgramModel().gtp) {
-        AppDialogs().Information(onlyFP600);
+        dialogs_.Information(onlyFP600);
         return;
     }
-    AppDialogs().ShowModal(*FormSetGTP);
+    dialogs_.ShowModal(*FormSetGTP);
 }
 
 void TFormServMenuPodes::InspectionReport()
 {
     if (!ProgramModel().gtp) {
-        AppDialogs().Information(onlyFP600);
+        dialogs_.Information(onlyFP600);
         return;
     }
     try {
-        AppPrinter().Send(Cmd::InspectionDate, "P");
+        fp_.Send(Cmd::InspectionDate, "P");
     } catch (const std::exception& e) {
-        AppDialogs().Error(FromAnsi(e.what()));
+        dialogs_.Error(FromAnsi(e.what()));
     }
 }
 
@@ -79,26 +79,26 @@ void TFormServMenuPodes::LogoOff()
 {
     SendResult sent;
     try {
-        sent = AppPrinter().Send(Cmd::HeaderLines, "L0");
+        sent = fp_.Send(Cmd::HeaderLines, "L0");
     } catch (const std::exception& e) {
-        AppDialogs().Error(FromAnsi(e.what()));
+        dialogs_.Error(FromAnsi(e.what()));
         return;
     }
     RecordVisit(QStringLiteral("Isključena štampa grafičkog loga"), sent);
     // The notice tells the technician the logo is off: only when it is.
     if (!sent.Ok()) {
-        AppDialogs().Error(QStringLiteral("Štampa grafičkog logo-a nije isključena!\n\n") + FromAnsi(sent.text));
+        dialogs_.Error(QStringLiteral("Štampa grafičkog logo-a nije isključena!\n\n") + FromAnsi(sent.text));
         return;
     }
-    AppDialogs().Information(QStringLiteral("Štampa grafičkog logo-a isključena!"));
+    dialogs_.Information(QStringLiteral("Štampa grafičkog logo-a isključena!"));
 }
 
 void TFormServMenuPodes::ShowLogoWindow()
 {
-    AppDialogs().ShowModal(*FormLogo);
+    dialogs_.ShowModal(*FormLogo);
 }
 
 void TFormServMenuPodes::ShowProfileWindow()
 {
-    AppDialogs().ShowModal(*FormProfile);
+    dialogs_.ShowModal(*FormProfile);
 }

@@ -4,10 +4,13 @@
 // shop profile window.
 #include "P00_MenuBase.h"
 
+class CommandLayer;
+class Dialogs;
+
 class TFormServMenuPodes : public TFormMenuBase {
     Q_OBJECT
 public:
-    explicit TFormServMenuPodes(QWidget* parent = nullptr);
+    TFormServMenuPodes(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The item handlers, in item order.
     void SummerTime();

@@ -11,11 +11,11 @@
 #include <exception>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "FileDialog.h"
 #include "Guard.h"
 #include "LogoPicture.h"
-#include "P00_FP.h"
 #include "ProgramModels.h"
 #include "VisitJournal.h"
 
@@ -41,7 +41,7 @@ QString BlackShareText(int blackDots, const QLocale& locale)
     return QStringLiteral("% crnog: ") + locale.toString(blackDots * 100.0 / LogoDotCount, 'f', 2);
 }
 
-TFormLogo::TFormLogo(QWidget* parent) : TFormBase(parent, {"FormLogo", "Logo", {480, 280}})
+TFormLogo::TFormLogo(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormLogo", "Logo", {480, 280}}), fp_(fp), dialogs_(dialogs)
 {
     Button2 = new QPushButton(QStringLiteral("Učitaj logo ( 432 x 96 px monochrome )"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -93,7 +93,7 @@ bool TFormLogo::LoadPicture(const QString& fileName)
     QString reason;
     const QImage picture = ReadLogoPicture(fileName, reason);
     if (picture.isNull()) {
-        AppDialogs().Error(QStringLiteral("Datoteka \"%1\" nije slika koja može da se učita!\n(%2)")
+        dialogs_.Error(QStringLiteral("Datoteka \"%1\" nije slika koja može da se učita!\n(%2)")
                                .arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
@@ -124,11 +124,11 @@ void TFormLogo::ButtonUpisiClick()
     LogoUploadResult result;
     bool finished = false;
     try {
-        finished = AppDialogs().RunJob(QStringLiteral("Upis loga u FP"), [&](JobProgress& progress) {
-            result = UploadLogo(AppPrinter(), progress, rows, ProgramModel().printSample);
+        finished = dialogs_.RunJob(QStringLiteral("Upis loga u FP"), [&](JobProgress& progress) {
+            result = UploadLogo(fp_, progress, rows, ProgramModel().printSample);
         });
     } catch (const std::exception& e) {
-        AppDialogs().Error(FromAnsi(e.what()));
+        dialogs_.Error(FromAnsi(e.what()));
         return;
     }
     RecordVisit(QStringLiteral("Upis grafičkog loga"),
@@ -137,17 +137,17 @@ void TFormLogo::ButtonUpisiClick()
                                             : VisitOutcome::Refused,
                 FromAnsi(result.firstError));
     if (!finished || result.stopped) {
-        AppDialogs().Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
+        dialogs_.Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
                                             "Štampa grafičkog logo-a je ostala kakva je bila.")
                                  .arg(result.rowsSent)
                                  .arg(LogoHeight) +
-                             (IsStopped(AppPrinter().Error())
+                             (IsStopped(fp_.Error())
                                   ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
                                   : QString()));
         return;
     }
     if (result.Succeeded()) {
-        AppDialogs().Information(QStringLiteral("Ubacen grafički logo!"));
+        dialogs_.Information(QStringLiteral("Ubacen grafički logo!"));
         return;
     }
     // A refused row or switch-on must not pass for an uploaded logo.
@@ -160,5 +160,5 @@ void TFormLogo::ButtonUpisiClick()
     else if (!result.switchedOn)
         text += QStringLiteral("FP nije uključio štampu logo-a.\n");
     text += QStringLiteral("\n") + FromAnsi(result.firstError);
-    AppDialogs().Error(text);
+    dialogs_.Error(text);
 }

@@ -9,6 +9,8 @@
 #include "LogoPicture.h"
 #include "LogoUpload.h"
 
+class CommandLayer;
+class Dialogs;
 class QGroupBox;
 class QImage;
 class QLabel;
@@ -20,7 +22,7 @@ QString BlackShareText(int blackDots, const QLocale& locale = QLocale());
 class TFormLogo : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormLogo(QWidget* parent = nullptr);
+    TFormLogo(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QPushButton* Button2 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
@@ -46,6 +48,10 @@ public:
     // Loads the picture; false (after an error box naming the file) when the
     // file cannot be read as a picture, and then nothing changes.
     bool LoadPicture(const QString& fileName);
+
+private:
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormLogo* FormLogo;

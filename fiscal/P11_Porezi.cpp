@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "LabeledEdit.h"
-#include "P00_FP.h"
 #include "SettingsData.h"
 #include "VisitJournal.h"
 
@@ -21,8 +21,8 @@ constexpr int clientWidth = 318;
 constexpr int clientHeight = 290;
 }  // namespace
 
-TFormPorezi::TFormPorezi(QWidget* parent)
-    : TFormBase(parent, {"FormPorezi", "Porezi", {clientWidth, clientHeight}, FormFrame::Border::Free})
+TFormPorezi::TFormPorezi(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormPorezi", "Porezi", {clientWidth, clientHeight}, FormFrame::Border::Free}), fp_(fp), dialogs_(dialogs)
 {
     // Outer width 330..338: the client area has this little play.
     setMinimumWidth(clientWidth);
@@ -58,9 +58,9 @@ void TFormPorezi::ButtonProcitajClick()
 
 void TFormPorezi::ReadRows()
 {
-    const QString failure = rows_.Read(AppPrinter());
+    const QString failure = rows_.Read(fp_);
     if (!failure.isEmpty())
-        AppDialogs().Error(failure);
+        dialogs_.Error(failure);
 }
 
 std::array<AnsiString, TaxGroupCount> TFormPorezi::Rates() const
@@ -80,21 +80,21 @@ void TFormPorezi::ButtonUpisiClick()
 {
     // Empty rows after a failed read would wipe the printer's rates.
     if (rows_.Unread() &&
-        !AppDialogs().ConfirmIrreversible(QStringLiteral("Porezi nisu procitani iz FP!\n\n"
+        !dialogs_.ConfirmIrreversible(QStringLiteral("Porezi nisu procitani iz FP!\n\n"
                                                           "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
     // The profile's check: a comma would move every following rate into the
     // wrong group, and anything but a number the printer would take as it stands.
     std::string problem;
     if (const int i = SettingsData::BadTaxRate(Rates(), problem); i >= 0) {
-        AppDialogs().Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) + QLatin1Char(' ') +
+        dialogs_.Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) + QLatin1Char(' ') +
                              QString::fromStdString(problem) + QStringLiteral("!\n\nNista nije upisano u FP."));
         return;
     }
-    const SendResult sent = AppPrinter().Send(Cmd::TaxGroups, WriteData());
+    const SendResult sent = fp_.Send(Cmd::TaxGroups, WriteData());
     RecordVisit(QStringLiteral("Upis poreskih stopa"), sent);
     if (!sent.Ok())
-        AppDialogs().Error(WriteFailureText(sent, QString(),
+        dialogs_.Error(WriteFailureText(sent, QString(),
                                             QStringLiteral("FP nije odgovorio na upis - stope su mozda ipak upisane!")));
 }
 

@@ -5,12 +5,14 @@
 #include "FormBase.h"
 #include "TaxGroupRows.h"
 
+class CommandLayer;
+class Dialogs;
 class QPushButton;
 
 class TFormPorezi : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormPorezi(QWidget* parent = nullptr);
+    TFormPorezi(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QGroupBox* GroupPoreziDozvoljeni = nullptr;
     std::array<QCheckBox*, TaxGroupCount> CheckBoxMask{};
@@ -36,6 +38,8 @@ private:
     void FillPreset(const char* mask, const char* const rates[TaxGroupCount]);
 
     TaxGroupRows rows_;
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormPorezi* FormPorezi;

@@ -14,7 +14,6 @@
 #include "DiagRecord.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "P00_FP.h"
 #include "VisitJournal.h"
 
 TFormVreme* FormVreme = nullptr;
@@ -57,7 +56,7 @@ QString Field(TDateTime t, const char* format)
 
 }  // namespace
 
-TFormVreme::TFormVreme(QWidget* parent) : TFormBase(parent, {"FormVreme", "Zadavanje Vremena", {372, 330}})
+TFormVreme::TFormVreme(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormVreme", "Zadavanje Vremena", {372, 330}}), fp_(fp), dialogs_(dialogs)
 {
     QLineEdit* pc[6] = {};
     QLineEdit* fp[6] = {};
@@ -151,7 +150,7 @@ void TFormVreme::ReadClocks()
 {
     // A failed read (its alert already shown) gives 0: no clock was read,
     // so neither the zero date nor a difference to it is shown.
-    FPTime = AppPrinter().GetPrinterDateTime();
+    FPTime = fp_.GetPrinterDateTime();
     const bool fpRead = FPTime != 0;
     fpDan->setText(fpRead ? Field(FPTime, "dd") : QString());
     fpMes->setText(fpRead ? Field(FPTime, "MM") : QString());
@@ -187,7 +186,7 @@ void TFormVreme::WriteClock()
         if (allNumbers)
             value = EncodeDateTime(2000 + v[2], v[1], v[0], v[3], v[4], v[5]);
         if (!allNumbers || value == 0) {
-            AppDialogs().Warning(QStringLiteral("Pogresan datum i vreme!"));
+            dialogs_.Warning(QStringLiteral("Pogresan datum i vreme!"));
             return;
         }
     } else {
@@ -198,7 +197,7 @@ void TFormVreme::WriteClock()
         QStringLiteral("Upis sata: ") + FromTDateTime(value).toString(QStringLiteral("dd.MM.yyyy. HH:mm:ss"));
     SendResult sent;
     try {
-        sent = SetPrinterClock(AppPrinter(), FromTDateTime(value));
+        sent = SetPrinterClock(fp_, FromTDateTime(value));
     } catch (const EPortLost& e) {
         // The frame went out and the port went with its reply: it may be set.
         RecordVisit(action, VisitOutcome::NotAnswered, VisitDetail(ExceptionText(e)));
@@ -210,7 +209,7 @@ void TFormVreme::WriteClock()
     RecordVisit(action, sent);
     ReadClocks();
     if (!sent.Ok())
-        AppDialogs().Warning(
+        dialogs_.Warning(
             WriteFailureText(sent, QStringLiteral("Vreme nije upisano u FP!"),
                              QStringLiteral("FP nije odgovorio na upis - vreme je mozda ipak upisano u FP!")));
 }

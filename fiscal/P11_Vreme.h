@@ -5,6 +5,8 @@
 #include "DateTime.h"
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -14,7 +16,7 @@ class QPushButton;
 class TFormVreme : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormVreme(QWidget* parent = nullptr);
+    TFormVreme(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     TDateTime PCTime = 0;
     TDateTime FPTime = 0;
@@ -51,6 +53,8 @@ protected:
 private:
     void ReadClocks();
     void WriteClock();
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormVreme* FormVreme;

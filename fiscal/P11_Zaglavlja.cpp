@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Guard.h"
 #include "HeaderText.h"
 #include "Look.h"
-#include "P00_FP.h"
 #include "PrinterReads.h"
 #include "ProgramModels.h"
 #include "SettingsData.h"
@@ -40,8 +40,8 @@ const char* const initialLines[TFormZaglavlja::Lines] = {
 
 }  // namespace
 
-TFormZaglavlja::TFormZaglavlja(QWidget* parent)
-    : TFormBase(parent, {"FormZaglavlja", "Zadavanje Zaglavlja", {372, 452}})
+TFormZaglavlja::TFormZaglavlja(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormZaglavlja", "Zadavanje Zaglavlja", {372, 452}}), fp_(fp), dialogs_(dialogs)
 {
     LabelHeader = new QLabel(QStringLiteral("Header"), this);
     LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
@@ -95,13 +95,13 @@ void TFormZaglavlja::ButtonToFPClick()
     // A pasted line feed or tab would reach command 43 as it stands.
     for (int i = 0; i < Lines; ++i) {
         if (const QString problem = HeaderText::ShapeProblem(EditH[i]->text()); !problem.isEmpty()) {
-            AppDialogs().Warning(QStringLiteral("Linija %1: %2!\n\nNista nije upisano u FP.").arg(i + 1).arg(problem));
+            dialogs_.Warning(QStringLiteral("Linija %1: %2!\n\nNista nije upisano u FP.").arg(i + 1).arg(problem));
             return;
         }
     }
     const QStringList lost = LinesNotCarried();
     if (!lost.isEmpty() &&
-        !AppDialogs().ConfirmIrreversible(
+        !dialogs_.ConfirmIrreversible(
             QStringLiteral("Linije %1 sadrze slova kojih nema u kodnoj strani %2;\n"
                            "FP bi ih upisao kao '?'.\n\nDa li zelite da upisete linije sa '?'?")
                 .arg(lost.join(QStringLiteral(", ")))
@@ -165,7 +165,7 @@ bool Exchange(SendLine send, SendResult& sent, std::optional<Exception>& lost)
 // and the run ends as for any lost printer.
 void EndRunForLostPrinter(const Exception& lost)
 {
-    CommandEvents& events = AppPrinter().Events();
+    CommandEvents& events = fp_.Events();
     events.EndRun();
     events.Alert(lost);
 }
@@ -174,7 +174,7 @@ void EndRunForLostPrinter(const Exception& lost)
 
 void TFormZaglavlja::ReadLines()
 {
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     QStringList failed;  // lines as the user counts them, from 1
     QString firstError;
     std::optional<Exception> lost;
@@ -203,7 +203,7 @@ void TFormZaglavlja::ReadLines()
         return;
     }
     if (!failed.isEmpty())
-        AppDialogs().Error(QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
+        dialogs_.Error(QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
                                .arg(QLatin1String(CommandTitle(Cmd::HeaderLines)), failed.join(QStringLiteral(", "))) +
                            firstError);
 }
@@ -212,10 +212,10 @@ void TFormZaglavlja::WriteLines()
 {
     // Lines left empty by a failed read would wipe the printer's header.
     if (std::find(std::begin(Unread), std::end(Unread), true) != std::end(Unread) &&
-        !AppDialogs().ConfirmIrreversible(QStringLiteral("Neke linije nisu procitane iz FP!\n\n"
+        !dialogs_.ConfirmIrreversible(QStringLiteral("Neke linije nisu procitane iz FP!\n\n"
                                                           "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     QStringList refused;  // lines as the user counts them, from 1
     QString firstError;
     std::optional<Exception> lost;
@@ -253,6 +253,6 @@ void TFormZaglavlja::WriteLines()
                                         QStringLiteral(": ") + VisitDetail(firstError));
     // A refused line would otherwise go unnoticed until the next reading.
     if (!refused.isEmpty())
-        AppDialogs().Warning(QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +
+        dialogs_.Warning(QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +
                              firstError);
 }

@@ -7,6 +7,8 @@
 #include "AnsiString.h"
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +20,7 @@ public:
     static constexpr int Lines = 10;
     static constexpr int LineLength = 30;
 
-    explicit TFormZaglavlja(QWidget* parent = nullptr);
+    TFormZaglavlja(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* LabelHeader = nullptr;
     QLabel* LabelFooter = nullptr;
@@ -50,6 +52,8 @@ public:
 private:
     void ReadLines();
     void WriteLines();
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormZaglavlja* FormZaglavlja;

@@ -7,15 +7,15 @@
 
 #include "Clock.h"
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "P00_FP.h"
 #include "VisitJournal.h"
 
 TFormSetGTP* FormSetGTP = nullptr;
 
-TFormSetGTP::TFormSetGTP(QWidget* parent) : TFormBase(parent, {"FormSetGTP", "Upisi sledeci GTP", {232, 128}})
+TFormSetGTP::TFormSetGTP(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormSetGTP", "Upisi sledeci GTP", {232, 128}}), fp_(fp), dialogs_(dialogs)
 {
     DTPDatum = new TDateEdit(this);
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
@@ -43,11 +43,11 @@ void TFormSetGTP::FormShow()
 void TFormSetGTP::Button1Click()
 {
     const SendResult sent =
-        AppPrinter().Send(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
+        fp_.Send(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
     RecordVisit(QStringLiteral("Datum sledećeg GTP: ") + DTPDatum->date().toString(QStringLiteral("dd.MM.yyyy.")), sent);
     if (!sent.Ok())
-        AppDialogs().Error(WriteFailureText(
+        dialogs_.Error(WriteFailureText(
             sent, QString(), QStringLiteral("FP nije odgovorio na upis - datum je mozda ipak upisan!")));
     else
-        AppDialogs().Information(QStringLiteral("Unesen datum sledeceg GTP-a!"));
+        dialogs_.Information(QStringLiteral("Unesen datum sledeceg GTP-a!"));
 }

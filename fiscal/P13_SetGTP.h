@@ -3,19 +3,25 @@
 // inspection (GTP).
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QDateEdit;
 class QPushButton;
 
 class TFormSetGTP : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormSetGTP(QWidget* parent = nullptr);
+    TFormSetGTP(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QDateEdit* DTPDatum = nullptr;
     QPushButton* Button1 = nullptr;
 
     void FormShow() override;
     void Button1Click();
+
+private:
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormSetGTP* FormSetGTP;

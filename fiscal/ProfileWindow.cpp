@@ -7,11 +7,11 @@
 #include <QPushButton>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "FileDialog.h"
 #include "Guard.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "ProfileJobs.h"
 #include "ProgramModels.h"
 #include "VisitJournal.h"
@@ -109,7 +109,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
     CommandLayer& fp = fp_;
     Profile::Plan plan;
     bool planned = false;
-    const bool finished = RunJobPassingErrors(QStringLiteral("Provera profila"), [&](JobProgress& progress) {
+    const bool finished = RunJobPassingErrors(dialogs_, QStringLiteral("Provera profila"), [&](JobProgress& progress) {
         planned = Profile::PlanProfile(fp, profile, true, progress, plan, error);
     });
     if (!finished || !planned) {
@@ -132,7 +132,7 @@ void TFormProfile::ApplyFrom(const QString& fileName)
         return;
     Profile::ApplyReport report;
     bool ran = false;
-    RunJobPassingErrors(QStringLiteral("Primena profila"), [&](JobProgress& progress) {
+    RunJobPassingErrors(dialogs_, QStringLiteral("Primena profila"), [&](JobProgress& progress) {
         report = Profile::ApplyProfile(fp, profile, plan, ProgramModel().printSample, progress);
         ran = true;
     });

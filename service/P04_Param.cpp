@@ -2,11 +2,11 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "Dialogs.h"
 #include "KeyPreview.h"
+#include "KeyedEdit.h"
 
 TFormParam* FormParam = nullptr;
 
@@ -14,30 +14,16 @@ namespace {
 
 constexpr int MaxDigits = 6;
 
-QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& caption, int left)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(left, 26, 130, 22);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(left, 50, 130, 28);
-    edit->setReadOnly(true);  // filled by the window's key handler only
-    TFormBase::KeepTabStop(edit);
-    edit->setMaxLength(MaxDigits);
-    label->setBuddy(edit);
-    return edit;
-}
-
 }  // namespace
 
-TFormParam::TFormParam(QWidget* parent)
+TFormParam::TFormParam(CommandLayer& /*fp*/, Dialogs& /*dialogs*/, QWidget* parent)
     : TFormBase(parent, {"FormParam", "Unesite parametre", {320, 110}, FormFrame::Border::Fixed})
 {
     GroupBox1 = new QGroupBox(QStringLiteral("Period"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 304, 94);
-    LEditOd = LabelledEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Od (DDMMYY)"), 12);
-    LEditDo = LabelledEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Do (DDMMYY)"), 160);
+    LEditOd = KeyedEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Od (DDMMYY)"), {12, 50, 130, 28}, MaxDigits);
+    LEditDo = KeyedEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Do (DDMMYY)"), {160, 50, 130, 28}, MaxDigits);
 }
 
 bool TFormParam::PreviewKey(QKeyEvent* e)

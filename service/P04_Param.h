@@ -2,13 +2,15 @@
 // The date range of the periodic report, typed as DDMMYY.
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QGroupBox;
 class QLineEdit;
 
 class TFormParam : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormParam(QWidget* parent = nullptr);
+    TFormParam(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1 = nullptr;
     QLineEdit* LEditOd = nullptr;

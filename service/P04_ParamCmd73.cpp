@@ -2,13 +2,13 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include "Dialogs.h"
 #include "ItemRadioGroup.h"
 #include "KeyPreview.h"
+#include "KeyedEdit.h"
 
 TFormParamCmd73* FormParamCmd73 = nullptr;
 
@@ -18,30 +18,16 @@ namespace {
 constexpr int MaxDigits = 4;
 constexpr int EditLength = 6;
 
-QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& caption, int left)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(left, 16, 110, 22);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(left, 40, 110, 28);
-    edit->setReadOnly(true);  // filled by the window's key handler only
-    TFormBase::KeepTabStop(edit);
-    edit->setMaxLength(EditLength);
-    label->setBuddy(edit);
-    return edit;
-}
-
 }  // namespace
 
-TFormParamCmd73::TFormParamCmd73(QWidget* parent)
+TFormParamCmd73::TFormParamCmd73(CommandLayer& /*fp*/, Dialogs& /*dialogs*/, QWidget* parent)
     : TFormBase(parent, {"FormParamCmd73", "Unesite parametre", {270, 170}, FormFrame::Border::Fixed})
 {
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 254, 154);
-    LEditOd = LabelledEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Zapis FM Od"), 12);
-    LEditDo = LabelledEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Zapis FM Do"), 132);
+    LEditOd = KeyedEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Zapis FM Od"), {12, 40, 110, 28}, EditLength);
+    LEditDo = KeyedEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Zapis FM Do"), {132, 40, 110, 28}, EditLength);
     RadioGroup1 = new ItemRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Opcija"),
                                      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, 3, GroupBox1);
     RadioGroup1->setGeometry(12, 80, 230, 60);

@@ -2,6 +2,8 @@
 // The record range and option of the fiscal memory report.
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class ItemRadioGroup;
 class QGroupBox;
 class QLineEdit;
@@ -9,7 +11,7 @@ class QLineEdit;
 class TFormParamCmd73 : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormParamCmd73(QWidget* parent = nullptr);
+    TFormParamCmd73(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1 = nullptr;
     QLineEdit* LEditOd = nullptr;

@@ -8,12 +8,12 @@
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "DigitsOnly.h"
 #include "Guard.h"
 #include "KeyPreview.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "P00_fpcommand.h"
 #include "VisitJournal.h"
 
@@ -24,8 +24,8 @@ namespace {
 
 }  // namespace
 
-TFormServArt::TFormServArt(QWidget* parent)
-    : TFormBase(parent, {"FormServArt", "Napuni stampac", {300, 214}, FormFrame::Border::Fixed}, 16)
+TFormServArt::TFormServArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormServArt", "Napuni stampac", {300, 214}, FormFrame::Border::Fixed}, 16), fp_(fp), dialogs_(dialogs)
 {
     auto labelledEdit = [this](const QString& name, const QString& caption, int top, QLabel*& label) {
         label = new QLabel(caption, this);
@@ -65,7 +65,7 @@ void TFormServArt::FormShow()
 
 void TFormServArt::ShowArticleCount()
 {
-    const int count = AppPrinter().GetArticleCount();
+    const int count = fp_.GetArticleCount();
     // A failed read is no count (the read gives -1 then).
     PanelMsg->setText(count < 0 ? QStringLiteral("Broj artikala nije procitan!")
                                 : QStringLiteral("Artikala: ") + QString::number(count));
@@ -77,7 +77,7 @@ void TFormServArt::BitBtn1Click()
     const int first = StrToInt(ToAnsi(LEOd->text()));
     const int count = StrToInt(ToAnsi(LEKoliko->text()));
     if (count > Articles::MaxFill) {
-        AppDialogs().Warning(QStringLiteral("Moze se ubaciti najvise 10000 artikala !"));
+        dialogs_.Warning(QStringLiteral("Moze se ubaciti najvise 10000 artikala !"));
         return;
     }
     const long long end = static_cast<long long>(first) + count;
@@ -95,35 +95,35 @@ void TFormServArt::BitBtn1Click()
                                           VisitDetail(FromAnsi(result.firstError))
                                     : QString()));
     if (result.stopped)
-        AppDialogs().Warning(QStringLiteral("Punjenje je prekinuto !\nUbaceno artikala: ") +
+        dialogs_.Warning(QStringLiteral("Punjenje je prekinuto !\nUbaceno artikala: ") +
                              QString::number(result.loaded) + refused);
     else if (result.refused > 0)
-        AppDialogs().Warning(QStringLiteral("Punjenje nije potpuno !\nUbaceno artikala: ") +
+        dialogs_.Warning(QStringLiteral("Punjenje nije potpuno !\nUbaceno artikala: ") +
                              QString::number(result.loaded) + refused);
     else
-        AppDialogs().Information(QStringLiteral("Zavrseno punjenje !"));
+        dialogs_.Information(QStringLiteral("Zavrseno punjenje !"));
     ShowArticleCount();
 }
 
 Articles::FillResult TFormServArt::FillArticles(int first, int end)
 {
     Articles::FillResult result;
-    RunJobPassingErrors(QStringLiteral("Punjenje artikala"), [&](JobProgress& progress) {
-        result = Articles::FillArticles(AppPrinter(), progress, first, end);
+    RunJobPassingErrors(dialogs_, QStringLiteral("Punjenje artikala"), [&](JobProgress& progress) {
+        result = Articles::FillArticles(fp_, progress, first, end);
     });
     return result;
 }
 
 void TFormServArt::DeleteAllArticles(bool special)
 {
-    RunJobPassingErrors(QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
-        Articles::DeleteAllArticles(AppPrinter(), progress, special, ChosenModelType());
+    RunJobPassingErrors(dialogs_, QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
+        Articles::DeleteAllArticles(fp_, progress, special, ChosenModelType());
     });
 }
 
 void TFormServArt::DeepDelete()
 {
-    RunJobPassingErrors(QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
-        Articles::DeepDelete(AppPrinter(), progress, ChosenModelType());
+    RunJobPassingErrors(dialogs_, QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
+        Articles::DeepDelete(fp_, progress, ChosenModelType());
     });
 }

@@ -4,6 +4,8 @@
 #include "ArticleJobs.h"
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +13,7 @@ class QPushButton;
 class TFormServArt : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormServArt(QWidget* parent = nullptr);
+    TFormServArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* LabelOd = nullptr;
     QLineEdit* LEOd = nullptr;
@@ -31,6 +33,8 @@ public:
 
 private:
     void ShowArticleCount();
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormServArt* FormServArt;

@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Guard.h"
 #include "KeyPreview.h"
-#include "P00_FP.h"
 
 TFormServDisp* FormServDisp = nullptr;
 
@@ -31,8 +31,8 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TFormServDisp::TFormServDisp(QWidget* parent)
-    : TFormBase(parent, {"FormServDisp", "Ispisi na display", {370, 150}, FormFrame::Border::Fixed}, 14)
+TFormServDisp::TFormServDisp(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormServDisp", "Ispisi na display", {370, 150}, FormFrame::Border::Fixed}, 14), fp_(fp), dialogs_(dialogs)
 {
     // The start texts are set once: what the user types stays for the run.
     LEGore = LabelledEdit(this, QStringLiteral("LEGore"), QStringLiteral("Gornji"), 16);
@@ -69,15 +69,15 @@ void TFormServDisp::BitBtn1Click()
 
 void TFormServDisp::SendDisplayText()
 {
-    if (!AppPrinter().IsDisplayConnected()) {
-        AppDialogs().Warning(QStringLiteral("Povezite Display!"));
+    if (!fp_.IsDisplayConnected()) {
+        dialogs_.Warning(QStringLiteral("Povezite Display!"));
         return;
     }
     // Sent as typed: no padding, trimming or centring.
     try {
-        AppPrinter().DisplayUpper(ToAnsi(LEGore->text()));
-        AppPrinter().DisplayLower(ToAnsi(LEDole->text()));
+        fp_.DisplayUpper(ToAnsi(LEGore->text()));
+        fp_.DisplayLower(ToAnsi(LEDole->text()));
     } catch (const Exception& e) {
-        AppDialogs().Error(FromAnsi(e.what()));
+        dialogs_.Error(FromAnsi(e.what()));
     }
 }

@@ -2,13 +2,15 @@
 // Two lines of text to the customer display.
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QLineEdit;
 class QPushButton;
 
 class TFormServDisp : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormServDisp(QWidget* parent = nullptr);
+    TFormServDisp(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLineEdit* LEGore = nullptr;
     QLineEdit* LEDole = nullptr;
@@ -21,6 +23,10 @@ public:
 
 protected:
     bool PreviewKey(QKeyEvent* e) override;
+
+private:
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormServDisp* FormServDisp;

@@ -10,7 +10,7 @@
 
 TFormServInputPLU* FormServInputPLU = nullptr;
 
-TFormServInputPLU::TFormServInputPLU(QWidget* parent)
+TFormServInputPLU::TFormServInputPLU(CommandLayer& /*fp*/, Dialogs& /*dialogs*/, QWidget* parent)
     : TFormBase(parent, {"FormServInputPLU", "Unesite PLU", {220, 110}, FormFrame::Border::Fixed}, 16)
 {
     EditPLU = new QLineEdit(this);

@@ -3,13 +3,15 @@
 // sale is voided again).
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QCheckBox;
 class QLineEdit;
 
 class TFormServInputPLU : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormServInputPLU(QWidget* parent = nullptr);
+    TFormServInputPLU(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLineEdit* EditPLU = nullptr;
     QCheckBox* CBStorno = nullptr;

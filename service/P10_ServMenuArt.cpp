@@ -7,12 +7,12 @@
 
 #include "ArticleJobs.h"
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FPModels.h"
 #include "Guard.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "P00_fpcommand.h"
 #include "P10_ServArt.h"
 #include "P10_ServInputPLU.h"
@@ -24,7 +24,7 @@
 
 TFormServMenuArt* FormServMenuArt = nullptr;
 
-TFormServMenuArt::TFormServMenuArt(QWidget* parent) : TFormMenuBase(parent)
+TFormServMenuArt::TFormServMenuArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuArt"));
     setWindowTitle(QStringLiteral("Artikli"));
@@ -71,14 +71,14 @@ void TFormServMenuArt::ActionSpecDeleteArtsExecute()
 void TFormServMenuArt::CloseOpenReceipt()
 {
     try {
-        AppPrinter().CloseNonFiscalReceipt();
+        fp_.CloseNonFiscalReceipt();
     } catch (const std::exception&) {
         // Usually there is no non-fiscal receipt to close.
     }
-    const int state = AppPrinter().GetReceiptState();
+    const int state = fp_.GetReceiptState();
     if (IsFiscalReceiptOpen(state)) {
-        AppPrinter().Send(Cmd::Payment, "");
-        AppPrinter().CloseFiscalReceipt();  // a failure reaches the standard error box
+        fp_.Send(Cmd::Payment, "");
+        fp_.CloseFiscalReceipt();  // a failure reaches the standard error box
     }
 }
 
@@ -89,28 +89,28 @@ void TFormServMenuArt::DeleteAll()
 
 void TFormServMenuArt::DeleteArticles(bool special)
 {
-    if (!AppDialogs().ConfirmIrreversible(QStringLiteral("Da li zelite da obrisete artikle?")))
+    if (!dialogs_.ConfirmIrreversible(QStringLiteral("Da li zelite da obrisete artikle?")))
         return;
     try {
         FormServArt->DeleteAllArticles(special);
     } catch (const std::exception& e) {
-        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(AppPrinter().Error()),
+        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(fp_.Error()),
                     VisitDetail(FromAnsi(e.what())));
-        AppDialogs().Warning(FromAnsi(e.what()));
+        dialogs_.Warning(FromAnsi(e.what()));
         return;
     }
     RecordVisit(QStringLiteral("Brisanje artikala"), VisitOutcome::Done);
-    AppDialogs().Information(QStringLiteral("Brisanje uspesno!"));
+    dialogs_.Information(QStringLiteral("Brisanje uspesno!"));
 }
 
 void TFormServMenuArt::ShowFillWindow()
 {
-    AppDialogs().ShowModal(*FormServArt);
+    dialogs_.ShowModal(*FormServArt);
 }
 
 bool TFormServMenuArt::AskPlu(int& plu, bool& storno)
 {
-    if (AppDialogs().ShowModal(*FormServInputPLU) != Dialogs::ResultOk)
+    if (dialogs_.ShowModal(*FormServInputPLU) != Dialogs::ResultOk)
         return false;
     try {
         plu = StrToInt(ToAnsi(FormServInputPLU->EditPLU->text()));
@@ -121,7 +121,7 @@ bool TFormServMenuArt::AskPlu(int& plu, bool& storno)
     // sale has opened its receipt.
     if (const std::string problem = PrinterValue::PluProblem(plu, FPModelOf(ChosenModelType()).articleCount);
         !problem.empty()) {
-        AppDialogs().Warning(QString::fromStdString(problem) + QLatin1Char('!'));
+        dialogs_.Warning(QString::fromStdString(problem) + QLatin1Char('!'));
         return false;
     }
     storno = FormServInputPLU->CBStorno->isChecked();
@@ -134,12 +134,12 @@ void TFormServMenuArt::ReadArticle()
     bool storno = false;
     if (!AskPlu(plu, storno))
         return;
-    CommandLayer& fp = AppPrinter();
+    CommandLayer& fp = fp_;
     const SendResult sent = fp.Send(Cmd::Articles, "R" + std::to_string(plu));
     if (!sent.Ok())
-        AppDialogs().Error(FromAnsi(sent.text));
+        dialogs_.Error(FromAnsi(sent.text));
     else
-        AppDialogs().Information(FromAnsi(fp.ReplyText()));
+        dialogs_.Information(FromAnsi(fp.ReplyText()));
 }
 
 void TFormServMenuArt::SellArticle()
@@ -148,41 +148,41 @@ void TFormServMenuArt::SellArticle()
     bool storno = true;
     if (!AskPlu(plu, storno))
         return;
-    if (!AppPrinter().IsDisplayConnected()) {
-        AppDialogs().Warning(QStringLiteral("Povezite Display!"));
+    if (!fp_.IsDisplayConnected()) {
+        dialogs_.Warning(QStringLiteral("Povezite Display!"));
         return;
     }
     auto run = [](int number, const AnsiString& data) {
-        const SendResult sent = AppPrinter().Send(number, data);
+        const SendResult sent = fp_.Send(number, data);
         if (!sent.Ok())
             throw Exception(sent.text);
     };
     // A failure after the receipt was opened leaves it open; item 1 closes it.
     try {
-        AppPrinter().OpenFiscalReceipt();
+        fp_.OpenFiscalReceipt();
         const AnsiString number = std::to_string(plu);
         run(Cmd::SellArticle, "S" + number);
         if (storno)
             run(Cmd::SellArticle, "S-" + number);
         try {
-            AppPrinter().ReadStatusW();
+            fp_.ReadStatusW();
         } catch (const std::exception&) {
             // Only waits for the printing to end.
         }
         run(Cmd::Payment, "");
-        AppPrinter().CloseFiscalReceipt();
+        fp_.CloseFiscalReceipt();
     } catch (const std::exception& e) {
-        AppDialogs().Warning(FromAnsi(e.what()));
+        dialogs_.Warning(FromAnsi(e.what()));
     }
 }
 
 void TFormServMenuArt::SaveArticles()
 {
-    if (!AppDialogs().Confirm(QStringLiteral("Ova operacija moze da potraje!\nDa li zelite da nastavite?")))
+    if (!dialogs_.Confirm(QStringLiteral("Ova operacija moze da potraje!\nDa li zelite da nastavite?")))
         return;
     Articles::ArticleTable table;
-    AppDialogs().RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
-        table = Articles::ReadArticleTable(AppPrinter(), progress);
+    dialogs_.RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
+        table = Articles::ReadArticleTable(fp_, progress);
     });
     // Only a complete table makes a file; an old file stays as it was.
     switch (table.end) {
@@ -190,27 +190,27 @@ void TFormServMenuArt::SaveArticles()
     case Articles::ArticleTable::End::Stopped:
         RecordVisit(QStringLiteral("Čuvanje tabele artikala"), VisitOutcome::Stopped,
                     QStringLiteral("fajl nije upisan"));
-        AppDialogs().Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
-                             (IsStopped(AppPrinter().Error())
+        dialogs_.Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
+                             (IsStopped(fp_.Error())
                                   ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
                                   : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
-        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), ReadOutcomeOf(AppPrinter().Error()),
+        RecordVisit(QStringLiteral("Čuvanje tabele artikala"), ReadOutcomeOf(fp_.Error()),
                     VisitDetail(FromAnsi(table.error)));
-        AppDialogs().Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
+        dialogs_.Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
                            FromAnsi(table.error));
         return;
     case Articles::ArticleTable::End::Endless:
-        AppDialogs().Error(QStringLiteral("Stampac ne zavrsava listu artikala (vise od %1) - fajl nije upisan!")
+        dialogs_.Error(QStringLiteral("Stampac ne zavrsava listu artikala (vise od %1) - fajl nije upisan!")
                                .arg(Articles::MaxWalkSteps));
         return;
     }
-    const AnsiString name = Articles::PluFileName(AppPrinter(), ChosenModelType());
+    const AnsiString name = Articles::PluFileName(fp_, ChosenModelType());
     // The IBFM read for the name lost the printer: its message has been
     // shown and the run is ending; no file under a name without the IBFM.
-    if (AppPrinter().IsLinkError() || AppPrinter().EndRequested()) {
-        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - fajl nije upisan."));
+    if (fp_.IsLinkError() || fp_.EndRequested()) {
+        dialogs_.Error(QStringLiteral("Stampac je prestao da se javlja - fajl nije upisan."));
         return;
     }
     const QString error = WriteTextFile(FromAnsi(name), table.lines);
@@ -220,6 +220,6 @@ void TFormServMenuArt::SaveArticles()
                     : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box
-    AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +
+    dialogs_.Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +
                              ShownPath(FromAnsi(name)));
 }

@@ -5,13 +5,15 @@
 // (Ctrl+Alt+M) until the menu is shown again.
 #include "P00_MenuBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QAction;
 class TPanel;
 
 class TFormServMenuArt : public TFormMenuBase {
     Q_OBJECT
 public:
-    explicit TFormServMenuArt(QWidget* parent = nullptr);
+    TFormServMenuArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     TPanel* LabelSpecDelete = nullptr;
     QAction* ActionSpecDeleteArts = nullptr;

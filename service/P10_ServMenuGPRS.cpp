@@ -4,15 +4,15 @@
 
 #include "Clock.h"
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "GprsJobs.h"
-#include "P00_FP.h"
 #include "P13_SetGPRS.h"
 #include "VisitJournal.h"
 
 TFormServMenuGPRS* FormServMenuGPRS = nullptr;
 
-TFormServMenuGPRS::TFormServMenuGPRS(QWidget* parent) : TFormMenuBase(parent)
+TFormServMenuGPRS::TFormServMenuGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuGPRS"));
     setWindowTitle(QStringLiteral("GPRS"));
@@ -23,29 +23,29 @@ TFormServMenuGPRS::TFormServMenuGPRS(QWidget* parent) : TFormMenuBase(parent)
 
 void TFormServMenuGPRS::ShowConfigWindow()
 {
-    AppDialogs().ShowModal(*FormSetGPRS);
+    dialogs_.ShowModal(*FormSetGPRS);
 }
 
 void TFormServMenuGPRS::InitialiseModem()
 {
-    const ModemOutcome outcome = ReinitModem(AppPrinter());
+    const ModemOutcome outcome = ReinitModem(fp_);
     const QString failure = ModemFailureText(outcome, QStringLiteral("inicijalizovan"));
     RecordVisit(QStringLiteral("Inicijalizacija GPRS modema"),
                 VisitOutcomeOf(outcome),
                 VisitDetail(failure));
     if (!failure.isEmpty()) {
-        AppDialogs().Error(failure);
+        dialogs_.Error(failure);
         return;
     }
-    AppDialogs().Information(QStringLiteral("GPRS inicijalizovan!"));
+    dialogs_.Information(QStringLiteral("GPRS inicijalizovan!"));
 }
 
 void TFormServMenuGPRS::CheckSignal()
 {
-    AppDialogs().Information(QStringLiteral("Ova operacija traje oko 60 sekundi!\n\nSacekajte."));
+    dialogs_.Information(QStringLiteral("Ova operacija traje oko 60 sekundi!\n\nSacekajte."));
     SignalCheckResult result;
-    const bool finished = AppDialogs().RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
-        result = CheckSignalJob(AppPrinter(), progress, AppClock());
+    const bool finished = dialogs_.RunJob(QStringLiteral("Provera signala"), [&](JobProgress& progress) {
+        result = CheckSignalJob(fp_, progress, AppClock());
     });
     RecordVisit(QStringLiteral("Merenje jačine GPRS signala"),
                 result.linkLost               ? VisitOutcome::Failed
@@ -57,14 +57,14 @@ void TFormServMenuGPRS::CheckSignal()
                                                           .arg(result.read)
                                                     : VisitDetail(FromAnsi(result.firstError)));
     if (result.linkLost) {
-        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - provera signala je prekinuta!"));
+        dialogs_.Error(QStringLiteral("Stampac je prestao da se javlja - provera signala je prekinuta!"));
         return;
     }
     // A stopped check has no average to show; the modem has left sampling mode.
     if (!finished || result.stopped)
         return;
     if (result.read == 0) {
-        AppDialogs().Error(QStringLiteral("Jacina signala nije izmerena!\nNijedan od %1 uzoraka nije procitan.\n\n")
+        dialogs_.Error(QStringLiteral("Jacina signala nije izmerena!\nNijedan od %1 uzoraka nije procitan.\n\n")
                                .arg(SignalSamples) +
                            FromAnsi(result.firstError));
         return;
@@ -74,5 +74,5 @@ void TFormServMenuGPRS::CheckSignal()
     // An average of fewer samples says so.
     if (result.read < SignalSamples)
         text += QStringLiteral("\n(procitano uzoraka: %1 od %2)").arg(result.read).arg(SignalSamples);
-    AppDialogs().Information(text);
+    dialogs_.Information(text);
 }

@@ -3,10 +3,13 @@
 // its signal.
 #include "P00_MenuBase.h"
 
+class CommandLayer;
+class Dialogs;
+
 class TFormServMenuGPRS : public TFormMenuBase {
     Q_OBJECT
 public:
-    explicit TFormServMenuGPRS(QWidget* parent = nullptr);
+    TFormServMenuGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The item handlers, in item order.
     void ShowConfigWindow();

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "ItemRadioGroup.h"
-#include "P00_FP.h"
 #include "P04_Param.h"
 #include "P04_ParamCmd73.h"
 #include "VisitJournal.h"
@@ -24,14 +24,14 @@ void RunReport(const QString& name, Report report)
         report();
         RecordVisit(name, VisitOutcome::Done);
     } catch (const Exception& e) {
-        RecordVisit(name, OutcomeOf(AppPrinter().Error()), VisitDetail(ExceptionText(e)));
-        AppDialogs().Error(EndOfRunNote(ExceptionText(e), AppDialogs().TerminateRequested()));
+        RecordVisit(name, OutcomeOf(fp_.Error()), VisitDetail(ExceptionText(e)));
+        dialogs_.Error(EndOfRunNote(ExceptionText(e), dialogs_.TerminateRequested()));
     }
 }
 
 }  // namespace
 
-TFormServMenuIzv::TFormServMenuIzv(QWidget* parent) : TFormMenuBase(parent)
+TFormServMenuIzv::TFormServMenuIzv(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuIzv"));
     setWindowTitle(QStringLiteral("Izveštaji"));
@@ -44,7 +44,7 @@ TFormServMenuIzv::TFormServMenuIzv(QWidget* parent) : TFormMenuBase(parent)
 
 void TFormServMenuIzv::XReport()
 {
-    RunReport(QStringLiteral("Presek stanja (X)"), [] { AppPrinter().PrintStateReport("2"); });
+    RunReport(QStringLiteral("Presek stanja (X)"), [] { fp_.PrintStateReport("2"); });
 }
 
 void TFormServMenuIzv::ZReport()
@@ -52,44 +52,44 @@ void TFormServMenuIzv::ZReport()
     if (!ConfirmDailyReport())
         return;
     try {
-        AppPrinter().ReadStatusW();
+        fp_.ReadStatusW();
     } catch (const Exception& e) {
         // Not reported: the daily report is sent all the same. Unless the
         // printer is lost: that is said, and nothing more is sent to it.
-        if (AppDialogs().TerminateRequested()) {
+        if (dialogs_.TerminateRequested()) {
             RecordVisit(QStringLiteral("Dnevni izveštaj (Z)"), VisitOutcome::Failed, VisitDetail(ExceptionText(e)));
-            AppDialogs().Error(EndOfRunNote(ExceptionText(e), true));
+            dialogs_.Error(EndOfRunNote(ExceptionText(e), true));
             return;
         }
     }
-    RunReport(QStringLiteral("Dnevni izveštaj (Z)"), [] { AppPrinter().CloseDay(); });
+    RunReport(QStringLiteral("Dnevni izveštaj (Z)"), [] { fp_.CloseDay(); });
 }
 
 void TFormServMenuIzv::PeriodicReport()
 {
-    if (AppDialogs().ShowModal(*FormParam) != Dialogs::ResultOk)
+    if (dialogs_.ShowModal(*FormParam) != Dialogs::ResultOk)
         return;
     RunReport(QStringLiteral("Periodični izveštaj ") + FormParam->LEditOd->text() + QStringLiteral(" - ") +
                   FormParam->LEditDo->text(),
               [] {
-                  AppPrinter().PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()),
+                  fp_.PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()),
                                                    ToAnsi(FormParam->LEditDo->text()));
               });
 }
 
 void TFormServMenuIzv::SoldArticlesReport()
 {
-    RunReport(QStringLiteral("Artikli prodati u danu"), [] { AppPrinter().PrintSoldArticles('0'); });
+    RunReport(QStringLiteral("Artikli prodati u danu"), [] { fp_.PrintSoldArticles('0'); });
 }
 
 void TFormServMenuIzv::FiscalMemoryReport()
 {
-    if (AppDialogs().ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
+    if (dialogs_.ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
         return;
     RunReport(QStringLiteral("Izveštaj iz fiskalne memorije ") + FormParamCmd73->LEditOd->text() +
                   QStringLiteral(" - ") + FormParamCmd73->LEditDo->text(),
               [] {
-                  AppPrinter().PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()),
+                  fp_.PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()),
                                              ToAnsi(FormParamCmd73->LEditDo->text()),
                                              std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
               });

@@ -15,7 +15,7 @@
 
 TFormServMenuTest* FormServMenuTest = nullptr;
 
-TFormServMenuTest::TFormServMenuTest(QWidget* parent) : TFormMenuBase(parent)
+TFormServMenuTest::TFormServMenuTest(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuTest"));
     setWindowTitle(QStringLiteral("Testiraj"));
@@ -36,28 +36,28 @@ void TFormServMenuTest::CheckDisplayAndCable()
 
 void TFormServMenuTest::ShowDisplayWindow()
 {
-    AppDialogs().ShowModal(*FormServDisp);
+    dialogs_.ShowModal(*FormServDisp);
 }
 
 // Items 3 to 5 leave a failure to the standard error box.
 void TFormServMenuTest::FeedFrontPrinter()
 {
-    AppPrinter().FeedReceiptPaper();
+    fp_.FeedReceiptPaper();
 }
 
 void TFormServMenuTest::FeedBackPrinter()
 {
-    AppPrinter().FeedJournalPaper();
+    fp_.FeedJournalPaper();
 }
 
 void TFormServMenuTest::PaperCut()
 {
-    AppPrinter().CutPaper();
+    fp_.CutPaper();
 }
 
 void TFormServMenuTest::ShowDrawerWindow()
 {
-    AppDialogs().ShowModal(*FormOtvoriFioku);
+    dialogs_.ShowModal(*FormOtvoriFioku);
 }
 
 void TFormServMenuTest::ShowStatus()
@@ -65,26 +65,26 @@ void TFormServMenuTest::ShowStatus()
     // Sent directly: the status window shows the flags of the reply. With no
     // reply there are no flags to show, and
     // cleared ones would read as a healthy printer: the failure is shown instead.
-    const SendResult sent = AppPrinter().Send(Cmd::ReadStatus, "");
+    const SendResult sent = fp_.Send(Cmd::ReadStatus, "");
     if (!sent.Ok() && !IsStatusFlagError(sent.error)) {
-        AppDialogs().Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(sent.text));
+        dialogs_.Error(QLatin1String(CommandTitle(Cmd::ReadStatus)) + QLatin1Char('\n') + FromAnsi(sent.text));
         return;
     }
-    AppDialogs().ShowModal(*FormFP);
+    dialogs_.ShowModal(*FormFP);
 }
 
 void TFormServMenuTest::DumpFiscalMemory()
 {
-    if (!AppDialogs().Confirm(QStringLiteral("Operacija citanja traje oko 5 minuta.\nDa li zelite da nastavite?")))
+    if (!dialogs_.Confirm(QStringLiteral("Operacija citanja traje oko 5 minuta.\nDa li zelite da nastavite?")))
         return;
 
     FMDumpResult dump;
-    const bool ran = AppDialogs().RunJob(QStringLiteral("Citanje fiskalne memorije"),
-                                         [&dump](JobProgress& p) { dump = FMDump(AppPrinter(), p); });
+    const bool ran = dialogs_.RunJob(QStringLiteral("Citanje fiskalne memorije"),
+                                         [&dump](JobProgress& p) { dump = FMDump(fp_, p); });
     if (dump.linkLost) {
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
                     QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
-        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - citanje je prekinuto.\nFile nije upisan."));
+        dialogs_.Error(QStringLiteral("Stampac je prestao da se javlja - citanje je prekinuto.\nFile nije upisan."));
         return;
     }
     if (!ran || !dump.complete) {
@@ -92,19 +92,19 @@ void TFormServMenuTest::DumpFiscalMemory()
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Stopped,
                     QStringLiteral("fajl nije upisan"));
         QString text = QStringLiteral("Operacija citanja je prekinuta.\nFile nije upisan.");
-        if (IsStopped(AppPrinter().Error()))
+        if (IsStopped(fp_.Error()))
             text += QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.");
-        AppDialogs().Information(text);
+        dialogs_.Information(text);
         return;
     }
 
-    const AnsiString name = FMDumpFileName(ModelFilePrefix(AppPrinter(), FormMainTivalo->FPType));
+    const AnsiString name = FMDumpFileName(ModelFilePrefix(fp_, FormMainTivalo->FPType));
     // The IBFM read for the name lost the printer: its message has been
     // shown and the run is ending; no file under a name without the IBFM.
-    if (AppPrinter().IsLinkError() || AppPrinter().EndRequested()) {
+    if (fp_.IsLinkError() || fp_.EndRequested()) {
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
                     QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
-        AppDialogs().Error(QStringLiteral("Stampac je prestao da se javlja - file nije upisan."));
+        dialogs_.Error(QStringLiteral("Stampac je prestao da se javlja - file nije upisan."));
         return;
     }
     const QString error = WriteTextFile(FromAnsi(name), dump.lines);
@@ -118,10 +118,10 @@ void TFormServMenuTest::DumpFiscalMemory()
 
     const QString where = QStringLiteral("\nFile\n\t") + ShownPath(FromAnsi(name));
     if (dump.failedBlocks == 0) {
-        AppDialogs().Information(QStringLiteral("Operacija citanja je uspesno izvrsena.") + where);
+        dialogs_.Information(QStringLiteral("Operacija citanja je uspesno izvrsena.") + where);
     } else {
         // Written all the same: the empty lines show which blocks could not be read.
-        AppDialogs().Warning(QStringLiteral("Operacija citanja nije uspela za %1 od %2 blokova.")
+        dialogs_.Warning(QStringLiteral("Operacija citanja nije uspela za %1 od %2 blokova.")
                                  .arg(dump.failedBlocks)
                                  .arg(FMDumpBlocks) +
                              where);

@@ -3,10 +3,13 @@
 // and cut, cash drawer, status bytes and the fiscal memory dump.
 #include "P00_MenuBase.h"
 
+class CommandLayer;
+class Dialogs;
+
 class TFormServMenuTest : public TFormMenuBase {
     Q_OBJECT
 public:
-    explicit TFormServMenuTest(QWidget* parent = nullptr);
+    TFormServMenuTest(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The item handlers, in item order.
     void CheckDisplayAndCable();

@@ -3,16 +3,16 @@
 #include <QPushButton>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Guard.h"
 #include "ItemRadioGroup.h"
-#include "P00_FP.h"
 
 TFormOtvoriFioku* FormOtvoriFioku = nullptr;
 
-TFormOtvoriFioku::TFormOtvoriFioku(QWidget* parent)
-    : TFormBase(parent, {"FormOtvoriFioku", "Otvori fioku", {460, 130}, FormFrame::Border::Fixed})
+TFormOtvoriFioku::TFormOtvoriFioku(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormOtvoriFioku", "Otvori fioku", {460, 130}, FormFrame::Border::Fixed}), fp_(fp), dialogs_(dialogs)
 {
     QStringList items;
     for (int ms : DrawerPulseMs)
@@ -40,8 +40,8 @@ void TFormOtvoriFioku::Button1Click()
         return;
     // The window stays open either way, so pulse lengths can be tried in a row.
     try {
-        AppPrinter().OpenDrawer(DrawerPulseMs[index]);
+        fp_.OpenDrawer(DrawerPulseMs[index]);
     } catch (const Exception& e) {
-        AppDialogs().Error(FromAnsi(e.what()));
+        dialogs_.Error(FromAnsi(e.what()));
     }
 }

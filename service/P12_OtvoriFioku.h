@@ -2,6 +2,8 @@
 // Opens the cash drawer with a chosen pulse length.
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class ItemRadioGroup;
 class QPushButton;
 
@@ -12,13 +14,17 @@ inline constexpr int DrawerPulseMs[DrawerPulseCount] = {5, 10, 15, 20, 25, 30, 4
 class TFormOtvoriFioku : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormOtvoriFioku(QWidget* parent = nullptr);
+    TFormOtvoriFioku(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     ItemRadioGroup* RBImpuls = nullptr;
     QPushButton* Button1 = nullptr;
 
     void FormShow() override;
     void Button1Click();
+
+private:
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormOtvoriFioku* FormOtvoriFioku;

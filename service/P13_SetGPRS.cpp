@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "Codepage.h"
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "DigitsOnly.h"
 #include "GprsJobs.h"
 #include "Guard.h"
 #include "KeyPreview.h"
 #include "Look.h"
-#include "P00_FP.h"
 #include "Settings.h"
 #include "VisitJournal.h"
 
@@ -51,7 +51,7 @@ QString NoAddressText(const char* key)
 
 }  // namespace
 
-TFormSetGPRS::TFormSetGPRS(QWidget* parent) : TFormBase(parent, {"FormSetGPRS", "Config GPRS", {260, 270}})
+TFormSetGPRS::TFormSetGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormSetGPRS", "Config GPRS", {260, 270}}), fp_(fp), dialogs_(dialogs)
 {
     RGOperater = new QGroupBox(QStringLiteral("Operater"), this);
     RGOperater->setObjectName(QStringLiteral("RGOperater"));
@@ -116,34 +116,34 @@ void TFormSetGPRS::ConfigureModem()
     const GprsAccess access = AccessFromSettings();
     switch (CheckModemConfig(op, pin, access)) {
     case GprsRefusal::NoPin:
-        AppDialogs().Information(QStringLiteral("Niste uneli PIN code!"));
+        dialogs_.Information(QStringLiteral("Niste uneli PIN code!"));
         return;
     case GprsRefusal::NoAddressA:
-        AppDialogs().Warning(NoAddressText("addressA"));
+        dialogs_.Warning(NoAddressText("addressA"));
         return;
     case GprsRefusal::NoAddressB:
-        AppDialogs().Warning(NoAddressText("addressB"));
+        dialogs_.Warning(NoAddressText("addressB"));
         return;
     case GprsRefusal::None:
         break;
     }
     const GprsSettingProblem problem = CheckGprsSettings(op, AppSettings());
     if (!problem.key.isEmpty()) {
-        AppDialogs().Warning(GprsSettingText(problem, DefaultSettingsPath()));
+        dialogs_.Warning(GprsSettingText(problem, DefaultSettingsPath()));
         return;
     }
     // TELENOR sends no PIN: whatever was typed is erased.
     if (op == GprsOperator::TELENOR)
         LEPIN->clear();
-    const ModemOutcome outcome = SendModemConfig(AppPrinter(), ModemConfigData(op, pin, access));
+    const ModemOutcome outcome = SendModemConfig(fp_, ModemConfigData(op, pin, access));
     const QString failure = ModemFailureText(outcome, QStringLiteral("konfigurisan"));
     RecordVisit(QStringLiteral("Konfigurisanje GPRS-a (") + RGOperaterItems->button(static_cast<int>(op))->text() +
                     QLatin1Char(')'),
                 VisitOutcomeOf(outcome),
                 VisitDetail(failure));
     if (!failure.isEmpty()) {
-        AppDialogs().Error(failure);
+        dialogs_.Error(failure);
         return;
     }
-    AppDialogs().Information(QStringLiteral("GPRS konfigurisan!"));
+    dialogs_.Information(QStringLiteral("GPRS konfigurisan!"));
 }

@@ -3,6 +3,8 @@
 // and "Config", which sends the modem configuration.
 #include "FormBase.h"
 
+class CommandLayer;
+class Dialogs;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -12,7 +14,7 @@ class QPushButton;
 class TFormSetGPRS : public TFormBase {
     Q_OBJECT
 public:
-    explicit TFormSetGPRS(QWidget* parent = nullptr);
+    TFormSetGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // "Operater": "MTS", "TELENOR", "VIP" (item indexes 0, 1, 2).
     QGroupBox* RGOperater = nullptr;
@@ -27,6 +29,10 @@ public:
     void FormShow() override;
     void ButtonConfigClick();
     void ConfigureModem();
+
+private:
+    CommandLayer& fp_;
+    Dialogs& dialogs_;
 };
 
 extern TFormSetGPRS* FormSetGPRS;

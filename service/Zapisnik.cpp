@@ -8,10 +8,10 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include "CommandLayer.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "MainTivalo.h"
-#include "P00_FP.h"
 #include "ServiceRecord.h"
 #include "Settings.h"
 #include "TextFiles.h"

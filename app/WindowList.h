@@ -46,15 +46,12 @@ struct WindowKind {
     void (*destroy)();                    // deletes it and clears the pointer
 };
 
-// A window that works the printer is handed the command layer and the
-// dialogs when it is made; the older windows still reach for them.
+// Every window is handed the program's command layer and dialogs when it is
+// made; no window reaches for them itself.
 template <typename Form>
 Form* MakeWindow()
 {
-    if constexpr (std::is_constructible_v<Form, CommandLayer&, Dialogs&>)
-        return new Form(AppPrinter(), AppDialogs());
-    else
-        return new Form;
+    return new Form(AppPrinter(), AppDialogs());
 }
 
 template <typename Form, Form*& Global>

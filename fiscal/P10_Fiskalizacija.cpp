@@ -146,7 +146,7 @@ void TFormFiskalizacija::Button1Click()
     const AnsiString ibfm = PrinterRead::IbfmOf(fp);
     if (!HasFiscalIbfmPrefix(ibfm)) {
         dialogs_.Error(QStringLiteral("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan iz "
-                                          "stampaca - fiskalizacija nije pokrenuta!"));
+                                      "stampaca - fiskalizacija nije pokrenuta!"));
         return;
     }
 
@@ -169,5 +169,5 @@ void TFormFiskalizacija::Button1Click()
     dialogs_.Information(QStringLiteral("Printer je Uspesno Fiskalizovan!\nSrecan Rad!"));
     if (reportFailure)
         dialogs_.Error(QStringLiteral("Dijagnostika posle fiskalizacije nije zabelezena:\n\n") +
-                           FromAnsi(reportFailure->what()));
+                       FromAnsi(reportFailure->what()));
 }

@@ -31,7 +31,8 @@ QString ChosenModelText()
 }  // namespace
 
 // 200 x 180 outside.
-TFormIbfmFPNumber::TFormIbfmFPNumber(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormIbfmFPNumber", "IBFM", {184, 142}}), fp_(fp), dialogs_(dialogs)
+TFormIbfmFPNumber::TFormIbfmFPNumber(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormIbfmFPNumber", "IBFM", {184, 142}}), fp_(fp), dialogs_(dialogs)
 {
     LEditIbfm = new TLabeledEdit(QStringLiteral("LEditIbfm"), QStringLiteral("FP-550 (AG)"), this);
     // The printer takes digits only after the model letters.

@@ -20,7 +20,8 @@ constexpr int pibLength = PrinterValue::PibLength;
 }  // namespace
 
 // A dialog border of 200 x 180 outside.
-TFormPib::TFormPib(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormPib", "PIB", {184, 142}}), fp_(fp), dialogs_(dialogs)
+TFormPib::TFormPib(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormPib", "PIB", {184, 142}}), fp_(fp), dialogs_(dialogs)
 {
     LEditPib = new TLabeledEdit(QStringLiteral("LEditPib"), QStringLiteral(" "), this);
     DigitsOnly(LEditPib, pibLength);
@@ -53,7 +54,7 @@ void TFormPib::ButtonUpisiClick()
     RecordVisit(QStringLiteral("Upis PIB ") + FromAnsi(pib), sent);
     if (!sent.Ok())
         dialogs_.Error(WriteFailureText(sent, QStringLiteral("PIB nije upisan!"),
-                                            QStringLiteral("FP nije odgovorio na upis - PIB je mozda ipak upisan!")));
+                                        QStringLiteral("FP nije odgovorio na upis - PIB je mozda ipak upisan!")));
     else
         dialogs_.Information(QStringLiteral("PIB je zadat!"));
 }

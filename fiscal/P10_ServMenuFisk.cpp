@@ -17,7 +17,8 @@
 
 TFormServMenuFisk* FormServMenuFisk = nullptr;
 
-TFormServMenuFisk::TFormServMenuFisk(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
+TFormServMenuFisk::TFormServMenuFisk(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuFisk"));
     setWindowTitle(QStringLiteral("Fiskalizacija"));

@@ -17,7 +17,8 @@ namespace {
 const QString onlyFP600 = QStringLiteral("Samo za FP-600!");
 }  // namespace
 
-TFormServMenuPodes::TFormServMenuPodes(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
+TFormServMenuPodes::TFormServMenuPodes(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuPodes"));
     setWindowTitle(QStringLiteral("Podešavanja"));

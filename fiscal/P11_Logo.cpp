@@ -41,7 +41,8 @@ QString BlackShareText(int blackDots, const QLocale& locale)
     return QStringLiteral("% crnog: ") + locale.toString(blackDots * 100.0 / LogoDotCount, 'f', 2);
 }
 
-TFormLogo::TFormLogo(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormLogo", "Logo", {480, 280}}), fp_(fp), dialogs_(dialogs)
+TFormLogo::TFormLogo(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormLogo", "Logo", {480, 280}}), fp_(fp), dialogs_(dialogs)
 {
     Button2 = new QPushButton(QStringLiteral("Učitaj logo ( 432 x 96 px monochrome )"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -94,7 +95,7 @@ bool TFormLogo::LoadPicture(const QString& fileName)
     const QImage picture = ReadLogoPicture(fileName, reason);
     if (picture.isNull()) {
         dialogs_.Error(QStringLiteral("Datoteka \"%1\" nije slika koja može da se učita!\n(%2)")
-                               .arg(QDir::toNativeSeparators(fileName), reason));
+                           .arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
     // The area shows the picture from its top-left corner as it is: cut
@@ -137,13 +138,12 @@ void TFormLogo::ButtonUpisiClick()
                                             : VisitOutcome::Refused,
                 FromAnsi(result.firstError));
     if (!finished || result.stopped) {
-        dialogs_.Warning(QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
-                                            "Štampa grafičkog logo-a je ostala kakva je bila.")
-                                 .arg(result.rowsSent)
-                                 .arg(LogoHeight) +
-                             (IsStopped(fp_.Error())
-                                  ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
-                                  : QString()));
+        dialogs_.Warning(
+            QStringLiteral("Upis loga prekinut posle %1 od %2 redova!\n"
+                           "Štampa grafičkog logo-a je ostala kakva je bila.")
+                .arg(result.rowsSent)
+                .arg(LogoHeight) +
+            (IsStopped(fp_.Error()) ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.") : QString()));
         return;
     }
     if (result.Succeeded()) {

@@ -22,7 +22,8 @@ constexpr int clientHeight = 290;
 }  // namespace
 
 TFormPorezi::TFormPorezi(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
-    : TFormBase(parent, {"FormPorezi", "Porezi", {clientWidth, clientHeight}, FormFrame::Border::Free}), fp_(fp), dialogs_(dialogs)
+    : TFormBase(parent, {"FormPorezi", "Porezi", {clientWidth, clientHeight}, FormFrame::Border::Free}), fp_(fp),
+      dialogs_(dialogs)
 {
     // Outer width 330..338: the client area has this little play.
     setMinimumWidth(clientWidth);
@@ -81,21 +82,21 @@ void TFormPorezi::ButtonUpisiClick()
     // Empty rows after a failed read would wipe the printer's rates.
     if (rows_.Unread() &&
         !dialogs_.ConfirmIrreversible(QStringLiteral("Porezi nisu procitani iz FP!\n\n"
-                                                          "Da li zelite da upisete u FP ono sto je u prozoru?")))
+                                                     "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
     // The profile's check: a comma would move every following rate into the
     // wrong group, and anything but a number the printer would take as it stands.
     std::string problem;
     if (const int i = SettingsData::BadTaxRate(Rates(), problem); i >= 0) {
         dialogs_.Warning(QStringLiteral("Stopa poreske grupe ") + TaxGroupLetter(i) + QLatin1Char(' ') +
-                             QString::fromStdString(problem) + QStringLiteral("!\n\nNista nije upisano u FP."));
+                         QString::fromStdString(problem) + QStringLiteral("!\n\nNista nije upisano u FP."));
         return;
     }
     const SendResult sent = fp_.Send(Cmd::TaxGroups, WriteData());
     RecordVisit(QStringLiteral("Upis poreskih stopa"), sent);
     if (!sent.Ok())
         dialogs_.Error(WriteFailureText(sent, QString(),
-                                            QStringLiteral("FP nije odgovorio na upis - stope su mozda ipak upisane!")));
+                                        QStringLiteral("FP nije odgovorio na upis - stope su mozda ipak upisane!")));
 }
 
 void TFormPorezi::FillPreset(const char* mask, const char* const rates[TaxGroupCount])

@@ -56,10 +56,11 @@ QString Field(TDateTime t, const char* format)
 
 }  // namespace
 
-TFormVreme::TFormVreme(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormVreme", "Zadavanje Vremena", {372, 330}}), fp_(fp), dialogs_(dialogs)
+TFormVreme::TFormVreme(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormVreme", "Zadavanje Vremena", {372, 330}}), fp_(fp), dialogs_(dialogs)
 {
     QLineEdit* pc[6] = {};
-    QLineEdit* fp[6] = {};
+    QLineEdit* fpClock[6] = {};
     GroupBox1 = new QGroupBox(QStringLiteral("PC vreme"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(12, 8, 348, 80);
@@ -67,9 +68,10 @@ TFormVreme::TFormVreme(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TF
     GroupBox2 = new QGroupBox(QStringLiteral("FP vreme"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(12, 96, 348, 80);
-    MakeClockRow(GroupBox2, QStringLiteral("fp"), fp);
+    MakeClockRow(GroupBox2, QStringLiteral("fp"), fpClock);
     pcDan = pc[0], pcMes = pc[1], pcGod = pc[2], pcSat = pc[3], pcMin = pc[4], pcSek = pc[5];
-    fpDan = fp[0], fpMes = fp[1], fpGod = fp[2], fpSat = fp[3], fpMin = fp[4], fpSek = fp[5];
+    fpDan = fpClock[0], fpMes = fpClock[1], fpGod = fpClock[2], fpSat = fpClock[3], fpMin = fpClock[4],
+    fpSek = fpClock[5];
 
     Label16 = new QLabel(QStringLiteral("Razlika u vremenu:"), this);
     Label16->setObjectName(QStringLiteral("Label16"));

@@ -100,12 +100,11 @@ void TFormZaglavlja::ButtonToFPClick()
         }
     }
     const QStringList lost = LinesNotCarried();
-    if (!lost.isEmpty() &&
-        !dialogs_.ConfirmIrreversible(
-            QStringLiteral("Linije %1 sadrze slova kojih nema u kodnoj strani %2;\n"
-                           "FP bi ih upisao kao '?'.\n\nDa li zelite da upisete linije sa '?'?")
-                .arg(lost.join(QStringLiteral(", ")))
-                .arg(LineCodePage)))
+    if (!lost.isEmpty() && !dialogs_.ConfirmIrreversible(
+                               QStringLiteral("Linije %1 sadrze slova kojih nema u kodnoj strani %2;\n"
+                                              "FP bi ih upisao kao '?'.\n\nDa li zelite da upisete linije sa '?'?")
+                                   .arg(lost.join(QStringLiteral(", ")))
+                                   .arg(LineCodePage)))
         return;
     WriteLines();
 }
@@ -163,9 +162,9 @@ bool Exchange(SendLine send, SendResult& sent, std::optional<Exception>& lost)
 
 // Every further line would only wait out its time-out: the alert says why,
 // and the run ends as for any lost printer.
-void EndRunForLostPrinter(const Exception& lost)
+void EndRunForLostPrinter(CommandLayer& fp, const Exception& lost)
 {
-    CommandEvents& events = fp_.Events();
+    CommandEvents& events = fp.Events();
     events.EndRun();
     events.Alert(lost);
 }
@@ -199,13 +198,13 @@ void TFormZaglavlja::ReadLines()
         }
     }
     if (lost) {
-        EndRunForLostPrinter(*lost);
+        EndRunForLostPrinter(fp, *lost);
         return;
     }
     if (!failed.isEmpty())
         dialogs_.Error(QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
-                               .arg(QLatin1String(CommandTitle(Cmd::HeaderLines)), failed.join(QStringLiteral(", "))) +
-                           firstError);
+                           .arg(QLatin1String(CommandTitle(Cmd::HeaderLines)), failed.join(QStringLiteral(", "))) +
+                       firstError);
 }
 
 void TFormZaglavlja::WriteLines()
@@ -213,7 +212,7 @@ void TFormZaglavlja::WriteLines()
     // Lines left empty by a failed read would wipe the printer's header.
     if (std::find(std::begin(Unread), std::end(Unread), true) != std::end(Unread) &&
         !dialogs_.ConfirmIrreversible(QStringLiteral("Neke linije nisu procitane iz FP!\n\n"
-                                                          "Da li zelite da upisete u FP ono sto je u prozoru?")))
+                                                     "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
     CommandLayer& fp = fp_;
     QStringList refused;  // lines as the user counts them, from 1
@@ -229,7 +228,7 @@ void TFormZaglavlja::WriteLines()
             // were never sent. Nothing is kept as written.
             RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Failed,
                         QStringLiteral("štampač je prestao da se javlja kod linije %1 (od 10)").arg(i + 1));
-            EndRunForLostPrinter(*lost);
+            EndRunForLostPrinter(fp, *lost);
             return;
         }
         if (!sent.Ok()) {
@@ -253,6 +252,7 @@ void TFormZaglavlja::WriteLines()
                                         QStringLiteral(": ") + VisitDetail(firstError));
     // A refused line would otherwise go unnoticed until the next reading.
     if (!refused.isEmpty())
-        dialogs_.Warning(QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +
-                             firstError);
+        dialogs_.Warning(
+            QStringLiteral("FP nije upisao linije: %1 (od 10)!\n\n").arg(refused.join(QStringLiteral(", "))) +
+            firstError);
 }

@@ -15,7 +15,8 @@
 
 TFormSetGTP* FormSetGTP = nullptr;
 
-TFormSetGTP::TFormSetGTP(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormSetGTP", "Upisi sledeci GTP", {232, 128}}), fp_(fp), dialogs_(dialogs)
+TFormSetGTP::TFormSetGTP(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormSetGTP", "Upisi sledeci GTP", {232, 128}}), fp_(fp), dialogs_(dialogs)
 {
     DTPDatum = new TDateEdit(this);
     DTPDatum->setObjectName(QStringLiteral("DTPDatum"));
@@ -46,8 +47,8 @@ void TFormSetGTP::Button1Click()
         fp_.Send(Cmd::InspectionDate, ToAnsi(DTPDatum->date().toString(QStringLiteral("dd-MM-yy"))));
     RecordVisit(QStringLiteral("Datum sledećeg GTP: ") + DTPDatum->date().toString(QStringLiteral("dd.MM.yyyy.")), sent);
     if (!sent.Ok())
-        dialogs_.Error(WriteFailureText(
-            sent, QString(), QStringLiteral("FP nije odgovorio na upis - datum je mozda ipak upisan!")));
+        dialogs_.Error(WriteFailureText(sent, QString(),
+                                        QStringLiteral("FP nije odgovorio na upis - datum je mozda ipak upisan!")));
     else
         dialogs_.Information(QStringLiteral("Unesen datum sledeceg GTP-a!"));
 }

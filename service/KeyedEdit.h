@@ -9,5 +9,4 @@ class QLineEdit;
 class QWidget;
 
 // The caption sits just above edit's place, as wide as the edit.
-QLineEdit* KeyedEdit(QWidget* parent, const QString& name, const QString& caption, const QRect& edit,
-                     int maxLength);
+QLineEdit* KeyedEdit(QWidget* parent, const QString& name, const QString& caption, const QRect& edit, int maxLength);

@@ -22,8 +22,10 @@ TFormParam::TFormParam(CommandLayer& /*fp*/, Dialogs& /*dialogs*/, QWidget* pare
     GroupBox1 = new QGroupBox(QStringLiteral("Period"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 304, 94);
-    LEditOd = KeyedEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Od (DDMMYY)"), {12, 50, 130, 28}, MaxDigits);
-    LEditDo = KeyedEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Do (DDMMYY)"), {160, 50, 130, 28}, MaxDigits);
+    LEditOd =
+        KeyedEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Od (DDMMYY)"), {12, 50, 130, 28}, MaxDigits);
+    LEditDo =
+        KeyedEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Do (DDMMYY)"), {160, 50, 130, 28}, MaxDigits);
 }
 
 bool TFormParam::PreviewKey(QKeyEvent* e)

@@ -26,8 +26,10 @@ TFormParamCmd73::TFormParamCmd73(CommandLayer& /*fp*/, Dialogs& /*dialogs*/, QWi
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 254, 154);
-    LEditOd = KeyedEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Zapis FM Od"), {12, 40, 110, 28}, EditLength);
-    LEditDo = KeyedEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Zapis FM Do"), {132, 40, 110, 28}, EditLength);
+    LEditOd =
+        KeyedEdit(GroupBox1, QStringLiteral("LEditOd"), QStringLiteral("Zapis FM Od"), {12, 40, 110, 28}, EditLength);
+    LEditDo =
+        KeyedEdit(GroupBox1, QStringLiteral("LEditDo"), QStringLiteral("Zapis FM Do"), {132, 40, 110, 28}, EditLength);
     RadioGroup1 = new ItemRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Opcija"),
                                      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, 3, GroupBox1);
     RadioGroup1->setGeometry(12, 80, 230, 60);

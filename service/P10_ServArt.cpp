@@ -25,7 +25,8 @@ namespace {
 }  // namespace
 
 TFormServArt::TFormServArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
-    : TFormBase(parent, {"FormServArt", "Napuni stampac", {300, 214}, FormFrame::Border::Fixed}, 16), fp_(fp), dialogs_(dialogs)
+    : TFormBase(parent, {"FormServArt", "Napuni stampac", {300, 214}, FormFrame::Border::Fixed}, 16), fp_(fp),
+      dialogs_(dialogs)
 {
     auto labelledEdit = [this](const QString& name, const QString& caption, int top, QLabel*& label) {
         label = new QLabel(caption, this);
@@ -96,10 +97,10 @@ void TFormServArt::BitBtn1Click()
                                     : QString()));
     if (result.stopped)
         dialogs_.Warning(QStringLiteral("Punjenje je prekinuto !\nUbaceno artikala: ") +
-                             QString::number(result.loaded) + refused);
+                         QString::number(result.loaded) + refused);
     else if (result.refused > 0)
         dialogs_.Warning(QStringLiteral("Punjenje nije potpuno !\nUbaceno artikala: ") +
-                             QString::number(result.loaded) + refused);
+                         QString::number(result.loaded) + refused);
     else
         dialogs_.Information(QStringLiteral("Zavrseno punjenje !"));
     ShowArticleCount();
@@ -108,9 +109,8 @@ void TFormServArt::BitBtn1Click()
 Articles::FillResult TFormServArt::FillArticles(int first, int end)
 {
     Articles::FillResult result;
-    RunJobPassingErrors(dialogs_, QStringLiteral("Punjenje artikala"), [&](JobProgress& progress) {
-        result = Articles::FillArticles(fp_, progress, first, end);
-    });
+    RunJobPassingErrors(dialogs_, QStringLiteral("Punjenje artikala"),
+                        [&](JobProgress& progress) { result = Articles::FillArticles(fp_, progress, first, end); });
     return result;
 }
 
@@ -123,7 +123,6 @@ void TFormServArt::DeleteAllArticles(bool special)
 
 void TFormServArt::DeepDelete()
 {
-    RunJobPassingErrors(dialogs_, QStringLiteral("Brisanje artikala"), [&](JobProgress& progress) {
-        Articles::DeepDelete(fp_, progress, ChosenModelType());
-    });
+    RunJobPassingErrors(dialogs_, QStringLiteral("Brisanje artikala"),
+                        [&](JobProgress& progress) { Articles::DeepDelete(fp_, progress, ChosenModelType()); });
 }

@@ -32,7 +32,8 @@ QLineEdit* LabelledEdit(QWidget* parent, const QString& name, const QString& cap
 }  // namespace
 
 TFormServDisp::TFormServDisp(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
-    : TFormBase(parent, {"FormServDisp", "Ispisi na display", {370, 150}, FormFrame::Border::Fixed}, 14), fp_(fp), dialogs_(dialogs)
+    : TFormBase(parent, {"FormServDisp", "Ispisi na display", {370, 150}, FormFrame::Border::Fixed}, 14), fp_(fp),
+      dialogs_(dialogs)
 {
     // The start texts are set once: what the user types stays for the run.
     LEGore = LabelledEdit(this, QStringLiteral("LEGore"), QStringLiteral("Gornji"), 16);

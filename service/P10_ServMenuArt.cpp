@@ -24,7 +24,8 @@
 
 TFormServMenuArt* FormServMenuArt = nullptr;
 
-TFormServMenuArt::TFormServMenuArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
+TFormServMenuArt::TFormServMenuArt(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuArt"));
     setWindowTitle(QStringLiteral("Artikli"));
@@ -94,8 +95,7 @@ void TFormServMenuArt::DeleteArticles(bool special)
     try {
         FormServArt->DeleteAllArticles(special);
     } catch (const std::exception& e) {
-        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(fp_.Error()),
-                    VisitDetail(FromAnsi(e.what())));
+        RecordVisit(QStringLiteral("Brisanje artikala"), OutcomeOf(fp_.Error()), VisitDetail(FromAnsi(e.what())));
         dialogs_.Warning(FromAnsi(e.what()));
         return;
     }
@@ -152,7 +152,7 @@ void TFormServMenuArt::SellArticle()
         dialogs_.Warning(QStringLiteral("Povezite Display!"));
         return;
     }
-    auto run = [](int number, const AnsiString& data) {
+    auto run = [this](int number, const AnsiString& data) {
         const SendResult sent = fp_.Send(number, data);
         if (!sent.Ok())
             throw Exception(sent.text);
@@ -181,29 +181,26 @@ void TFormServMenuArt::SaveArticles()
     if (!dialogs_.Confirm(QStringLiteral("Ova operacija moze da potraje!\nDa li zelite da nastavite?")))
         return;
     Articles::ArticleTable table;
-    dialogs_.RunJob(QStringLiteral("Citanje artikala"), [&table](JobProgress& progress) {
-        table = Articles::ReadArticleTable(fp_, progress);
-    });
+    dialogs_.RunJob(QStringLiteral("Citanje artikala"),
+                    [this, &table](JobProgress& progress) { table = Articles::ReadArticleTable(fp_, progress); });
     // Only a complete table makes a file; an old file stays as it was.
     switch (table.end) {
     case Articles::ArticleTable::End::Complete: break;
     case Articles::ArticleTable::End::Stopped:
         RecordVisit(QStringLiteral("Čuvanje tabele artikala"), VisitOutcome::Stopped,
                     QStringLiteral("fajl nije upisan"));
-        dialogs_.Warning(QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
-                             (IsStopped(fp_.Error())
-                                  ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.")
-                                  : QString()));
+        dialogs_.Warning(
+            QStringLiteral("Citanje artikala je prekinuto!\nFajl nije upisan.") +
+            (IsStopped(fp_.Error()) ? QStringLiteral("\nStampac mozda ipak izvrsi poslednju komandu.") : QString()));
         return;
     case Articles::ArticleTable::End::Failed:
         RecordVisit(QStringLiteral("Čuvanje tabele artikala"), ReadOutcomeOf(fp_.Error()),
                     VisitDetail(FromAnsi(table.error)));
-        dialogs_.Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") +
-                           FromAnsi(table.error));
+        dialogs_.Error(QStringLiteral("Citanje artikala nije uspelo - fajl nije upisan!\n\n") + FromAnsi(table.error));
         return;
     case Articles::ArticleTable::End::Endless:
         dialogs_.Error(QStringLiteral("Stampac ne zavrsava listu artikala (vise od %1) - fajl nije upisan!")
-                               .arg(Articles::MaxWalkSteps));
+                           .arg(Articles::MaxWalkSteps));
         return;
     }
     const AnsiString name = Articles::PluFileName(fp_, ChosenModelType());
@@ -220,6 +217,5 @@ void TFormServMenuArt::SaveArticles()
                     : VisitDetail(error));
     if (!error.isEmpty())
         throw Exception(ToAnsi(error));  // the standard error box
-    dialogs_.Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") +
-                             ShownPath(FromAnsi(name)));
+    dialogs_.Information(QStringLiteral("Operacija citanja je uspesno izvrsena.\nFile ") + ShownPath(FromAnsi(name)));
 }

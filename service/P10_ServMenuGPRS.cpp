@@ -12,7 +12,8 @@
 
 TFormServMenuGPRS* FormServMenuGPRS = nullptr;
 
-TFormServMenuGPRS::TFormServMenuGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
+TFormServMenuGPRS::TFormServMenuGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuGPRS"));
     setWindowTitle(QStringLiteral("GPRS"));
@@ -65,8 +66,8 @@ void TFormServMenuGPRS::CheckSignal()
         return;
     if (result.read == 0) {
         dialogs_.Error(QStringLiteral("Jacina signala nije izmerena!\nNijedan od %1 uzoraka nije procitan.\n\n")
-                               .arg(SignalSamples) +
-                           FromAnsi(result.firstError));
+                           .arg(SignalSamples) +
+                       FromAnsi(result.firstError));
         return;
     }
     QString text = QStringLiteral("Srednja vrednost jacine signala je: ") +

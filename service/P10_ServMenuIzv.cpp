@@ -18,20 +18,21 @@ namespace {
 // Runs one report and notes it in the visit journal; its failure is shown
 // and the menu stays open.
 template <typename Report>
-void RunReport(const QString& name, Report report)
+void RunReport(CommandLayer& fp, Dialogs& dialogs, const QString& name, Report report)
 {
     try {
         report();
         RecordVisit(name, VisitOutcome::Done);
     } catch (const Exception& e) {
-        RecordVisit(name, OutcomeOf(fp_.Error()), VisitDetail(ExceptionText(e)));
-        dialogs_.Error(EndOfRunNote(ExceptionText(e), dialogs_.TerminateRequested()));
+        RecordVisit(name, OutcomeOf(fp.Error()), VisitDetail(ExceptionText(e)));
+        dialogs.Error(EndOfRunNote(ExceptionText(e), dialogs.TerminateRequested()));
     }
 }
 
 }  // namespace
 
-TFormServMenuIzv::TFormServMenuIzv(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
+TFormServMenuIzv::TFormServMenuIzv(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuIzv"));
     setWindowTitle(QStringLiteral("Izveštaji"));
@@ -44,7 +45,7 @@ TFormServMenuIzv::TFormServMenuIzv(CommandLayer& fp, Dialogs& dialogs, QWidget* 
 
 void TFormServMenuIzv::XReport()
 {
-    RunReport(QStringLiteral("Presek stanja (X)"), [] { fp_.PrintStateReport("2"); });
+    RunReport(fp_, dialogs_, QStringLiteral("Presek stanja (X)"), [this] { fp_.PrintStateReport("2"); });
 }
 
 void TFormServMenuIzv::ZReport()
@@ -62,35 +63,34 @@ void TFormServMenuIzv::ZReport()
             return;
         }
     }
-    RunReport(QStringLiteral("Dnevni izveštaj (Z)"), [] { fp_.CloseDay(); });
+    RunReport(fp_, dialogs_, QStringLiteral("Dnevni izveštaj (Z)"), [this] { fp_.CloseDay(); });
 }
 
 void TFormServMenuIzv::PeriodicReport()
 {
     if (dialogs_.ShowModal(*FormParam) != Dialogs::ResultOk)
         return;
-    RunReport(QStringLiteral("Periodični izveštaj ") + FormParam->LEditOd->text() + QStringLiteral(" - ") +
-                  FormParam->LEditDo->text(),
-              [] {
-                  fp_.PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()),
-                                                   ToAnsi(FormParam->LEditDo->text()));
-              });
+    RunReport(
+        fp_, dialogs_,
+        QStringLiteral("Periodični izveštaj ") + FormParam->LEditOd->text() + QStringLiteral(" - ") +
+            FormParam->LEditDo->text(),
+        [this] { fp_.PrintPeriodicReport(ToAnsi(FormParam->LEditOd->text()), ToAnsi(FormParam->LEditDo->text())); });
 }
 
 void TFormServMenuIzv::SoldArticlesReport()
 {
-    RunReport(QStringLiteral("Artikli prodati u danu"), [] { fp_.PrintSoldArticles('0'); });
+    RunReport(fp_, dialogs_, QStringLiteral("Artikli prodati u danu"), [this] { fp_.PrintSoldArticles('0'); });
 }
 
 void TFormServMenuIzv::FiscalMemoryReport()
 {
     if (dialogs_.ShowModal(*FormParamCmd73) != Dialogs::ResultOk)
         return;
-    RunReport(QStringLiteral("Izveštaj iz fiskalne memorije ") + FormParamCmd73->LEditOd->text() +
+    RunReport(fp_, dialogs_,
+              QStringLiteral("Izveštaj iz fiskalne memorije ") + FormParamCmd73->LEditOd->text() +
                   QStringLiteral(" - ") + FormParamCmd73->LEditDo->text(),
-              [] {
-                  fp_.PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()),
-                                             ToAnsi(FormParamCmd73->LEditDo->text()),
-                                             std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
+              [this] {
+                  fp_.PrintFMReport(ToAnsi(FormParamCmd73->LEditOd->text()), ToAnsi(FormParamCmd73->LEditDo->text()),
+                                    std::to_string(FormParamCmd73->RadioGroup1->ItemIndex()));
               });
 }

@@ -15,7 +15,8 @@
 
 TFormServMenuTest* FormServMenuTest = nullptr;
 
-TFormServMenuTest::TFormServMenuTest(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormMenuBase(fp, dialogs, parent)
+TFormServMenuTest::TFormServMenuTest(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormMenuBase(fp, dialogs, parent)
 {
     setObjectName(QStringLiteral("FormServMenuTest"));
     setWindowTitle(QStringLiteral("Testiraj"));
@@ -80,7 +81,7 @@ void TFormServMenuTest::DumpFiscalMemory()
 
     FMDumpResult dump;
     const bool ran = dialogs_.RunJob(QStringLiteral("Citanje fiskalne memorije"),
-                                         [&dump](JobProgress& p) { dump = FMDump(fp_, p); });
+                                     [this, &dump](JobProgress& p) { dump = FMDump(fp_, p); });
     if (dump.linkLost) {
         RecordVisit(QStringLiteral("Čitanje fiskalne memorije"), VisitOutcome::Failed,
                     QStringLiteral("štampač je prestao da se javlja; fajl nije upisan"));
@@ -122,8 +123,8 @@ void TFormServMenuTest::DumpFiscalMemory()
     } else {
         // Written all the same: the empty lines show which blocks could not be read.
         dialogs_.Warning(QStringLiteral("Operacija citanja nije uspela za %1 od %2 blokova.")
-                                 .arg(dump.failedBlocks)
-                                 .arg(FMDumpBlocks) +
-                             where);
+                             .arg(dump.failedBlocks)
+                             .arg(FMDumpBlocks) +
+                         where);
     }
 }

@@ -12,7 +12,8 @@
 TFormOtvoriFioku* FormOtvoriFioku = nullptr;
 
 TFormOtvoriFioku::TFormOtvoriFioku(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
-    : TFormBase(parent, {"FormOtvoriFioku", "Otvori fioku", {460, 130}, FormFrame::Border::Fixed}), fp_(fp), dialogs_(dialogs)
+    : TFormBase(parent, {"FormOtvoriFioku", "Otvori fioku", {460, 130}, FormFrame::Border::Fixed}), fp_(fp),
+      dialogs_(dialogs)
 {
     QStringList items;
     for (int ms : DrawerPulseMs)

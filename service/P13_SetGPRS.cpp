@@ -51,7 +51,8 @@ QString NoAddressText(const char* key)
 
 }  // namespace
 
-TFormSetGPRS::TFormSetGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent) : TFormBase(parent, {"FormSetGPRS", "Config GPRS", {260, 270}}), fp_(fp), dialogs_(dialogs)
+TFormSetGPRS::TFormSetGPRS(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
+    : TFormBase(parent, {"FormSetGPRS", "Config GPRS", {260, 270}}), fp_(fp), dialogs_(dialogs)
 {
     RGOperater = new QGroupBox(QStringLiteral("Operater"), this);
     RGOperater->setObjectName(QStringLiteral("RGOperater"));
@@ -115,15 +116,9 @@ void TFormSetGPRS::ConfigureModem()
     const AnsiString pin = ToAnsi(LEPIN->text());
     const GprsAccess access = AccessFromSettings();
     switch (CheckModemConfig(op, pin, access)) {
-    case GprsRefusal::NoPin:
-        dialogs_.Information(QStringLiteral("Niste uneli PIN code!"));
-        return;
-    case GprsRefusal::NoAddressA:
-        dialogs_.Warning(NoAddressText("addressA"));
-        return;
-    case GprsRefusal::NoAddressB:
-        dialogs_.Warning(NoAddressText("addressB"));
-        return;
+    case GprsRefusal::NoPin: dialogs_.Information(QStringLiteral("Niste uneli PIN code!")); return;
+    case GprsRefusal::NoAddressA: dialogs_.Warning(NoAddressText("addressA")); return;
+    case GprsRefusal::NoAddressB: dialogs_.Warning(NoAddressText("addressB")); return;
     case GprsRefusal::None:
         break;
     }

@@ -76,9 +76,9 @@ void IdentifyFP(CommandLayer& fp, Dialogs& dialogs, int fpType, const std::strin
     if (!fp.EndRequested())
         AppJournal().RecordFacts(facts);
 
-    dialogs.Information(QStringLiteral("Vreme u Stampacu je:\n\n") + FormatDateTimeMsg(printerTime) +
-                        QStringLiteral("\n\nDisplay ") + (displayConnected ? QStringLiteral("JE") : QStringLiteral("NIJE")) +
-                        QStringLiteral(" konektovan"));
+    dialogs.Information(
+        QStringLiteral("Vreme u Stampacu je:\n\n") + FormatDateTimeMsg(printerTime) + QStringLiteral("\n\nDisplay ") +
+        (displayConnected ? QStringLiteral("JE") : QStringLiteral("NIJE")) + QStringLiteral(" konektovan"));
 }
 
 DiagRecord FPDiag(CommandLayer& fp, const std::string& portName, HttpClient& client)

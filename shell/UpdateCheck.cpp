@@ -14,12 +14,9 @@ void CheckForUpdates(HttpClient& client, Dialogs& dialogs)
 
     switch (result.status) {
     case 404:
-        dialogs.Information(QStringLiteral("Preuzmite novu verziju programa sa sajta\n\n") +
-                            AppSettings().webAddress);
+        dialogs.Information(QStringLiteral("Preuzmite novu verziju programa sa sajta\n\n") + AppSettings().webAddress);
         break;
-    case 405:
-        dialogs.Information(QStringLiteral("Nema nove verzije programa!"));
-        break;
+    case 405: dialogs.Information(QStringLiteral("Nema nove verzije programa!")); break;
     default:
         // The error text the server attached; a reply to HEAD has none.
         dialogs.Information(QString::fromUtf8(result.body));

@@ -2,19 +2,26 @@
 // One fixture for the window tests: a temporary working directory, the
 // dialogs double, the virtual printer on simulated time as the port of the
 // frame exchange, and a fresh command layer (the windows' events: its alerts
-// reach the alert window) with the status window.
+// reach the alert window) with the status window. Own(FormX) makes a window
+// of the program on them for one test; MainWindowTest adds the model window
+// and the main window.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Dialogs.h"
+#include "MainTivalo.h"
 #include "P00_FP.h"
 #include "P00_YellowMsg.h"
+#include "P10_Login.h"
 #include "SimPort.h"
 #include "ServiceBook.h"
 #include "VisitJournal.h"
@@ -65,18 +72,24 @@ protected:
         SetAppDialogs(&dialogs);
         savedPort_ = FPPort;
         FPPort = &port;
-        savedYellow_ = FormYellowMsg;
-        yellow = std::make_unique<TFormYellowMsg>();
-        FormYellowMsg = yellow.get();
         layer = std::make_unique<CommandLayer>(WindowCommandEvents());
         SetAppPrinter(layer.get());
+        savedYellow_ = FormYellowMsg;
+        yellow = std::make_unique<TFormYellowMsg>(*layer, dialogs);
+        FormYellowMsg = yellow.get();
         savedFP_ = FormFP;
-        fp = std::make_unique<TFormFP>();
+        fp = std::make_unique<TFormFP>(*layer, dialogs);
         FormFP = fp.get();
     }
 
     void TearDown() override
     {
+        // The test's own windows first, the last made first, each global
+        // pointer back to what it was.
+        while (!owned_.empty()) {
+            owned_.back().restore();
+            owned_.pop_back();
+        }
         FormFP = savedFP_;
         fp.reset();
         SetAppPrinter(nullptr);
@@ -84,12 +97,31 @@ protected:
         FormYellowMsg = savedYellow_;
         yellow.reset();
         FPPort = savedPort_;
+        ui_ = &dialogs;
         SetAppDialogs(nullptr);
         QDir::setCurrent(savedDir_);
         SetServiceBookCachePath(QString());
     }
 
     fpsim::PrinterModel& Printer() { return port.Model(); }
+
+    // A window of the program made on the fixture's command layer and
+    // dialogs (or those given), in its global pointer (where menus and
+    // other windows find it) until the test ends; it is destroyed then.
+    template <typename Form>
+    Form& Own(Form*& global)
+    {
+        return Own(global, *ui_);
+    }
+    template <typename Form>
+    Form& Own(Form*& global, Dialogs& with)
+    {
+        auto window = std::make_unique<Form>(*layer, with);
+        Form& made = *window;
+        owned_.push_back({std::move(window), [&global, saved = global] { global = saved; }});
+        global = &made;
+        return made;
+    }
 
     // Commands the virtual printer carried out, as "cmd" or "cmd data".
     std::vector<std::string> Received()
@@ -98,6 +130,17 @@ protected:
         for (const auto& r : port.Printer().Commands())
             out.push_back(std::to_string(r.cmd) + (r.data.empty() ? "" : " " + r.data));
         return out;
+    }
+
+    // The boxes and windows on screen instead of the recording double, for
+    // the tests that run the program's own modal loops: the alert window and
+    // the windows made from here on show themselves.
+    void OnScreen()
+    {
+        SetAppDialogs(nullptr);
+        ui_ = &AppDialogs();
+        yellow = std::make_unique<TFormYellowMsg>(*layer, *ui_);
+        FormYellowMsg = yellow.get();
     }
 
     // Kinds and texts of the boxes shown, in order.
@@ -117,8 +160,39 @@ protected:
     std::unique_ptr<TFormFP> fp;
 
 private:
+    struct Owned {
+        std::unique_ptr<QWidget> window;
+        std::function<void()> restore;
+    };
+    std::vector<Owned> owned_;
+    Dialogs* ui_ = &dialogs;
     QString savedDir_;
     SerialPort* savedPort_ = nullptr;
     TFormYellowMsg* savedYellow_ = nullptr;
     TFormFP* savedFP_ = nullptr;
+};
+
+// The window fixture with the model window and the main window, as the
+// program has them when a menu opens: windows read the model chosen at
+// start from them. The main window claims the line for its own port; the
+// fixture's printer takes it back.
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        login = &Own(FormLogin);
+        main = &Own(FormMainTivalo);
+        FPPort = &port;
+    }
+
+    // The model chosen at start, as the model window and the main window keep it.
+    void ChooseModel(int fpType)
+    {
+        login->CBFP->setCurrentIndex(fpType);
+        main->FPType = fpType;
+    }
+
+    TFormLogin* login = nullptr;
+    TFormMainTivalo* main = nullptr;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The fiscal windows' fixture: the shell fixture (virtual printer, dialogs
+// The fiscal windows' fixture: the main-window fixture (virtual printer, dialogs
 // double, working directory, command layer) plus the model window and the
 // main window they read the chosen model from, and a local diagnostics
 // server for the report that follows a fiscalization.
@@ -15,11 +15,11 @@
 #include "Settings.h"
 #include "ShellFixture.h"
 
-class FiscalTest : public ShellTest {
+class FiscalTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        MainWindowTest::SetUp();
         // The alert window's lock lives in the temporary directory; test
         // programs running side by side must not see each other's.
         savedTmp_ = qgetenv("TMPDIR");
@@ -33,35 +33,17 @@ protected:
         SetAppSettings(values);
         SetAppClock(&clock);
         Printer().SetNow({2015, 3, 5, 14, 7, 9});
-
-        login = std::make_unique<TFormLogin>();
-        FormLogin = login.get();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        // The main window registers its own port; the printer here is the fixture's.
-        FPPort = &port;
     }
 
     void TearDown() override
     {
-        FormMainTivalo = nullptr;
-        main.reset();
-        FormLogin = nullptr;
-        login.reset();
         SetAppClock(nullptr);
         SetAppSettings(savedSettings_);
         if (hadTmp_)
             qputenv("TMPDIR", savedTmp_);
         else
             qunsetenv("TMPDIR");
-        ShellTest::TearDown();
-    }
-
-    // The model chosen at start, as the model window and the main window keep it.
-    void ChooseModel(int fpType)
-    {
-        login->CBFP->setCurrentIndex(fpType);
-        main->FPType = fpType;
+        MainWindowTest::TearDown();
     }
 
     // Forgets what the printer received so far.
@@ -75,8 +57,6 @@ protected:
 
     HttpTestServer server;
     FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
-    std::unique_ptr<TFormLogin> login;
-    std::unique_ptr<TFormMainTivalo> main;
 
 private:
     AppSettingsData savedSettings_;

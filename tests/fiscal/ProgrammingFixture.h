@@ -11,26 +11,21 @@
 #include "MainTivalo.h"
 #include "ShellFixture.h"
 
-class ProgrammingTest : public ShellTest {
+class ProgrammingTest : public MainWindowTest {
 protected:
     static constexpr int FP550 = 0;
     static constexpr int FP600 = 2;
 
     void SetUp() override
     {
-        ShellTest::SetUp();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        FPPort = &port;  // the main window took the line for its own port
+        MainWindowTest::SetUp();
         SetAppClock(&clock);
     }
 
     void TearDown() override
     {
         SetAppClock(nullptr);
-        FormMainTivalo = nullptr;
-        main.reset();
-        ShellTest::TearDown();
+        MainWindowTest::TearDown();
     }
 
     // The model chosen at start, with a virtual printer of that model on the line.
@@ -61,7 +56,6 @@ protected:
     }
     void ClearSent() { active->Model().ClearJournal(); }
 
-    std::unique_ptr<TFormMainTivalo> main;
     FixedClock clock;
     std::unique_ptr<fpsim::SimPort> other;
     fpsim::SimPort* active = &port;

@@ -25,63 +25,49 @@ protected:
     void SetUp() override
     {
         FiscalTest::SetUp();
-        FormPib = &pib;
-        FormPorezi = &porezi;
-        FormFiskalizacija = &fiskalizacija;
-        FormVreme = &vreme;
-        FormZaglavlja = &zaglavlja;
+        Own(FormPib);
+        Own(FormPorezi);
+        Own(FormFiskalizacija);
+        Own(FormVreme);
+        Own(FormZaglavlja);
+        menu = &Own(FormServMenuFisk);
         Printer().MakeFiscalized("123456", "123456789");
         ClearReceived();
-        menu.show();
+        menu->show();
     }
 
-    void TearDown() override
-    {
-        FormPib = nullptr;
-        FormPorezi = nullptr;
-        FormFiskalizacija = nullptr;
-        FormVreme = nullptr;
-        FormZaglavlja = nullptr;
-        FiscalTest::TearDown();
-    }
-
-    TFormPib pib;
-    TFormPorezi porezi;
-    TFormFiskalizacija fiskalizacija;
-    TFormVreme vreme;
-    TFormZaglavlja zaglavlja;
-    TFormServMenuFisk menu;
+    TFormServMenuFisk* menu = nullptr;
 };
 
 TEST_F(FiscalMenu, ItemsOpenTheirWindowsAndItemEightDoesNothing)
 {
-    EXPECT_EQ(menu.windowTitle(), "Fiskalizacija");
+    EXPECT_EQ(menu->windowTitle(), "Fiskalizacija");
     const char* texts[9] = {"Podesi vreme", "Štampaj dijagnostiku", "Unesi zaglavlja", "Unesi PIB",
                             "Unesi Poreske stope", "Fiskalizuj !", "Dnevni izveštaj (Z)", "X", "Sačuvaj podatke"};
     for (int k = 1; k <= 9; ++k)
-        EXPECT_EQ(menu.CaptionPanel(k)->text(), QString::fromUtf8(texts[k - 1])) << k;
+        EXPECT_EQ(menu->CaptionPanel(k)->text(), QString::fromUtf8(texts[k - 1])) << k;
 
     dialogs.onShow = [](QDialog&) { return Dialogs::ResultCancel; };
     for (char key : {'1', '3', '4', '5', '6'})
-        QTest::keyClick(&menu, key);
+        QTest::keyClick(menu, key);
     EXPECT_EQ(dialogs.shownWindows, (std::vector<QString>{"FormVreme", "FormZaglavlja", "FormPib", "FormPorezi",
                                                           "FormFiskalizacija"}));
 
     dialogs.shownWindows.clear();
     dialogs.boxes.clear();
     ClearReceived();
-    QTest::keyClick(&menu, '8');
-    QTest::mouseClick(menu.NumberPanel(8), Qt::LeftButton);
+    QTest::keyClick(menu, '8');
+    QTest::mouseClick(menu->NumberPanel(8), Qt::LeftButton);
     EXPECT_TRUE(dialogs.shownWindows.empty());
     EXPECT_TRUE(Received().empty());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(menu->isVisible());
 }
 
 TEST_F(FiscalMenu, DiagnosticPrintAndDailyReport)
 {
-    QTest::keyClick(&menu, '2');
-    QTest::mouseClick(menu.CaptionPanel(7), Qt::LeftButton);
+    QTest::keyClick(menu, '2');
+    QTest::mouseClick(menu->CaptionPanel(7), Qt::LeftButton);
     EXPECT_EQ(Received(), (std::vector<std::string>{"71", "74 W", "69 0A"}));
     EXPECT_EQ(Printer().DailyReports(), 1);
     ASSERT_EQ(Boxes().size(), 1u);  // the question before the daily report
@@ -92,17 +78,17 @@ TEST_F(FiscalMenu, RefusedDailyReportShowsOneStandardErrorBox)
 {
     Printer().Execute(38, "");  // a non-fiscal receipt open: no daily report now
     ASSERT_TRUE(Printer().NonFiscalOpen());
-    QTest::keyClick(&menu, '7');
+    QTest::keyClick(menu, '7');
     ASSERT_EQ(Boxes().size(), 2u);  // the question, then the refusal
     EXPECT_EQ(Boxes()[1].first, Dialogs::Kind::Exception);
     EXPECT_TRUE(Boxes()[1].second.startsWith("Komanda 69 - Zatvaranje dana neuspesno\n")) << Boxes()[1].second.toStdString();
-    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(menu->isVisible());
 }
 
 TEST_F(FiscalMenu, DataFileHoldsTwentyLinesInTheirOrder)
 {
     Printer().SetHeaderLine(2, "Prodavnica, Glavna 1, Beograd");
-    QTest::keyClick(&menu, '9');
+    QTest::keyClick(menu, '9');
 
     std::vector<std::string> commands = {"90 1", "99", "90 1", "62", "83", "107 I", "64", "68"};
     for (int i = 0; i < 10; ++i)
@@ -125,7 +111,7 @@ TEST_F(FiscalMenu, DataFileHoldsTwentyLinesInTheirOrder)
 
     // Saving again replaces the file.
     Printer().SetHeaderLine(2, "Druga");
-    QTest::keyClick(&menu, '9');
+    QTest::keyClick(menu, '9');
     EXPECT_TRUE(FileBytes("AG123456_123456789.txt").contains("\r\nDruga\r\n"));
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{"AG123456_123456789.txt"});
 }
@@ -153,7 +139,7 @@ TEST_F(FiscalMenu, DataFileNames)
         Printer().SetIbfm(c.ibfm);
         Printer().SetPib(c.pib);
 
-        QTest::keyClick(&menu, '9');
+        QTest::keyClick(menu, '9');
 
         EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{c.name});
         EXPECT_EQ(Boxes().back().second, QStringLiteral("Podaci sacuvani u file ") +
@@ -169,7 +155,7 @@ TEST_F(FiscalMenu, DataFileNames)
 TEST_F(FiscalMenu, UnwritableDataFileIsReportedWithItsName)
 {
     ASSERT_TRUE(QDir().mkdir("AG123456_123456789.txt"));
-    QTest::keyClick(&menu, '9');
+    QTest::keyClick(menu, '9');
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
     EXPECT_TRUE(Boxes()[0].second.contains("AG123456_123456789.txt")) << Boxes()[0].second.toStdString();
@@ -207,7 +193,7 @@ TEST_F(FiscalMenu, AFailedCommandWritesNothingAndSaysWhy)
         dialogs.terminated = false;
         writeOld();
         c.fault();
-        QTest::keyClick(&menu, '9');
+        QTest::keyClick(menu, '9');
         EXPECT_EQ(FileBytes("AG123456_123456789.txt"), good);
         EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{"AG123456_123456789.txt"});
         ASSERT_EQ(Boxes().size(), 1u);
@@ -223,7 +209,7 @@ TEST_F(FiscalMenu, LineBreaksInRepliesNeverForgeALine)
 {
     Printer().SetHeaderLine(2, "Prodavnica\r\nPIB\t999999999");
     Printer().SetHeaderLine(3, "a\rb\x01" "c");
-    QTest::keyClick(&menu, '9');
+    QTest::keyClick(menu, '9');
     const QByteArray bytes = FileBytes("AG123456_123456789.txt");
     EXPECT_EQ(bytes.count("\r\n"), 20);
     EXPECT_EQ(bytes.count('\r'), 20);

@@ -32,25 +32,20 @@ protected:
     void SetUp() override
     {
         FiscalTest::SetUp();
-        FormFiskalizacija = &window;
+        window = &Own(FormFiskalizacija);
         // Ready for fiscalization: IBFM and PIB written, not fiscalized yet.
         Printer().SetIbfm("123456");
         Printer().SetPib("123456789");
     }
-    void TearDown() override
-    {
-        FormFiskalizacija = nullptr;
-        FiscalTest::TearDown();
-    }
     // Opens the window and forgets what opening it sent and showed.
     void Open()
     {
-        window.show();
+        window->show();
         ClearReceived();
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
     }
-    void Fiskalizuj() { QTest::mouseClick(window.Button1, Qt::LeftButton); }
+    void Fiskalizuj() { QTest::mouseClick(window->Button1, Qt::LeftButton); }
     static std::vector<std::string> Sent(fpsim::SimPort& on)
     {
         std::vector<std::string> out;
@@ -59,56 +54,56 @@ protected:
         return out;
     }
 
-    TFormFiskalizacija window;
+    TFormFiskalizacija* window = nullptr;
 };
 
 TEST_F(Fiskalizacija, OpeningShowsWhatFiscalizationFixes)
 {
-    window.show();
-    EXPECT_EQ(window.windowTitle(), "Fiskalizacija");
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "Fiskalizacija");
     EXPECT_EQ(Received(), (std::vector<std::string>{"62", "99", "90 1", "83", "97", "90 1"}));
-    const QString time = window.LEditVreme->text();
+    const QString time = window->LEditVreme->text();
     EXPECT_TRUE(time.contains("14") && time.contains("07") && time.contains("09")) << time.toStdString();
-    EXPECT_EQ(window.LEditPib->text(), "123456789");
-    EXPECT_EQ(window.LEditIbfm->text(), QString::fromUtf8("АГ123456"));
+    EXPECT_EQ(window->LEditPib->text(), "123456789");
+    EXPECT_EQ(window->LEditIbfm->text(), QString::fromUtf8("АГ123456"));
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(window.CheckBoxMask[i]->isChecked(), Printer().TaxMask()[i] == '1') << i;
-        EXPECT_FALSE(window.CheckBoxMask[i]->isEnabled());
-        EXPECT_TRUE(window.LEditProc[i]->isReadOnly());
+        EXPECT_EQ(window->CheckBoxMask[i]->isChecked(), Printer().TaxMask()[i] == '1') << i;
+        EXPECT_FALSE(window->CheckBoxMask[i]->isEnabled());
+        EXPECT_TRUE(window->LEditProc[i]->isReadOnly());
     }
-    EXPECT_EQ(window.LEditProc[3]->text(), "20.00");
-    EXPECT_EQ(window.LEFirmware->text(), "1.22SR 09NOV03 1230,BB78");
+    EXPECT_EQ(window->LEditProc[3]->text(), "20.00");
+    EXPECT_EQ(window->LEFirmware->text(), "1.22SR 09NOV03 1230,BB78");
     // Firmware 1.22 is shown in red, with a notice, each time the window opens.
-    EXPECT_EQ(window.LEFirmware->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(window->LEFirmware->palette().color(QPalette::Text), QColor(Qt::red));
     EXPECT_EQ(Boxes(), (std::vector<std::pair<Kind, QString>>{
                            {Kind::Information, "U fiskalnom printeru je firmware 1.22 !"}}));
 
-    window.hide();
+    window->hide();
     dialogs.boxes.clear();
     Printer().SetFirmware("1.00SR 25JUN12 1500", "1538");
     Printer().SetNow({2015, 3, 5, 0, 0, 0});
-    window.show();
-    EXPECT_EQ(window.LEFirmware->palette().color(QPalette::Text), QColor(Qt::black));
+    window->show();
+    EXPECT_EQ(window->LEFirmware->palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_FALSE(window.LEditVreme->text().contains("00")) << "midnight: the date alone";
+    EXPECT_FALSE(window->LEditVreme->text().contains("00")) << "midnight: the date alone";
 
     // A failed clock read (not a lost link) leaves a time of day alone.
-    window.hide();
+    window->hide();
     port.Faults().AddFor(62, Fault::LengthByte(0x1F));
-    window.show();
-    const QString zero = window.LEditVreme->text();
+    window->show();
+    const QString zero = window->LEditVreme->text();
     EXPECT_TRUE(zero.contains("00") && !zero.contains("1899") && !zero.contains("99")) << zero.toStdString();
 }
 
 TEST_F(Fiskalizacija, EscAndOdustaniClose)
 {
     Open();
-    QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_FALSE(window.isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
     Open();
-    QTest::mouseClick(window.Button2, Qt::LeftButton);
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.result(), QDialog::Rejected);
+    QTest::mouseClick(window->Button2, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_TRUE(Received().empty());
 }
 
@@ -165,6 +160,7 @@ TEST_F(Fiskalizacija, FiscalizesThenReportsThenTellsTheUser)
         }
     } noting;
     noting.count = [this] { return Received().size(); };
+    window = &Own(FormFiskalizacija, noting);
     Open();
     SetAppDialogs(&noting);
     Fiskalizuj();
@@ -184,7 +180,7 @@ TEST_F(Fiskalizacija, FiscalizesThenReportsThenTellsTheUser)
     EXPECT_TRUE(FileBytes("FPDiag_log.txt").contains(", AG123456, 123456789, "));
     EXPECT_EQ(server.requests.size(), 1u);
     EXPECT_FALSE(noting.terminated);
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Fiskalizacija, RefusedFiscalizationIsShownOnceWithoutReport)
@@ -199,7 +195,7 @@ TEST_F(Fiskalizacija, RefusedFiscalizationIsShownOnceWithoutReport)
         << Boxes()[1].second.toStdString();
     EXPECT_FALSE(QFileInfo::exists("FPDiag_log.txt"));
     EXPECT_TRUE(server.requests.empty());
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Fiskalizacija, NoFiscalizationWithoutAFreshlyReadIbfm)
@@ -251,7 +247,8 @@ TEST_F(Fiskalizacija, FailedReportDoesNotHideTheFiscalization)
 // it close without more printer traffic, and the main loop ends by itself.
 TEST_F(Fiskalizacija, EndingMessageClosesTheOpenWindowsAndEndsTheRun)
 {
-    SetAppDialogs(nullptr);  // the windows on screen
+    OnScreen();
+    window = &Own(FormFiskalizacija);
     // A printer that refuses 90 "1": no IBFM, so no accepted model letters.
     port.Faults().AddFor(90, Fault::Refuse(), 1000);
 
@@ -273,16 +270,16 @@ TEST_F(Fiskalizacija, EndingMessageClosesTheOpenWindowsAndEndsTheRun)
         } else if (w == yellow.get()) {
             seen.push_back(yellow->LabelMsg->text().section('\n', 0, 0));
             yellow->accept();
-        } else if (w == &window && !clicked) {
+        } else if (w == window && !clicked) {
             clicked = true;
             seen.push_back(w->windowTitle());
             // From a call of its own: a timer does not fire again inside its own handler.
-            QTimer::singleShot(0, &window, [this] { Fiskalizuj(); });
+            QTimer::singleShot(0, window, [this] { Fiskalizuj(); });
         }
     });
     user.start(20);
     QTimer::singleShot(0, &menu, [&] {
-        QTimer::singleShot(50, &menu, [&] { AppDialogs().ShowModal(window); });
+        QTimer::singleShot(50, &menu, [&] { AppDialogs().ShowModal(*window); });
         AppDialogs().ShowModal(menu);
     });
     bool ended = true;
@@ -296,7 +293,7 @@ TEST_F(Fiskalizacija, EndingMessageClosesTheOpenWindowsAndEndsTheRun)
     EXPECT_EQ(seen, (std::vector<QString>{"Komanda 90", "Fiskalizacija", question, "Komanda 90",
                                           "Slovna oznaka modela ne odgovara izabranom printeru!"}));
     EXPECT_TRUE(AppDialogs().TerminateRequested());
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(menu.isVisible());
     EXPECT_GT(sentAtTheEnd, 0u);
     EXPECT_EQ(Received().size(), sentAtTheEnd) << "nothing sent after the ending message";

@@ -19,29 +19,30 @@ protected:
     void SetUp() override
     {
         FiscalTest::SetUp();
+        window = &Own(FormIbfmFPNumber);
         Printer().SetIbfm("654321");
     }
     // Opens the window as the main menu does and forgets the read it sends.
     void Open()
     {
-        window.show();
+        window->show();
         ClearReceived();
     }
     void Write(const QString& digits)
     {
-        window.LEditIbfm->setText(digits);
-        QTest::mouseClick(window.Panel1, Qt::LeftButton);
+        window->LEditIbfm->setText(digits);
+        QTest::mouseClick(window->Panel1, Qt::LeftButton);
     }
-    TFormIbfmFPNumber window;
+    TFormIbfmFPNumber* window = nullptr;
 };
 
 TEST_F(IbfmEntry, ShowsTheChosenModelAndThePrintersSixCharacters)
 {
     ChooseModel(1);
-    window.show();
-    EXPECT_EQ(window.windowTitle(), "IBFM");
-    EXPECT_EQ(window.LEditIbfm->EditLabel->text(), "FP-550+ (SJ)");
-    EXPECT_EQ(window.LEditIbfm->text(), "654321");
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "IBFM");
+    EXPECT_EQ(window->LEditIbfm->EditLabel->text(), "FP-550+ (SJ)");
+    EXPECT_EQ(window->LEditIbfm->text(), "654321");
     EXPECT_EQ(Received(), std::vector<std::string>{"90"});
     EXPECT_TRUE(Boxes().empty());
 }
@@ -97,50 +98,55 @@ TEST_F(IbfmEntry, FailedFirstStepStopsBeforeTheSecond)
 
 class PibEntry : public FiscalTest {
 protected:
+    void SetUp() override
+    {
+        FiscalTest::SetUp();
+        window = &Own(FormPib);
+    }
     void Open()
     {
-        window.show();
+        window->show();
         ClearReceived();
     }
-    TFormPib window;
+    TFormPib* window = nullptr;
 };
 
 TEST_F(PibEntry, ShowsThePrintersPibSelectedForTyping)
 {
     Printer().SetPib("123456789");
-    window.show();
-    EXPECT_EQ(window.windowTitle(), "PIB");
-    EXPECT_EQ(window.LEditPib->text(), "123456789");
-    EXPECT_EQ(window.LEditPib->selectedText(), "123456789");
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "PIB");
+    EXPECT_EQ(window->LEditPib->text(), "123456789");
+    EXPECT_EQ(window->LEditPib->selectedText(), "123456789");
     EXPECT_EQ(Received(), std::vector<std::string>{"99"});
 }
 
 TEST_F(PibEntry, OnlyDigitsAndBackspaceCanBeTyped)
 {
     Open();
-    window.LEditPib->clear();
-    QTest::keyClicks(window.LEditPib, "1a2 3-4.5,");
-    QTest::keyClick(window.LEditPib, Qt::Key_Backspace);
-    QTest::keyClick(window.LEditPib, '6');
-    QTest::sendKeyEvent(QTest::Click, window.LEditPib, Qt::Key_unknown, QStringLiteral("Š"), Qt::NoModifier);
-    QTest::keyClick(window.LEditPib, '7');
-    EXPECT_EQ(window.LEditPib->text(), "123467");
-    QTest::keyClicks(window.LEditPib, "89012");  // no more than nine
-    EXPECT_EQ(window.LEditPib->text(), "123467890");
+    window->LEditPib->clear();
+    QTest::keyClicks(window->LEditPib, "1a2 3-4.5,");
+    QTest::keyClick(window->LEditPib, Qt::Key_Backspace);
+    QTest::keyClick(window->LEditPib, '6');
+    QTest::sendKeyEvent(QTest::Click, window->LEditPib, Qt::Key_unknown, QStringLiteral("Š"), Qt::NoModifier);
+    QTest::keyClick(window->LEditPib, '7');
+    EXPECT_EQ(window->LEditPib->text(), "123467");
+    QTest::keyClicks(window->LEditPib, "89012");  // no more than nine
+    EXPECT_EQ(window->LEditPib->text(), "123467890");
 }
 
 TEST_F(PibEntry, WritesNineDigitsAndRefusesOtherLengths)
 {
     Open();
-    window.LEditPib->setText("12345678");
-    QTest::mouseClick(window.ButtonUpisi, Qt::LeftButton);
+    window->LEditPib->setText("12345678");
+    QTest::mouseClick(window->ButtonUpisi, Qt::LeftButton);
     EXPECT_TRUE(Received().empty());
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], std::make_pair(Dialogs::Kind::Error, QStringLiteral("PIB mora biti duzine 9!")));
 
     dialogs.boxes.clear();
-    window.LEditPib->setText("123456789");
-    QTest::mouseClick(window.ButtonUpisi, Qt::LeftButton);
+    window->LEditPib->setText("123456789");
+    QTest::mouseClick(window->ButtonUpisi, Qt::LeftButton);
     EXPECT_EQ(Received(), std::vector<std::string>{"98 123456789"});
     EXPECT_EQ(Printer().Pib(), "123456789");
     ASSERT_EQ(Boxes().size(), 1u);
@@ -149,8 +155,8 @@ TEST_F(PibEntry, WritesNineDigitsAndRefusesOtherLengths)
     // A fiscalized printer refuses a new PIB: said so, with its error text.
     Printer().MakeFiscalized();
     dialogs.boxes.clear();
-    window.LEditPib->setText("987654321");
-    QTest::mouseClick(window.ButtonUpisi, Qt::LeftButton);
+    window->LEditPib->setText("987654321");
+    QTest::mouseClick(window->ButtonUpisi, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
     EXPECT_TRUE(Boxes()[0].second.startsWith("PIB nije upisan!\n\nGreska 100!\n\nStatus: "))
@@ -160,9 +166,9 @@ TEST_F(PibEntry, WritesNineDigitsAndRefusesOtherLengths)
 TEST_F(PibEntry, EscClosesBothWindows)
 {
     Open();
-    QTest::keyClick(window.LEditPib, Qt::Key_Escape);
-    EXPECT_FALSE(window.isVisible());
-    TFormIbfmFPNumber ibfm;
+    QTest::keyClick(window->LEditPib, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    TFormIbfmFPNumber ibfm(*layer, dialogs);
     ibfm.show();
     QTest::keyClick(&ibfm, Qt::Key_Escape);
     EXPECT_FALSE(ibfm.isVisible());

@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         ProgrammingTest::SetUp();
-        window = std::make_unique<TFormLogo>();
+        window = std::make_unique<TFormLogo>(*layer, dialogs);
         window->OpenDialog1.Run = [this](const QString& filter) {
             filters.push_back(filter);
             return chosen;
@@ -143,7 +143,7 @@ protected:
 // The file dialog the window opens speaks Serbian; its filter is the system's own "Bitmap file".
 TEST_F(Logo, TheFileDialogSpeaksSerbianWithTheSystemsFilter)
 {
-    TFormLogo own;  // with the window's own file dialog
+    TFormLogo own(*layer, dialogs);  // with the window's own file dialog
     QStringList shown;
     QString reject;
     QTimer::singleShot(0, [&] {

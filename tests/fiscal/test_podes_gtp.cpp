@@ -18,24 +18,16 @@ protected:
     void SetUp() override
     {
         ProgrammingTest::SetUp();
-        menu = std::make_unique<TFormServMenuPodes>();
-        gtp = std::make_unique<TFormSetGTP>();
-        logo = std::make_unique<TFormLogo>();
-        FormSetGTP = gtp.get();
-        FormLogo = logo.get();
+        menu = std::make_unique<TFormServMenuPodes>(*layer, dialogs);
+        gtp = &Own(FormSetGTP);
+        logo = &Own(FormLogo);
         menu->show();
-    }
-    void TearDown() override
-    {
-        FormSetGTP = nullptr;
-        FormLogo = nullptr;
-        ProgrammingTest::TearDown();
     }
     void Key(char k) { QTest::keyClick(menu.get(), k); }
 
     std::unique_ptr<TFormServMenuPodes> menu;
-    std::unique_ptr<TFormSetGTP> gtp;
-    std::unique_ptr<TFormLogo> logo;
+    TFormSetGTP* gtp = nullptr;
+    TFormLogo* logo = nullptr;
 };
 
 TEST_F(Podes, CaptionAndItems)
@@ -167,7 +159,7 @@ protected:
     {
         ProgrammingTest::SetUp();
         UseModel(FP600);
-        window = std::make_unique<TFormSetGTP>();
+        window = std::make_unique<TFormSetGTP>(*layer, dialogs);
     }
     std::unique_ptr<TFormSetGTP> window;
 };

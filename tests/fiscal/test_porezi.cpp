@@ -19,40 +19,45 @@ using fpsim::Fault;
 
 class Porezi : public FiscalTest {
 protected:
+    void SetUp() override
+    {
+        FiscalTest::SetUp();
+        window = &Own(FormPorezi);
+    }
     void Open()
     {
-        window.show();
+        window->show();
         ClearReceived();
     }
     std::string Ticked() const
     {
         std::string mask;
-        for (const QCheckBox* box : window.CheckBoxMask)
+        for (const QCheckBox* box : window->CheckBoxMask)
             mask += box->isChecked() ? '1' : '0';
         return mask;
     }
     QStringList Rates() const
     {
         QStringList rates;
-        for (const TLabeledEdit* edit : window.LEditProc)
+        for (const TLabeledEdit* edit : window->LEditProc)
             rates << edit->text();
         return rates;
     }
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    TFormPorezi window;
+    TFormPorezi* window = nullptr;
 };
 
 TEST_F(Porezi, OpeningReadsMaskAndRates)
 {
     Printer().SetTaxGroups("100100001", {1800, 0, 0, 2000, 0, 0, 0, 0, 800});
-    window.show();
-    EXPECT_EQ(window.windowTitle(), "Porezi");
-    EXPECT_EQ(window.GroupPoreziDozvoljeni->title(), "Porezi      Stope");
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "Porezi");
+    EXPECT_EQ(window->GroupPoreziDozvoljeni->title(), "Porezi      Stope");
     EXPECT_EQ(Received(), (std::vector<std::string>{"83", "97"}));
     EXPECT_EQ(Ticked(), "100100001");
     EXPECT_EQ(Rates(), (QStringList{"18.00", "0.00", "0.00", "20.00", "0.00", "0.00", "0.00", "0.00", "8.00"}));
-    EXPECT_EQ(window.LEditProc[3]->EditLabel->text(), QString::fromUtf8("Ђ"));
+    EXPECT_EQ(window->LEditProc[3]->EditLabel->text(), QString::fromUtf8("Ђ"));
 }
 
 TEST_F(Porezi, ShortMaskAndFailedReads)
@@ -62,17 +67,17 @@ TEST_F(Porezi, ShortMaskAndFailedReads)
     FPPort = &answers;
     answers.Say("02,0101");
     answers.Say("18.00,,5");
-    window.show();
+    window->show();
     EXPECT_EQ(Ticked(), "010100000");
     EXPECT_EQ(Rates(), (QStringList{"18.00", "", "5", "", "", "", "", "", ""}));
 
     // Both reads fail: the first failure is said once, and nothing is shown as read.
     answers.Silence(8);
-    QTest::mouseClick(window.ButtonProcitaj, Qt::LeftButton);
+    QTest::mouseClick(window->ButtonProcitaj, Qt::LeftButton);
     EXPECT_EQ(Rates(), QStringList(9, QString()));
     for (int i = 0; i < TaxGroupCount; ++i) {
-        EXPECT_EQ(window.CheckBoxMask[i]->checkState(), Qt::PartiallyChecked);
-        EXPECT_EQ(window.LEditProc[i]->placeholderText(), "nije procitano");
+        EXPECT_EQ(window->CheckBoxMask[i]->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(window->LEditProc[i]->placeholderText(), "nije procitano");
     }
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
@@ -102,8 +107,9 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
         // The empty rates of a failed read are no rates: refused after the question.
         {"97, confirmed", 97, "Komanda 97\nGreska 100!", [] {}, true, true, false},
         {"83, confirmed", 83, "Komanda 83\nGreska 100!", [] {}, true, true, true},
-        {"97, then a preset", 97, "Komanda 97\nGreska 100!", [this] { Click(window.ButtonSetPDV); }, true, false, true},
-        {"97, then read again", 97, "Komanda 97\nGreska 100!", [this] { Click(window.ButtonProcitaj); }, true, false,
+        {"97, then a preset", 97, "Komanda 97\nGreska 100!", [this] { Click(window->ButtonSetPDV); }, true, false,
+         true},
+        {"97, then read again", 97, "Komanda 97\nGreska 100!", [this] { Click(window->ButtonProcitaj); }, true, false,
          true},
     };
     for (const auto& c : cases) {
@@ -111,8 +117,8 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
         Printer().SetTaxGroups("100100001", {1800, 0, 0, 2000, 0, 0, 0, 0, 800});
         dialogs.boxes.clear();
         port.Faults().AddFor(c.refused, fpsim::Fault::Refuse());
-        window.hide();
-        window.show();
+        window->hide();
+        window->show();
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].first, Kind::Error);
         EXPECT_TRUE(Boxes()[0].second.startsWith(c.title)) << Boxes()[0].second.toStdString();
@@ -123,7 +129,7 @@ TEST_F(Porezi, UnreadFormIsWrittenOnlyAfterTheUserConfirms)
         dialogs.boxes.clear();
         dialogs.confirmAnswers = {c.confirmed};
         ClearReceived();
-        Click(window.ButtonUpisi);
+        Click(window->ButtonUpisi);
         // Only the question is looked at here.
         const bool asked = !Boxes().empty() && Boxes()[0] == std::make_pair(Kind::Confirmation, ask) &&
                            dialogs.boxes[0].cancelIsDefault;
@@ -149,25 +155,25 @@ TEST_F(Porezi, PresetsFillTheFormAndTheWriteSendsThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         ClearReceived();
-        Click(window.*c.button);
+        Click(window->*c.button);
         EXPECT_TRUE(Received().empty());
-        Click(window.ButtonUpisi);
+        Click(window->ButtonUpisi);
         EXPECT_EQ(Received(), std::vector<std::string>{std::string("83 ") + c.data});
         EXPECT_EQ(Printer().TaxMask(), std::string(c.data).substr(3, 9));
     }
     EXPECT_TRUE(Boxes().empty());  // a good write is silent
 
     // A preset alone leaves the printer as it was; reading shows its values again.
-    Click(window.ButtonSetPDV);
-    Click(window.ButtonProcitaj);
+    Click(window->ButtonSetPDV);
+    Click(window->ButtonProcitaj);
     EXPECT_EQ(Ticked(), "100000000");
 }
 
 TEST_F(Porezi, CommaInARateIsRefusedBeforeAnythingIsSent)
 {
     Open();
-    window.LEditProc[1]->setText("10,5");
-    Click(window.ButtonUpisi);
+    window->LEditProc[1]->setText("10,5");
+    Click(window->ButtonUpisi);
     EXPECT_TRUE(Received().empty());
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Warning);
@@ -178,7 +184,7 @@ TEST_F(Porezi, RefusedWriteShowsThePrintersError)
 {
     Open();
     port.Faults().AddFor(83, fpsim::Fault::Refuse());
-    Click(window.ButtonUpisi);
+    Click(window->ButtonUpisi);
     ASSERT_EQ(Received().size(), 1u);
     EXPECT_EQ(Received()[0].rfind("83 02,", 0), 0u) << Received()[0];
     ASSERT_EQ(Boxes().size(), 1u);

@@ -672,7 +672,7 @@ TEST_F(ProfileWindow, ABadFileIsNamedAndNothingIsSent)
 
 TEST_F(ProfileWindow, SettingsMenuItemSevenOpensIt)
 {
-    TFormServMenuPodes menu;
+    TFormServMenuPodes menu(*layer, dialogs);
     TFormProfile* saved = FormProfile;
     FormProfile = window.get();
     window->hide();

@@ -144,7 +144,7 @@ void ExpectVerdict(const QString& error, const char* problem)
 
 TEST_F(ValuePaths, ATaxRateIsCheckedAlikeWhenSavedAppliedAndWrittenFromTheWindow)
 {
-    TFormPorezi window;
+    TFormPorezi window(*layer, dialogs);
     for (const PrinterValueCases::Rate& c : PrinterValueCases::Rates()) {
         SCOPED_TRACE(std::string("\"") + c.value + "\"");
         // Saved from a printer that holds it: refused, naming the rate.
@@ -198,7 +198,7 @@ TEST_F(ValuePaths, ATaxMaskIsCheckedAlikeWhenSavedAndApplied)
 TEST_F(ValuePaths, AHeaderLineIsCheckedAlikeWhenSavedAppliedAndWrittenFromTheWindow)
 {
     ChooseModel(0);
-    TFormZaglavlja window;
+    TFormZaglavlja window(*layer, dialogs);
     for (const HeaderCase& c : HeaderCases()) {
         SCOPED_TRACE(c.what);
         std::array<std::string, 10> lines = Lines();

@@ -45,7 +45,7 @@ protected:
         ProgrammingTest::SetUp();
         clock.now = QDateTime(QDate(2015, 3, 7), QTime(15, 0, 0));
         Printer().SetNow({2015, 3, 5, 12, 0, 0});
-        window = std::make_unique<TFormVreme>();
+        window = std::make_unique<TFormVreme>(*layer, dialogs);
     }
 
     QString PcFields() const

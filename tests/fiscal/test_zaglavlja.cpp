@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProgrammingTest::SetUp();
-        window = std::make_unique<TFormZaglavlja>();
+        window = std::make_unique<TFormZaglavlja>(*layer, dialogs);
     }
 
     void Open()
@@ -247,7 +247,7 @@ TEST_F(Zaglavlja, ALostPrinterEndsTheRunAfterOneTimeOut)
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
         Faults().Clear();
-        window = std::make_unique<TFormZaglavlja>();
+        window = std::make_unique<TFormZaglavlja>(*layer, dialogs);
         if (c.write) {
             Open();
             for (int i = 0; i < 10; ++i)

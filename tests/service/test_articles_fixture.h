@@ -17,34 +17,15 @@
 #include "P10_ServMenuArt.h"
 #include "ShellFixture.h"
 
-class ArticlesTest : public ShellTest {
+class ArticlesTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        FPPort = &port;  // the main window registers its own port
-        art = std::make_unique<TFormServArt>();
-        FormServArt = art.get();
-        input = std::make_unique<TFormServInputPLU>();
-        FormServInputPLU = input.get();
-        menu = std::make_unique<TFormServMenuArt>();
-        FormServMenuArt = menu.get();
+        MainWindowTest::SetUp();
+        art = &Own(FormServArt);
+        input = &Own(FormServInputPLU);
+        menu = &Own(FormServMenuArt);
         active = &port;
-    }
-
-    void TearDown() override
-    {
-        FormServMenuArt = nullptr;
-        menu.reset();
-        FormServInputPLU = nullptr;
-        input.reset();
-        FormServArt = nullptr;
-        art.reset();
-        FormMainTivalo = nullptr;
-        main.reset();
-        ShellTest::TearDown();
     }
 
     // A fresh printer of model fpType (FPModels order), chosen in the main window.
@@ -107,7 +88,7 @@ protected:
     void TypeInNumberWindow(const QString& digits, bool storno = true, bool escape = false)
     {
         dialogs.onShow = [this, digits, storno, escape](QDialog& w) {
-            if (&w != input.get())
+            if (&w != input)
                 return int(Dialogs::ResultOk);
             QTest::keyClicks(input->EditPLU, digits);
             if (!storno)
@@ -125,10 +106,9 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TFormMainTivalo> main;
-    std::unique_ptr<TFormServArt> art;
-    std::unique_ptr<TFormServInputPLU> input;
-    std::unique_ptr<TFormServMenuArt> menu;
+    TFormServArt* art = nullptr;
+    TFormServInputPLU* input = nullptr;
+    TFormServMenuArt* menu = nullptr;
     std::unique_ptr<fpsim::SimPort> modelPort;
     fpsim::SimPort* active = nullptr;
 };

@@ -35,7 +35,7 @@ QStringList DumpFiles()
     return files;
 }
 
-class FMDumpTest : public ShellTest {
+class FMDumpTest : public MainWindowTest {
 public:
     fpsim::PrinterModel& Model() { return Printer(); }
     fpsim::FaultPlan& Faults() { return port.Faults(); }
@@ -43,20 +43,15 @@ public:
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
-        menu = std::make_unique<TFormServMenuTest>();
+        MainWindowTest::SetUp();
+        menu = std::make_unique<TFormServMenuTest>(*layer, dialogs);
         Printer().MakeFiscalized("123456");
     }
 
     void TearDown() override
     {
         menu.reset();
-        FormMainTivalo = nullptr;
-        main.reset();
-        ShellTest::TearDown();
+        MainWindowTest::TearDown();
     }
 
     // Item 9, as the user types it.
@@ -97,7 +92,6 @@ protected:
         return lines;
     }
 
-    std::unique_ptr<TFormMainTivalo> main;
     std::unique_ptr<TFormServMenuTest> menu;
 };
 

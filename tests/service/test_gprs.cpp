@@ -45,18 +45,12 @@ protected:
         QLocale::setDefault(QLocale::c());
         dialogs.jobs.clear();
         dialogs.stopAtStep = 0;
-        setGprs = std::make_unique<TFormSetGPRS>();
-        FormSetGPRS = setGprs.get();
-        menu = std::make_unique<TFormServMenuGPRS>();
-        FormServMenuGPRS = menu.get();
+        setGprs = &Own(FormSetGPRS);
+        menu = &Own(FormServMenuGPRS);
     }
 
     void TearDown() override
     {
-        FormServMenuGPRS = nullptr;
-        menu.reset();
-        FormSetGPRS = nullptr;
-        setGprs.reset();
         QLocale::setDefault(savedLocale_);
         SetAppClock(nullptr);
         SetAppSettings(savedSettings_);
@@ -86,7 +80,7 @@ protected:
     void Configure(int operatorIndex, const QString& typed, std::function<void()> more = {})
     {
         dialogs.onShow = [&](QDialog& w) {
-            if (&w == setGprs.get()) {
+            if (&w == setGprs) {
                 // On the round indicator at the item's left.
                 QAbstractButton* item = setGprs->RGOperaterItems->button(operatorIndex);
                 QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
@@ -98,14 +92,14 @@ protected:
             }
             return Dialogs::ResultOk;
         };
-        QTest::keyClick(menu.get(), '1');
+        QTest::keyClick(menu, '1');
         dialogs.onShow = {};
     }
 
     fpsim::SimPort modem{fpsim::SimPort::Timing::Instant, "FP-600 (SG)"};
     FixedClock clock;
-    std::unique_ptr<TFormSetGPRS> setGprs;
-    std::unique_ptr<TFormServMenuGPRS> menu;
+    TFormSetGPRS* setGprs = nullptr;
+    TFormServMenuGPRS* menu = nullptr;
 
 private:
     AppSettingsData savedSettings_;
@@ -202,7 +196,7 @@ TEST_F(Gprs, EveryShowingStartsWithMtsAndAnEmptyPin)
         pin = setGprs->LEPIN->text();
         return Dialogs::ResultOk;
     };
-    QTest::keyClick(menu.get(), '1');
+    QTest::keyClick(menu, '1');
     EXPECT_EQ(op, 0);
     EXPECT_EQ(pin, "");
     EXPECT_TRUE(setGprs->RGOperaterItems->button(0)->isChecked());
@@ -317,7 +311,7 @@ TEST_F(Gprs, SignalCheckAveragesElevenSamplesOverAMinuteOfTestClock)
         dialogs.boxes.clear();
         dialogs.jobs.clear();
         clock.slept = 0;
-        QTest::keyClick(menu.get(), '3');
+        QTest::keyClick(menu, '3');
         EXPECT_EQ(Sent(), expected);
         EXPECT_EQ(clock.slept, 12 * 5000) << "twelve waits of five seconds, on the test clock";
         EXPECT_EQ(Boxes(), (std::vector<std::pair<Dialogs::Kind, QString>>{
@@ -351,14 +345,14 @@ TEST_F(Gprs, RefusedModemCommandsAreNamedNotConfirmed)
          {{Kind::Error, "GPRS nije konfigurisan!\nFP nije prihvatio: 3, 9, \"C,config\"\n\nGreska 100!"}}},
         {"init: C,init",
          [this] { modem.Faults().AddFor(126, fpsim::Fault::Refuse()); },
-         [this] { QTest::keyClick(menu.get(), '2'); },
+         [this] { QTest::keyClick(menu, '2'); },
          {{Kind::Error, "GPRS nije inicijalizovan!\nFP nije prihvatio: \"C,init\"\n\nGreska 100!"}}},
         {"init: S",
          [this] {
              modem.Faults().AddFor(126, fpsim::Fault::None());
              modem.Faults().AddFor(126, fpsim::Fault::Refuse());
          },
-         [this] { QTest::keyClick(menu.get(), '2'); },
+         [this] { QTest::keyClick(menu, '2'); },
          {{Kind::Error, "GPRS nije inicijalizovan!\nFP nije prihvatio: \"S\"\n\nGreska 100!"}}},
         {"signal: four samples of eleven not read",
          [this] {
@@ -366,7 +360,7 @@ TEST_F(Gprs, RefusedModemCommandsAreNamedNotConfirmed)
              modem.Faults().AddFor(125, fpsim::Fault::None(), 3);  // "S1" and two samples
              modem.Faults().AddFor(125, fpsim::Fault::Refuse(), 4);
          },
-         [this] { QTest::keyClick(menu.get(), '3'); },
+         [this] { QTest::keyClick(menu, '3'); },
          {{Kind::Information, "Ova operacija traje oko 60 sekundi!\n\nSacekajte."},
           {Kind::Information, "Srednja vrednost jacine signala je: 20.00\n(procitano uzoraka: 7 od 11)"}}},
         {"signal: no sample read",
@@ -374,7 +368,7 @@ TEST_F(Gprs, RefusedModemCommandsAreNamedNotConfirmed)
              modem.Faults().AddFor(125, fpsim::Fault::None());
              modem.Faults().AddFor(125, fpsim::Fault::Refuse(), 11);
          },
-         [this] { QTest::keyClick(menu.get(), '3'); },
+         [this] { QTest::keyClick(menu, '3'); },
          {{Kind::Information, "Ova operacija traje oko 60 sekundi!\n\nSacekajte."},
           {Kind::Error, "Jacina signala nije izmerena!\nNijedan od 11 uzoraka nije procitan.\n\nGreska 100!"}}},
     };
@@ -399,7 +393,7 @@ TEST_F(Gprs, RefusedModemCommandsAreNamedNotConfirmed)
 TEST_F(Gprs, StoppedSignalCheckStillEndsSamplingAndShowsNoAverage)
 {
     // A whole run first, to find where its steps fall.
-    QTest::keyClick(menu.get(), '3');
+    QTest::keyClick(menu, '3');
     const auto steps = dialogs.jobs.at(0).steps;
     auto firstWith = [&](int done) {
         for (std::size_t i = 0; i < steps.size(); ++i)
@@ -427,7 +421,7 @@ TEST_F(Gprs, StoppedSignalCheckStillEndsSamplingAndShowsNoAverage)
         dialogs.jobs.clear();
         dialogs.stopAtStep = k.stopAt;
         clock.slept = 0;
-        QTest::keyClick(menu.get(), '3');
+        QTest::keyClick(menu, '3');
         EXPECT_EQ(Sent(), k.sent);
         EXPECT_TRUE(dialogs.jobs.at(0).stopped);
         EXPECT_FALSE(modem.Model().ModemSampling());
@@ -539,7 +533,7 @@ TEST_F(Gprs, MainMenuKeyFourOpensTheMenuOnlyOnFP600)
 {
     for (int fpType = 0; fpType < 5; ++fpType) {
         SCOPED_TRACE(fpType);
-        TFormMainTivalo main;
+        TFormMainTivalo main(*layer, dialogs);
         FPPort = &modem;
         main.FPType = fpType;
         main.BindKey('4', [] { return FormServMenuGPRS; });

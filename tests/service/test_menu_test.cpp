@@ -22,32 +22,21 @@ namespace {
 using fpsim::Fault;
 using Strings = std::vector<std::string>;
 
-class TestMenu : public ShellTest {
+class TestMenu : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
-        disp = std::make_unique<TFormServDisp>();
-        FormServDisp = disp.get();
-        drawer = std::make_unique<TFormOtvoriFioku>();
-        FormOtvoriFioku = drawer.get();
-        menu = std::make_unique<TFormServMenuTest>();
+        MainWindowTest::SetUp();
+        disp = &Own(FormServDisp);
+        drawer = &Own(FormOtvoriFioku);
+        menu = std::make_unique<TFormServMenuTest>(*layer, dialogs);
         menu->show();
     }
 
     void TearDown() override
     {
         menu.reset();
-        FormOtvoriFioku = nullptr;
-        drawer.reset();
-        FormServDisp = nullptr;
-        disp.reset();
-        FormMainTivalo = nullptr;
-        main.reset();
-        ShellTest::TearDown();
+        MainWindowTest::TearDown();
     }
 
     // While window w is shown from the menu, run what the user does in it.
@@ -60,9 +49,8 @@ protected:
         };
     }
 
-    std::unique_ptr<TFormMainTivalo> main;
-    std::unique_ptr<TFormServDisp> disp;
-    std::unique_ptr<TFormOtvoriFioku> drawer;
+    TFormServDisp* disp = nullptr;
+    TFormOtvoriFioku* drawer = nullptr;
     std::unique_ptr<TFormServMenuTest> menu;
 };
 
@@ -160,7 +148,7 @@ TEST_F(TestMenu, DisplaySendsBothLinesAsTypedByEnterOrButton)
     for (const auto& [what, send] : ways) {
         SCOPED_TRACE(what);
         Printer().ClearJournal();
-        WhileShown(disp.get(), [this, send = send] {
+        WhileShown(disp, [this, send = send] {
             disp->LEGore->setText(QStringLiteral("  Čaša mleka "));
             disp->LEDole->clear();
             send(*disp);
@@ -178,7 +166,7 @@ TEST_F(TestMenu, DisplaySendsBothLinesAsTypedByEnterOrButton)
 TEST_F(TestMenu, DisplayNotConnectedWarnsAndSendsNoLine)
 {
     Printer().SetDisplayConnected(false);
-    WhileShown(disp.get(), [this] { QTest::keyClick(disp->LEGore, Qt::Key_Return); });
+    WhileShown(disp, [this] { QTest::keyClick(disp->LEGore, Qt::Key_Return); });
     QTest::keyClick(menu.get(), '2');
     EXPECT_EQ(Received(), Strings{"62"});
     EXPECT_EQ(Boxes(), (std::vector<std::pair<Dialogs::Kind, QString>>{
@@ -190,7 +178,7 @@ TEST_F(TestMenu, DisplayUpperLineFailureStopsTheLowerLine)
     // The reply to the upper line comes back with a length byte out of range.
     port.Faults().AddFor(47, Fault::LengthByte(0x1F), 4);
     bool openAfter = false;
-    WhileShown(disp.get(), [this, &openAfter] {
+    WhileShown(disp, [this, &openAfter] {
         QTest::mouseClick(disp->BitBtn1, Qt::LeftButton);
         openAfter = disp->isVisible();
     });
@@ -210,7 +198,7 @@ TEST_F(TestMenu, DrawerSendsThePulseOfTheChosenItem)
     EXPECT_EQ(drawer->windowTitle(), "Otvori fioku");
     EXPECT_EQ(drawer->RBImpuls->title(), "Impuls (mS)");
     Strings sent;
-    WhileShown(drawer.get(), [&] {
+    WhileShown(drawer, [&] {
         EXPECT_EQ(drawer->RBImpuls->ItemIndex(), 1);
         for (int i = 0; i < 8; ++i) {
             QRadioButton* item = drawer->RBImpuls->Item(i);
@@ -228,7 +216,7 @@ TEST_F(TestMenu, DrawerSendsThePulseOfTheChosenItem)
 
     // Shown again: "10" is selected whatever was chosen last.
     Printer().ClearJournal();
-    WhileShown(drawer.get(), [this] { QTest::mouseClick(drawer->Button1, Qt::LeftButton); });
+    WhileShown(drawer, [this] { QTest::mouseClick(drawer->Button1, Qt::LeftButton); });
     QTest::keyClick(menu.get(), '6');
     EXPECT_EQ(Received(), Strings{"106 10"});
 }
@@ -237,7 +225,7 @@ TEST_F(TestMenu, DrawerFailureIsShownAndTheWindowStaysOpen)
 {
     port.Faults().AddFor(106, Fault::LengthByte(0x1F), 4);
     bool openAfter = false;
-    WhileShown(drawer.get(), [&] {
+    WhileShown(drawer, [&] {
         QTest::mouseClick(drawer->Button1, Qt::LeftButton);
         openAfter = drawer->isVisible();
     });
@@ -246,6 +234,21 @@ TEST_F(TestMenu, DrawerFailureIsShownAndTheWindowStaysOpen)
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
     EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 106 - Otvaranje fioke\n"));
     EXPECT_TRUE(openAfter);
+}
+
+// The drawer window by itself on the window fixture, driven from the
+// keyboard: Space on the focused OK sends the chosen pulse.
+class Drawer : public ShellTest {};
+
+TEST_F(Drawer, SpaceOnTheFocusedOkSendsTheChosenPulse)
+{
+    TFormOtvoriFioku& window = Own(FormOtvoriFioku);
+    window.show();
+    window.RBImpuls->SetItemIndex(2);
+    window.Button1->setFocus();
+    QTest::keyClick(window.Button1, Qt::Key_Space);
+    EXPECT_EQ(Received(), Strings{"106 15"});
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

@@ -47,21 +47,15 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        param = std::make_unique<TFormParam>();
-        FormParam = param.get();
-        param73 = std::make_unique<TFormParamCmd73>();
-        FormParamCmd73 = param73.get();
-        menu = std::make_unique<TFormServMenuIzv>();
+        param = &Own(FormParam);
+        param73 = &Own(FormParamCmd73);
+        menu = std::make_unique<TFormServMenuIzv>(*layer, dialogs);
         menu->show();
     }
 
     void TearDown() override
     {
         menu.reset();
-        FormParamCmd73 = nullptr;
-        param73.reset();
-        FormParam = nullptr;
-        param.reset();
         ShellTest::TearDown();
     }
 
@@ -77,8 +71,8 @@ protected:
         QTest::keyClick(menu.get(), item);
     }
 
-    std::unique_ptr<TFormParam> param;
-    std::unique_ptr<TFormParamCmd73> param73;
+    TFormParam* param = nullptr;
+    TFormParamCmd73* param73 = nullptr;
     std::unique_ptr<TFormServMenuIzv> menu;
 };
 

@@ -47,19 +47,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        login = std::make_unique<TFormLogin>();
-        savedLogin_ = FormLogin;
-        FormLogin = login.get();
-    }
-    void TearDown() override
-    {
-        FormLogin = savedLogin_;
-        login.reset();
-        ShellTest::TearDown();
+        login = &Own(FormLogin);
     }
 
-    std::unique_ptr<TFormLogin> login;
-
-private:
-    TFormLogin* savedLogin_ = nullptr;
+    TFormLogin* login = nullptr;
 };

@@ -177,7 +177,7 @@ TEST_F(DarkTheme, EveryTextStaysReadable)
     }
 
     // The clock window with "Rucno podesi" ticked: its light blue fields.
-    TFormVreme clock;
+    TFormVreme clock(*layer, dialogs);
     dialogs.onShow = [&](QDialog&) {
         clock.CBRucnoPodesi->setChecked(true);
         Check(clock, QStringLiteral("FormVreme-rucno"));
@@ -192,7 +192,7 @@ TEST_F(DarkTheme, EveryTextStaysReadable)
     Check(setup, QStringLiteral("ComSetupFrm"));
     setup.hide();
 
-    TFormMainTivalo main;
+    TFormMainTivalo main(*layer, dialogs);
     FPPort = &port;  // the main window took the line for its own port
     main.PanelFP->setText(QStringLiteral("FP-550 (AG)"));
     Check(main, QStringLiteral("FormMainTivalo"));

@@ -223,7 +223,7 @@ TEST_F(DiagPrinter, UnreadableLogStopsTheReportBeforeThePost)
 
 TEST_F(DiagPrinter, IdentifyFiscalizedPrinterRunsEverythingAndReportsClockAndDisplay)
 {
-    IdentifyFP(*fp, 0, "COM1", client);
+    IdentifyFP(*fp, dialogs, 0, "COM1", client);
 
     std::vector<std::string> expected = {"62", "62", "62", "90 1", "99"};
     expected.insert(expected.end(), reportCommands.begin(), reportCommands.end());
@@ -240,7 +240,7 @@ TEST_F(DiagPrinter, IdentifyWithoutReport)
     // "OTHER": no firmware gate, no PIB, no report; display unplugged.
     Model().SetDisplayConnected(false);
     Model().SetFirmware("9.99SR 01JAN99 0000", "FFFF");
-    IdentifyFP(*fp, 4, "COM1", client);
+    IdentifyFP(*fp, dialogs, 4, "COM1", client);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"62", "62", "62"}));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "Vreme u Stampacu je:\n\n05.03.2015 14:10:09\n\nDisplay NIJE konektovan");
@@ -251,7 +251,7 @@ TEST_F(DiagPrinter, IdentifyWithoutReport)
     Model().SetPib("000000000");
     Model().SetDisplayConnected(true);
     Model().SetFirmware("1.10sr 19dec14 1000", "f8ea");  // letter case does not matter
-    IdentifyFP(*fp, 3, "COM1", client);
+    IdentifyFP(*fp, dialogs, 3, "COM1", client);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"62", "62", "62", "90 1", "99"}));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.endsWith("Display JE konektovan"));
@@ -264,7 +264,7 @@ TEST_F(DiagPrinter, IdentifyWithoutReport)
 TEST_F(DiagPrinter, IdentifyRefusesUnknownFirmwareAndEndsTheRun)
 {
     Model().SetFirmware("1.10SR 19DEC14 1000", "F8DA");
-    IdentifyFP(*fp, 3, "COM1", client);
+    IdentifyFP(*fp, dialogs, 3, "COM1", client);
 
     EXPECT_EQ(Sent(), (std::vector<std::string>{"62", "62", "62", "90 1"}));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(DiagPrinter, IdentifyRefusesUnknownFirmwareAndEndsTheRun)
 TEST_F(DiagPrinter, SilentPrinterShowsTheProbeErrorOnly)
 {
     port.Faults().Add(Fault::Silence(), 20);
-    IdentifyFP(*fp, 0, "COM1", client);
+    IdentifyFP(*fp, dialogs, 0, "COM1", client);
 
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -291,7 +291,7 @@ TEST_F(DiagPrinter, PrinterLostAfterTheProbeEndsTheRunWithoutFurtherCommands)
 {
     port.Faults().Add(Fault::None());
     port.Faults().Add(Fault::Silence(), 40);
-    IdentifyFP(*fp, 0, "COM1", client);
+    IdentifyFP(*fp, dialogs, 0, "COM1", client);
 
     EXPECT_EQ(Sent(), (std::vector<std::string>{"62"}));
     // The clock read's failure went to the alert window; nothing else is said.
@@ -340,7 +340,7 @@ TEST_F(DiagPrinter, PrinterLostAtAnyStepSendsNothingMore)
         port.Faults().AddFor(c.cmd, Fault::Silence(), 40);
         const std::size_t requestsBefore = server.requests.size();
 
-        IdentifyFP(*fp, 0, "COM1", client);
+        IdentifyFP(*fp, dialogs, 0, "COM1", client);
 
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(alerts, c.alerts);
@@ -353,7 +353,7 @@ TEST_F(DiagPrinter, PrinterLostAtAnyStepSendsNothingMore)
 TEST_F(DiagPrinter, CheckFirmwareRefusesAFailedExchangeAsComma)
 {
     port.Faults().AddFor(90, Fault::Silence(), 20);
-    EXPECT_FALSE(CheckFirmware(*fp));
+    EXPECT_FALSE(CheckFirmware(*fp, dialogs));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "Pogresan firmware: ,");
 }

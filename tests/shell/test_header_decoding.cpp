@@ -28,24 +28,14 @@ const struct {
     {"Kraj", "Kraj"},
 };
 
-class HeaderDecoding : public ShellTest {
+class HeaderDecoding : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
+        MainWindowTest::SetUp();
         for (int i = 0; i < static_cast<int>(std::size(lines)); ++i)
             Printer().SetHeaderLine(i, lines[i].printer);
     }
-    void TearDown() override
-    {
-        FormMainTivalo = nullptr;
-        main.reset();
-        ShellTest::TearDown();
-    }
-    std::unique_ptr<TFormMainTivalo> main;
 };
 
 TEST_F(HeaderDecoding, TheDecoderReadsEachLineInItsCodePage)

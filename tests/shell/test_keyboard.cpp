@@ -273,7 +273,7 @@ TEST_F(Keyboard, EveryControlHasItsOwnAccessibleName)
 
 TEST_F(Keyboard, PanelsArePressedBySpaceEnterAndTheScreenReader)
 {
-    TFormServMenuArt menu;  // item 2 asks before deleting
+    TFormServMenuArt menu(*layer, dialogs);  // item 2 asks before deleting
     dialogs.confirmAnswers = std::vector<bool>(3, false);
     WhileShown(menu, [&] {
         EXPECT_EQ(menu.focusWidget(), &menu) << "a menu opens with no item chosen";
@@ -296,14 +296,11 @@ TEST_F(Keyboard, PanelsArePressedBySpaceEnterAndTheScreenReader)
 // have Cancel as their default: Enter on the box keeps the articles.
 TEST_F(Keyboard, QuestionsBeforeDeletingDefaultToCancel)
 {
-    auto fill = std::make_unique<TFormServArt>();
-    TFormServArt* saved = FormServArt;
-    FormServArt = fill.get();
-    TFormServMenuArt menu;
+    Own(FormServArt);
+    TFormServMenuArt menu(*layer, dialogs);
     dialogs.confirmAnswers = {false, false};
     menu.RunItem(2);
     menu.ActionSpecDeleteArtsExecute();
-    FormServArt = saved;
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     for (const auto& box : dialogs.boxes) {
         EXPECT_EQ(box.kind, Dialogs::Kind::Confirmation);
@@ -316,7 +313,7 @@ TEST_F(Keyboard, QuestionsBeforeDeletingDefaultToCancel)
 // form from those fields down, not from the buttons back up.
 TEST_F(Keyboard, WithManualSettingTickedTabWalksTheClockFormFromTheTop)
 {
-    TFormVreme window;
+    TFormVreme window(*layer, dialogs);
     WhileShown(window, [&] {
         window.CBRucnoPodesi->setFocus();
         QTest::keyClick(window.CBRucnoPodesi, Qt::Key_Space);
@@ -340,8 +337,8 @@ TEST_F(Keyboard, TheDailyReportAsksFirstWithCancelAsTheDefault)
         std::function<std::unique_ptr<TFormMenuBase>()> make;
         int item;
     } menus[] = {
-        {"Fiskalizacija", [] { return std::unique_ptr<TFormMenuBase>(new TFormServMenuFisk); }, 7},
-        {"Izvestaji", [] { return std::unique_ptr<TFormMenuBase>(new TFormServMenuIzv); }, 2},
+        {"Fiskalizacija", [this] { return std::unique_ptr<TFormMenuBase>(new TFormServMenuFisk(*layer, dialogs)); }, 7},
+        {"Izvestaji", [this] { return std::unique_ptr<TFormMenuBase>(new TFormServMenuIzv(*layer, dialogs)); }, 2},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
@@ -360,7 +357,7 @@ TEST_F(Keyboard, TheDailyReportAsksFirstWithCancelAsTheDefault)
 
 TEST_F(Keyboard, DigitsFilterLetsNavigationAndTheClipboardThrough)
 {
-    TFormServArt window;
+    TFormServArt window(*layer, dialogs);
     WhileShown(window, [&] {
         ASSERT_EQ(window.focusWidget(), window.LEOd);
         // "10 Tab 20": two fields, and Tab then Space starts nothing unasked.
@@ -402,7 +399,7 @@ TEST_F(Keyboard, DigitsFilterLetsNavigationAndTheClipboardThrough)
 
 TEST_F(Keyboard, HeaderLinesWithLettersTheCodePageLacksAreNamedBeforeTheWrite)
 {
-    TFormZaglavlja window;
+    TFormZaglavlja window(*layer, dialogs);
     WhileShown(window, [&] {
         window.EditH[1]->setText(QString::fromUtf8("Радња"));
         window.EditH[7]->setText(QString::fromUtf8("€ ok"));  // cp1250 has the euro
@@ -427,7 +424,7 @@ TEST_F(Keyboard, HeaderLinesWithLettersTheCodePageLacksAreNamedBeforeTheWrite)
 
 TEST_F(Keyboard, IbfmTakesDigitsOnlyAndItsWriteIsATabAway)
 {
-    TFormIbfmFPNumber window;
+    TFormIbfmFPNumber window(*layer, dialogs);
     WhileShown(window, [&] {
         ASSERT_EQ(window.focusWidget(), window.LEditIbfm);
         window.LEditIbfm->clear();

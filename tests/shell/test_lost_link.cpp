@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        SetAppDialogs(nullptr);  // the windows on screen
+        OnScreen();
         savedSettings_ = AppSettings();
         AppSettingsData values = savedSettings_;
         values.diagBaseUrl = server.BaseUrl();
@@ -40,20 +40,14 @@ protected:
         SetAppSettings(values);
         Printer().MakeFiscalized("123456", "123456789");
 
-        login = std::make_unique<TFormLogin>();
-        FormLogin = login.get();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
+        login = &Own(FormLogin);
+        main = &Own(FormMainTivalo);
         main->ComPortFiskal.SetSimFactory([this] { return std::unique_ptr<SerialPort>(new ForwardPort(port)); });
         main->ComPortFiskal.SetPort("sim");
     }
 
     void TearDown() override
     {
-        FormMainTivalo = nullptr;
-        main.reset();
-        FormLogin = nullptr;
-        login.reset();
         SetAppSettings(savedSettings_);
         ShellTest::TearDown();
     }
@@ -81,9 +75,9 @@ protected:
             QTest::keyClick(w, Qt::Key_Return);
         });
         user.start(20);
-        QTimer::singleShot(0, main.get(), [this] {
+        QTimer::singleShot(0, main, [this] {
             main->show();
-            QTest::keyClick(main.get(), '1');
+            QTest::keyClick(main, '1');
         });
         bool ended = true;
         QTimer::singleShot(30000, [&ended] {
@@ -103,8 +97,8 @@ protected:
     }
 
     HttpTestServer server;
-    std::unique_ptr<TFormLogin> login;
-    std::unique_ptr<TFormMainTivalo> main;
+    TFormLogin* login = nullptr;
+    TFormMainTivalo* main = nullptr;
     std::vector<Window> windows;
 
 private:

@@ -28,10 +28,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        login = std::make_unique<TFormLogin>();
-        FormLogin = login.get();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
+        login = &Own(FormLogin);
+        main = &Own(FormMainTivalo);
         // The main window's port reaches the fixture's virtual printer by the name "sim".
         main->ComPortFiskal.SetSimFactory([this] {
             ++simPortsMade;
@@ -42,10 +40,6 @@ protected:
     void TearDown() override
     {
         SetShellOpenHandler({});
-        FormMainTivalo = nullptr;
-        main.reset();
-        FormLogin = nullptr;
-        login.reset();
         ShellTest::TearDown();
     }
 
@@ -54,7 +48,7 @@ protected:
     void Start(int item, std::function<void()> keys)
     {
         dialogs.onShow = [this, item, keys](QDialog& w) {
-            if (&w == login.get()) {
+            if (&w == login) {
                 if (item >= 0)
                     login->CBFP->setCurrentIndex(item);
                 keys();
@@ -69,8 +63,8 @@ protected:
         Start(item, [this] { QTest::keyClick(login->CBFP, Qt::Key_Return); });
     }
 
-    std::unique_ptr<TFormLogin> login;
-    std::unique_ptr<TFormMainTivalo> main;
+    TFormLogin* login = nullptr;
+    TFormMainTivalo* main = nullptr;
     int simPortsMade = 0;
 };
 
@@ -175,7 +169,7 @@ TEST_F(MainWindow, MenuKeysAndPanelsOpenTheirWindows)
     }
     dialogs.shownWindows.clear();
     for (char key : {'2', '3', '4', '5', '6', '7', '8', '9'})
-        QTest::keyClick(main.get(), key);
+        QTest::keyClick(main, key);
     for (int k : {2, 3, 4, 5, 6, 7, 8, 9})
         QTest::mouseClick(main->Panel[k], Qt::LeftButton);
     const std::vector<QString> once = {"Window2", "Window3", "Window4", "Window5",
@@ -197,7 +191,7 @@ TEST_F(MainWindow, KeyFourIsOnlyForFP600)
         QDialog gprs;
         main->BindKey('4', [&gprs] { return &gprs; });
         dialogs.shownWindows.clear();
-        QTest::keyClick(main.get(), '4');
+        QTest::keyClick(main, '4');
         QTest::mouseClick(main->Panel[4], Qt::LeftButton);
         EXPECT_TRUE(dialogs.shownWindows.empty());
         ASSERT_EQ(Boxes().size(), 2u);
@@ -213,8 +207,8 @@ TEST_F(MainWindow, LettersAndOtherKeysDoNothing)
     StartWith(-1);
     dialogs.shownWindows.clear();
     for (char key : {'a', 'Z', ' ', '+'})
-        QTest::keyClick(main.get(), key);
-    QTest::keyClick(main.get(), Qt::Key_Return);
+        QTest::keyClick(main, key);
+    QTest::keyClick(main, Qt::Key_Return);
     QTest::mouseClick(main->PanelFP, Qt::LeftButton);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -240,7 +234,7 @@ TEST_F(MainWindow, KeyOneReopensThePortWhateverTheDialogSays)
         };
         port.Printer().ClearCommands();
         dialogs.boxes.clear();
-        QTest::keyClick(main.get(), '1');
+        QTest::keyClick(main, '1');
         EXPECT_EQ(port.Opens(), opensBefore + 1);
         EXPECT_TRUE(main->ComPortFiskal.Connected());
         EXPECT_EQ(main->ComPortFiskal.Settings().dataBits, ok ? 7 : 8);
@@ -291,7 +285,7 @@ TEST_F(MainWindow, ExchangesRunUnderTheBusyCursorAfterTheWindowsAreRepainted)
         return std::unique_ptr<SerialPort>(std::move(made));
     });
     StartWith(-1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     main->ComPortFiskal.SetPort("sim");
     main->installEventFilter(&spy);
     int paintsWhileSetupUp = -1;
@@ -300,7 +294,7 @@ TEST_F(MainWindow, ExchangesRunUnderTheBusyCursorAfterTheWindowsAreRepainted)
         return static_cast<int>(QDialog::Accepted);
     };
 
-    QTest::keyClick(main.get(), '1');
+    QTest::keyClick(main, '1');
 
     ASSERT_NE(watch, nullptr);
     ASSERT_FALSE(watch->busy.empty());
@@ -320,7 +314,7 @@ TEST_F(MainWindow, KeyOneWithAPortThatCannotBeOpenedSaysWhy)
         setup.CBPort->setEditText(QStringLiteral("/dev/ttyNoSuchPort7"));
         return static_cast<int>(QDialog::Accepted);
     };
-    QTest::keyClick(main.get(), '1');
+    QTest::keyClick(main, '1');
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Exception);
     EXPECT_TRUE(Boxes()[0].second.contains("takav uredjaj ne postoji")) << Boxes()[0].second.toStdString();
@@ -411,7 +405,7 @@ TEST_F(PrinterSearchAtStart, AutoSearchesBeforeTheModelWindowShows)
     std::size_t jobsBeforeModelWindow = 99;
     dialogs.confirmAnswers = {false};  // a printer on this machine is not taken
     dialogs.onShow = [&](QDialog& w) {
-        if (&w == login.get()) {
+        if (&w == login) {
             jobsBeforeModelWindow = dialogs.jobs.size();
             QTest::keyClick(login->CBFP, Qt::Key_Return);
         }

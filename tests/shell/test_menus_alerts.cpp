@@ -24,7 +24,8 @@ namespace {
 // A menu that offers items 1 to 7 and 9 and records which handlers ran.
 class RecordingMenu : public TFormMenuBase {
 public:
-    RecordingMenu()
+    // Its items reach neither the printer nor the boxes: the program's own will do.
+    RecordingMenu() : TFormMenuBase(AppPrinter(), AppDialogs())
     {
         setWindowTitle(QStringLiteral("Test menu"));
         for (int k : {1, 2, 3, 4, 5, 6, 7, 9})

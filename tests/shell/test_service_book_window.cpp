@@ -111,7 +111,7 @@ TEST_F(ServiceBookWindow, VisitWithoutARecordSaysSo)
 
 TEST_F(ServiceBookWindow, ModelWindowCountsThePrintersDueWithinAWeek)
 {
-    TFormLogin login;
+    TFormLogin login(*layer, dialogs);
     EXPECT_EQ(login.LabelDue->text(), QStringLiteral("GTP uskoro: 1 štampač"));
     Journal(QStringLiteral("Poseta_20250303_100000.txt"), "AG00000003", "Zvezda", "01.02.2026.");
     login.CountDue();

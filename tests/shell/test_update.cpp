@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Http.h"
 #include "HttpTestServer.h"
+#include "P00_FP.h"
 #include "P10_Login.h"
 #include "UpdateCheck.h"
 #include "Panel.h"
@@ -62,7 +63,7 @@ TEST_F(UpdateCheck, StatusDecidesTheMessage)
         dialogs.boxes.clear();
         server.requests.clear();
         server.Answer(c.status, c.reason, "ignored body");
-        CheckForUpdates(client);
+        CheckForUpdates(client, dialogs);
 
         ASSERT_EQ(server.requests.size(), 1u);
         EXPECT_EQ(server.requests[0].method, "HEAD");
@@ -80,13 +81,13 @@ TEST_F(UpdateCheck, StatusDecidesTheMessage)
 TEST_F(UpdateCheck, UnreachableServerThrowsForTheStandardErrorBox)
 {
     SetBaseUrl(HttpTestServer::RefusingBaseUrl());
-    EXPECT_THROW(CheckForUpdates(client), Exception);
+    EXPECT_THROW(CheckForUpdates(client, dialogs), Exception);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(UpdateCheck, ModelWindowButtonChecksAndStaysOpen)
 {
-    TFormLogin login;
+    TFormLogin login(AppPrinter(), dialogs);
     login.show();
     server.Answer(405, "Method Not Allowed");
     QTest::mouseClick(login.Panel1, Qt::LeftButton);

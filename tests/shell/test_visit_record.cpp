@@ -41,22 +41,8 @@ bool HavePdftotext()
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-class VisitRecord : public ShellTest {
+class VisitRecord : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        main = std::make_unique<TFormMainTivalo>();
-        FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
-    }
-    void TearDown() override
-    {
-        FormMainTivalo = nullptr;
-        main.reset();
-        ShellTest::TearDown();
-    }
-
     VisitLog Journal()
     {
         VisitLog log;
@@ -64,13 +50,11 @@ protected:
         EXPECT_TRUE(ReadVisitJournal(AppJournal().Path(), log, error)) << error.toStdString();
         return log;
     }
-
-    std::unique_ptr<TFormMainTivalo> main;
 };
 
 TEST_F(VisitRecord, JournalKeepsEachActionWithItsOutcome)
 {
-    TFormPib pib;
+    TFormPib pib(*layer, dialogs);
     pib.show();
     port.Faults().AddFor(Cmd::WritePib, fpsim::Fault::Refuse());
     pib.LEditPib->setText(QStringLiteral("111111111"));
@@ -79,7 +63,7 @@ TEST_F(VisitRecord, JournalKeepsEachActionWithItsOutcome)
     QTest::mouseClick(pib.ButtonUpisi, Qt::LeftButton);
 
     // The fiscal memory dump, stopped by the user at its tenth block.
-    TFormServMenuTest menu;
+    TFormServMenuTest menu(*layer, dialogs);
     menu.show();
     dialogs.stopAtStep = 10;
     QTest::keyClick(&menu, '9');
@@ -229,7 +213,7 @@ TEST_F(VisitRecord, WithThePrinterGoneTheRecordUsesTheLastIdentificationAndSaysS
     s.diagBaseUrl = QStringLiteral("http://127.0.0.1:1");
     SetAppSettings(s);
     HttpClient client;
-    IdentifyFP(*layer, 0, "sim", client);
+    IdentifyFP(*layer, dialogs, 0, "sim", client);
     SetAppSettings(saved);
     RecordVisit(QStringLiteral("Upis poreskih stopa"), VisitOutcome::Done);
     // A restart, and the printer no longer answers.

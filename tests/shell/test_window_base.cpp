@@ -153,7 +153,7 @@ TEST_F(WindowBase, PortSetupTakesEnterAndLeavesOnEsc)
             if (dialog->isVisible())  // the keys did not close it: not taken
                 dialog->done(-1);
         });
-        const bool ok = line.ShowSetupDialog();
+        const bool ok = line.ShowSetupDialog(AppDialogs());
         ASSERT_TRUE(seen);
         EXPECT_EQ(ok, c.accepted);
         const LineSettings now = line.Settings();
@@ -172,7 +172,7 @@ TEST_F(WindowBase, PortSetupTakesEnterAndLeavesOnEsc)
 TEST_F(WindowBase, ChoiceListsAreNamedByTheirLabels)
 {
     ComSetupFrm setup;
-    TFormLogin login;
+    TFormLogin login(*layer, dialogs);
     const std::pair<QComboBox*, const char*> boxes[] = {
         {setup.CBPort, "Port"},           {setup.CBBaudRate, "Baud rate"}, {setup.CBDataBits, "Data bits"},
         {setup.CBStopBits, "Stop bits"}, {setup.CBParity, "Parity"},      {setup.CBFlowControl, "Flow control"},

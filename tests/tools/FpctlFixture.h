@@ -1,8 +1,13 @@
 #pragma once
-// fpctl's profile jobs in-process on the virtual printer: one runner for
-// the profile tests.
+// fpctl's jobs in-process on the virtual printer: one runner for the tests
+// of its jobs. Job() takes the words that follow "--port sim" on the command
+// line, runs the job through the console's command layer and keeps its
+// output in both forms.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <string>
 #include <vector>
 
@@ -10,7 +15,7 @@
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 
-class FpctlProfileTest : public ShellTest {
+class FpctlTest : public ShellTest {
 protected:
     ConsoleEvents console;
     CommandLayer consoleLayer{console};
@@ -18,6 +23,8 @@ protected:
     struct Run {
         int status = -1;
         JobOutput out;
+        std::string lines;  // key=value form
+        QJsonObject json;
     };
     Run Job(std::vector<std::string> words)
     {
@@ -28,7 +35,14 @@ protected:
         EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
         Run r;
         r.status = RunFpctlJob(a, consoleLayer, console, r.out);
+        r.lines = r.out.Render(false);
+        const QByteArray json = QByteArray::fromStdString(r.out.Render(true));
+        QJsonParseError parse{};
+        r.json = QJsonDocument::fromJson(json, &parse).object();
+        EXPECT_EQ(parse.error, QJsonParseError::NoError) << json.toStdString();
+        EXPECT_TRUE(json.endsWith("}\n"));
         return r;
     }
+    // A file in the test's working directory.
     std::string Path(const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
 };

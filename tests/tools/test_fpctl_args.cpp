@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "ShellFixture.h"
+#include "FpctlFixture.h"
 #include "fpctl_args.h"
 #include "fpctl_jobs.h"
 
@@ -24,11 +24,8 @@ namespace {
 // A command line as a technician types it, through the parser and, when it
 // parses, the job on the virtual printer: what reaches the printer and the
 // exit status.
-class FpctlLine : public ShellTest {
+class FpctlLine : public FpctlTest {
 protected:
-    ConsoleEvents console;
-    CommandLayer consoleLayer{console};
-
     int Run(const std::vector<std::string>& args, JobOutput& out)
     {
         port.Printer().ClearCommands();

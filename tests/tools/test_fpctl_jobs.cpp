@@ -14,7 +14,7 @@
 #include "Clock.h"
 #include <QFile>
 #include "P00_FP.h"
-#include "ShellFixture.h"
+#include "FpctlFixture.h"
 #include "VisitJournal.h"
 #include "WriteFaults.h"
 #include "fpctl_args.h"
@@ -23,15 +23,13 @@
 
 namespace {
 
-class FpctlJobs : public ShellTest {
+class FpctlJobs : public FpctlTest {
 protected:
     FixedClock clock;  // 05.03.2015 14:07:09
-    ConsoleEvents console;
-    CommandLayer consoleLayer{console};
 
     void SetUp() override
     {
-        ShellTest::SetUp();
+        FpctlTest::SetUp();
         SetAppClock(&clock);
         Printer().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
         Printer().MakeFiscalized("123456", "123456789");
@@ -40,34 +38,7 @@ protected:
     void TearDown() override
     {
         SetAppClock(nullptr);
-        ShellTest::TearDown();
-    }
-
-    struct Run {
-        int status = -1;
-        std::string lines;  // key=value form
-        QJsonObject json;
-    };
-
-    // Runs the job twice on a fresh record, once per output form; the
-    // printer's commands are those of the first run.
-    Run Job(std::vector<std::string> words)
-    {
-        std::vector<std::string> args = {"--port", "sim"};
-        args.insert(args.end(), words.begin(), words.end());
-        FpctlArgs a;
-        std::string error;
-        EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
-        Run r;
-        JobOutput out;
-        r.status = RunFpctlJob(a, consoleLayer, console, out);
-        r.lines = out.Render(false);
-        const QByteArray json = QByteArray::fromStdString(out.Render(true));
-        QJsonParseError parse{};
-        r.json = QJsonDocument::fromJson(json, &parse).object();
-        EXPECT_EQ(parse.error, QJsonParseError::NoError) << json.toStdString();
-        EXPECT_TRUE(json.endsWith("}\n"));
-        return r;
+        FpctlTest::TearDown();
     }
 };
 

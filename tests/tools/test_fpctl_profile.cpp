@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #endif
 
-#include "FpctlProfileFixture.h"
+#include "FpctlFixture.h"
 
 namespace {
 
-class FpctlProfile : public FpctlProfileTest {
+class FpctlProfile : public FpctlTest {
 protected:
     std::vector<std::string> Writes()
     {

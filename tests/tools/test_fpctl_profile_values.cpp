@@ -5,11 +5,11 @@
 
 #include <QFile>
 
-#include "FpctlProfileFixture.h"
+#include "FpctlFixture.h"
 
 namespace {
 
-using FpctlProfileValues = FpctlProfileTest;
+using FpctlProfileValues = FpctlTest;
 
 TEST_F(FpctlProfileValues, ASaveOfALineTheProfileCannotHoldNamesItAndWritesNothing)
 {

@@ -162,6 +162,8 @@ TEST_F(Fiskalizacija, FiscalizesThenReportsThenTellsTheUser)
     noting.count = [this] { return Received().size(); };
     window = &Own(FormFiskalizacija, noting);
     Open();
+    noting.boxes.clear();  // what opening showed
+    noting.at.clear();
     SetAppDialogs(&noting);
     Fiskalizuj();
     SetAppDialogs(&dialogs);

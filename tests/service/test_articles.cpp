@@ -268,7 +268,7 @@ protected:
         menu->show();
         Forget();
         dialogs.boxes.clear();
-        QTest::keyClick(menu.get(), '2');
+        QTest::keyClick(menu, '2');
     }
     std::pair<Kind, QString> LastBox() const
     {
@@ -401,7 +401,7 @@ TEST_F(Deletion, PrinterThatNeverEndsTheTableEndsAfterTheBound)
         FPPort = &stuck;
         dialogs.boxes.clear();
         menu->show();
-        QTest::keyClick(menu.get(), '2');
+        QTest::keyClick(menu, '2');
         EXPECT_EQ(LastBox(), std::pair(Kind::Warning, QString("Nije uspelo brisanje svih artikala iz stampaca!\n\n"
                                                               "Verovatno je potreban reset!")));
         EXPECT_GE(frames107, Articles::MaxWalkSteps);

@@ -23,14 +23,14 @@ protected:
         Forget();
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
-        QTest::keyClick(menu.get(), key);
+        QTest::keyClick(menu, key);
     }
-    void CtrlAltM() { QTest::keyClick(menu.get(), Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); }
+    void CtrlAltM() { QTest::keyClick(menu, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); }
     void ShowMenuActive()
     {
         menu->show();
         menu->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
     }
 
     static QByteArray FileBytes(const QString& name)
@@ -100,7 +100,7 @@ TEST_F(ArticlesMenu, CtrlAltMDeletesInSpecialModeItemTwoInNormalMode)
         if (special)
             CtrlAltM();
         else
-            QTest::keyClick(menu.get(), '2');
+            QTest::keyClick(menu, '2');
         ASSERT_EQ(dialogs.boxes.size(), 2u);
         EXPECT_EQ(dialogs.boxes[1].text, special ? QString("Brisanje uspesno!")
                                                  : QString("Nije uspelo brisanje svih artikala iz stampaca!\n\n"

@@ -26,7 +26,7 @@ const QString InspectionAction = QStringLiteral("Datum sledećeg GTP: ");
 // The cache's first field; raise the version whenever its layout changes:
 // an older cache is rebuilt.
 const QString CacheMagic = QStringLiteral("tivalo-servisna-knjiga");
-constexpr int CacheVersion = 2;
+constexpr int CacheVersion = 3;
 // A record made more than this after a journal's last line belongs to a later visit.
 constexpr int RecordSlackSecs = 15 * 60;
 
@@ -107,11 +107,32 @@ QDateTime TimeOf(qint64 ms)
     return ms < 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-// The cache is a CBOR array: magic, version, then per journal one array
-// [path, size, mtime, hash, newest, technician, firm, facts or null,
-// then time, outcome, action, detail of each action], facts being
-// [readAt, model, firmware, ibfm, pib, fiscalized, header lines...].
-void WriteEntry(QCborStreamWriter& w, const JournalEntry& e)
+// The cache is a CBOR array: magic, version, the texts (each once; 0 is the
+// empty one), then per journal one array [path, size, mtime, hash, newest,
+// technician#, firm#, facts or null, then time, outcome, action#, detail#
+// of each action], facts being [readAt, model#, firmware#, ibfm#, pib#,
+// fiscalized, header line#...]; # is a text's place in the texts.
+class CacheTexts {
+public:
+    qint64 operator()(const QString& text)
+    {
+        if (text.isEmpty())
+            return 0;
+        const auto found = index_.constFind(text);
+        if (found != index_.constEnd())
+            return *found;
+        texts_.push_back(text);
+        index_.insert(text, static_cast<qint64>(texts_.size()));
+        return static_cast<qint64>(texts_.size());
+    }
+    const std::vector<QString>& Texts() const { return texts_; }
+
+private:
+    QHash<QString, qint64> index_;
+    std::vector<QString> texts_;  // from 1
+};
+
+void WriteEntry(QCborStreamWriter& w, const JournalEntry& e, CacheTexts& id)
 {
     const BookVisit& v = e.visit;
     w.startArray();
@@ -120,17 +141,17 @@ void WriteEntry(QCborStreamWriter& w, const JournalEntry& e)
     w.append(e.mtime);
     w.append(e.hash);
     w.append(TimeValue(v.newest));
-    w.append(v.technician);
-    w.append(v.firm);
+    w.append(id(v.technician));
+    w.append(id(v.firm));
     if (v.facts) {
         const PrinterFacts& f = *v.facts;
         w.startArray();
         w.append(TimeValue(f.readAt));
         for (const QString* text : {&f.model, &f.firmware, &f.ibfm, &f.pib})
-            w.append(*text);
+            w.append(id(*text));
         w.append(static_cast<qint64>(f.fiscalized));
         for (const QString& line : f.headerLines)
-            w.append(line);
+            w.append(id(line));
         w.endArray();
     } else {
         w.appendNull();
@@ -138,8 +159,8 @@ void WriteEntry(QCborStreamWriter& w, const JournalEntry& e)
     for (const VisitAction& a : v.actions) {
         w.append(TimeValue(a.time));
         w.append(static_cast<qint64>(a.outcome));
-        w.append(a.action);
-        w.append(a.detail);
+        w.append(id(a.action));
+        w.append(id(a.detail));
     }
     w.endArray();
 }
@@ -160,7 +181,7 @@ public:
     }
     bool AtEnd() { return !ok() || !r_.hasNext(); }
     bool Leave() { return ok() && r_.leaveContainer() ? true : (ok_ = false); }
-    bool IsNull() const { return r_.isNull(); }
+    bool IsNull() { return r_.isNull(); }
     void Skip() { ok_ = ok_ && r_.next(); }
 
     qint64 Integer()
@@ -201,13 +222,23 @@ public:
         }
         return bytes;
     }
+    // A text by its place in the cache's texts.
+    QString Ref(const std::vector<QString>& texts)
+    {
+        const qint64 at = Integer();
+        if (at == 0)
+            return QString();
+        if (at < 0 || at > static_cast<qint64>(texts.size()))
+            return ok_ = false, QString();
+        return texts[static_cast<std::size_t>(at - 1)];
+    }
 
 private:
     QCborStreamReader r_;
     bool ok_ = true;
 };
 
-bool ReadEntry(CacheReader& r, TextPool& pool, JournalEntry& e)
+bool ReadEntry(CacheReader& r, const std::vector<QString>& texts, JournalEntry& e)
 {
     if (!r.Enter())
         return false;
@@ -217,18 +248,18 @@ bool ReadEntry(CacheReader& r, TextPool& pool, JournalEntry& e)
     e.mtime = r.Integer();
     e.hash = r.Bytes();
     v.newest = TimeOf(r.Integer());
-    v.technician = pool(r.Text());
-    v.firm = pool(r.Text());
+    v.technician = r.Ref(texts);
+    v.firm = r.Ref(texts);
     if (r.IsNull()) {
         r.Skip();
     } else if (r.Enter()) {
         PrinterFacts f;
         f.readAt = TimeOf(r.Integer());
         for (QString* text : {&f.model, &f.firmware, &f.ibfm, &f.pib})
-            *text = pool(r.Text());
+            *text = r.Ref(texts);
         f.fiscalized = static_cast<int>(r.Integer());
         while (!r.AtEnd())
-            f.headerLines << pool(r.Text());
+            f.headerLines << r.Ref(texts);
         r.Leave();
         v.facts = std::move(f);
     }
@@ -239,8 +270,8 @@ bool ReadEntry(CacheReader& r, TextPool& pool, JournalEntry& e)
         if (outcome < 0 || outcome > static_cast<int>(VisitOutcome::NotAnswered))
             return false;
         a.outcome = static_cast<VisitOutcome>(outcome);
-        a.action = pool(r.Text());
-        a.detail = pool(r.Text());
+        a.action = r.Ref(texts);
+        a.detail = r.Ref(texts);
         v.actions.push_back(std::move(a));
     }
     return r.Leave() && !v.path.isEmpty() && e.size >= 0 && !e.hash.isEmpty();
@@ -255,11 +286,16 @@ QHash<QString, JournalEntry> LoadCache(const QString& cachePath, TextPool& pool)
         return cache;
     CacheReader r(file.readAll());
     file.close();
-    if (!r.Enter() || r.Text() != CacheMagic || r.Integer() != CacheVersion)
+    if (!r.Enter() || r.Text() != CacheMagic || r.Integer() != CacheVersion || !r.Enter())
+        return cache;
+    std::vector<QString> texts;
+    while (!r.AtEnd())
+        texts.push_back(pool(r.Text()));
+    if (!r.Leave())
         return cache;
     while (!r.AtEnd()) {
         JournalEntry e;
-        if (!ReadEntry(r, pool, e))
+        if (!ReadEntry(r, texts, e))
             return {};
         const QString path = e.visit.path;
         cache.insert(path, std::move(e));
@@ -273,13 +309,25 @@ void SaveCache(const QString& cachePath, const std::vector<JournalEntry>& entrie
 {
     if (cachePath.isEmpty())
         return;
+    // The texts first, so that a reader meets each before its uses.
+    CacheTexts id;
+    {
+        QByteArray ignored;
+        QCborStreamWriter counting(&ignored);
+        for (const JournalEntry& e : entries)
+            WriteEntry(counting, e, id);
+    }
     QByteArray bytes;
     QCborStreamWriter w(&bytes);
     w.startArray();
     w.append(CacheMagic);
     w.append(static_cast<qint64>(CacheVersion));
+    w.startArray(static_cast<quint64>(id.Texts().size()));
+    for (const QString& text : id.Texts())
+        w.append(text);
+    w.endArray();
     for (const JournalEntry& e : entries)
-        WriteEntry(w, e);
+        WriteEntry(w, e, id);
     w.endArray();
     QString reason;
     // Only a help for speed: a cache that cannot be written is read afresh next time.
@@ -320,7 +368,8 @@ void ListFolder(const QString& dir, bool withSubfolders, std::vector<Listed>& ou
     if (roots.contains(root))
         return;
     roots.insert(root);
-    const QDir folder(dir, QStringLiteral("Poseta_*.txt"), QDir::NoSort, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    const QDir folder(info.absoluteFilePath(), QStringLiteral("Poseta_*.txt"), QDir::NoSort,
+                      QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     // The iterator's paths start with the folder's clean path: what follows is the same under its canonical one.
     const qsizetype shown = folder.path().size();
     QDirIterator it(folder, withSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
@@ -373,18 +422,20 @@ const std::vector<std::pair<QString, QDateTime>>& RecordsOf(
 // and the IBFM's first six digits).
 QString RecordOf(const BookVisit& v, std::map<QString, std::vector<std::pair<QString, QDateTime>>>& known)
 {
-    const QFileInfo journal(v.path);
+    // The journal's folder by its path's text: the listing made the paths absolute.
+    const QString dir = v.path.left(v.path.lastIndexOf(QLatin1Char('/')));
     const QString digits = v.facts ? v.facts->ibfm.mid(2, 6) : QString();
     const QDateTime end = (v.newest.isValid() ? v.newest : v.start).addSecs(RecordSlackSecs);
     QString best;
     QDateTime bestStamp;
-    for (const auto& [name, stamp] : RecordsOf(journal.absolutePath(), known)) {
-        if (stamp < v.start.addSecs(-60) || stamp > end)
+    const QDateTime from = v.start.addSecs(-60);
+    for (const auto& [name, stamp] : RecordsOf(dir, known)) {
+        if (stamp < from || stamp > end)
             continue;
         if (!digits.isEmpty() && name.mid(2, 6) != digits)
             continue;
         if (!bestStamp.isValid() || stamp > bestStamp) {
-            best = journal.absoluteDir().filePath(name);
+            best = dir + QLatin1Char('/') + name;
             bestStamp = stamp;
         }
     }
@@ -471,7 +522,19 @@ QDate InspectionDateOf(const VisitAction& action)
 {
     if (!action.action.startsWith(InspectionAction))
         return QDate();
-    return QDate::fromString(action.action.mid(InspectionAction.size()).trimmed(), QStringLiteral("dd.MM.yyyy."));
+    // dd.MM.yyyy. by hand: one per visit, and a format parser costs more than the rest of the visit.
+    const QStringView text = QStringView(action.action).mid(InspectionAction.size()).trimmed();
+    if (text.size() != 11 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.') || text[10] != QLatin1Char('.'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 3, 6}, widths[3] = {2, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        for (int i = starts[k]; i < starts[k] + widths[k]; ++i) {
+            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+                return QDate();
+            parts[k] = parts[k] * 10 + (text[i].unicode() - u'0');
+        }
+    return QDate(parts[2], parts[1], parts[0]);
 }
 
 ServiceBook ReadServiceBook(const QStringList& dirs, const QString& cachePath, JobProgress* progress)

@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "Codepage.h"
 #include "ServiceBook.h"
+#include "ServiceRecord.h"
 #include "Settings.h"
 #include "VisitJournal.h"
 
@@ -335,6 +336,27 @@ TEST_F(ServiceBookTest, BadInputIsNamedAndTheRestListed)
     ASSERT_EQ(big->visits.size(), 1u);
     EXPECT_EQ(big->visits[0].actions.size(), 200000u);
     EXPECT_EQ(big->visits[0].actions.back().action, QStringLiteral("Upis artikla 199999"));
+}
+
+// A record made from a visit's journal lands beside it under the name the
+// book looks for, so the next reading finds it; the journal stays as it was.
+TEST_F(ServiceBookTest, ARecordMadeFromAJournalIsFoundByTheBook)
+{
+    const QString journal = shared + QStringLiteral("/mika/Poseta_20250601_090000.txt");
+    const qint64 size = QFileInfo(journal).size();
+    const auto visitOf = [](const ServiceBook& book) {
+        const BookPrinter* p = FindBookPrinter(book, QStringLiteral("AG00000001"));
+        return p ? p->visits[1] : BookVisit();
+    };
+    ASSERT_TRUE(visitOf(Read()).pdf.isEmpty());
+    QString made;
+    ASSERT_EQ(MakeVisitRecord(journal, made), QString());
+    EXPECT_EQ(QFileInfo(made).absolutePath(), QFileInfo(journal).absolutePath());
+    EXPECT_EQ(visitOf(Read()).pdf, made);
+    EXPECT_EQ(QFileInfo(journal).size(), size);
+    QString none;
+    EXPECT_FALSE(MakeVisitRecord(files + QStringLiteral("/Poseta_20990101_000000.txt"), none).isEmpty());
+    EXPECT_TRUE(none.isEmpty());
 }
 
 // [book] dirs as a technician types it on Windows: no doubled backslashes.

@@ -16,6 +16,7 @@
 #include "CommTrace.h"
 #include "Dialogs.h"
 #include "QtTexts.h"
+#include "ServiceRecord.h"
 #include "Settings.h"
 #include "TivaloVersion.h"
 #include "WindowList.h"
@@ -51,6 +52,10 @@ void BindMainMenu()
     FormMainTivalo->BindKey('7', [] { return FormServMenuIzv; });
     FormMainTivalo->BindKey('8', [] { return FormServMenuArt; });
     FormMainTivalo->BindKey('9', [] { return FormZapisnik; });
+    FormMainTivalo->BindKey('K', [] { return FormServiceBook; });
+    // The book's window is in the shell, which cannot reach the record: it is handed the maker.
+    if (FormServiceBook)
+        FormServiceBook->MakeRecord = MakeVisitRecord;
 }
 
 // The windows of WindowList.h, created once in its order and destroyed in

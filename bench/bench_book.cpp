@@ -2,14 +2,16 @@
 // by default, every third journal in code page 1250 as earlier versions
 // wrote them, every hundredth damaged), opened the first time (no cache),
 // again (from the cache), and the due list of `fpctl book --due 30` warm.
-// Prints the times and the peak memory. Usage:
-// bench_book [printers] [visits]
+// Prints the times (wall, and the process's CPU time, user and system, which
+// a machine busy with other work does not inflate) and the peak memory.
+// Usage: bench_book [printers] [visits] [folder to keep the book in]
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 
 #include "Clock.h"
@@ -19,10 +21,13 @@ namespace {
 
 using BenchClock = std::chrono::steady_clock;
 
-double Ms(BenchClock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - since).count();
-}
+// Wall and CPU time since it was made.
+struct Timer {
+    BenchClock::time_point wall = BenchClock::now();
+    std::clock_t cpu = std::clock();
+    double WallMs() const { return std::chrono::duration<double, std::milli>(BenchClock::now() - wall).count(); }
+    double CpuMs() const { return 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
 
 long PeakKb()
 {
@@ -63,14 +68,16 @@ int main(int argc, char** argv)
     const int printers = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int visits = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     QTemporaryDir tmp;
-    const QString files = tmp.filePath(QStringLiteral("files"));
-    const QString shared = tmp.filePath(QStringLiteral("shared"));
+    const QString root = argc > 3 ? QString::fromLocal8Bit(argv[3]) : tmp.path();
+    const QString files = root + QStringLiteral("/files");
+    const QString shared = root + QStringLiteral("/shared");
     QDir().mkpath(files);
-    const QDateTime first(QDate(2017, 1, 2), QTime(8, 0));
+    // Visits half a year apart, the last ones over the past year: about a tenth are due.
+    const QDateTime first(QDate(2020, 9, 1), QTime(8, 0));
     int n = 0;
     for (int p = 0; p < printers; ++p)
         for (int v = 0; v < visits; ++v, ++n) {
-            const QDateTime start = first.addDays(v * 365 / 2 + p % 180).addSecs(p * 7);
+            const QDateTime start = first.addDays(v * 182 + p % 360).addSecs(p * 7 % 36000);
             // Half in the files directory, half in technicians' subfolders of the shared one.
             const QString dir = n % 2 ? files : shared + QStringLiteral("/t%1").arg(p % 5);
             QDir().mkpath(dir);
@@ -82,23 +89,25 @@ int main(int argc, char** argv)
     FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
     SetAppClock(&clock);
     const QStringList dirs{files, shared};
-    const QString cache = tmp.filePath(QStringLiteral("cache/book.cbor"));
-    std::printf("%d journals (%d printers x %d visits) in %s\n", n, printers, visits, qPrintable(tmp.path()));
+    const QString cache = root + QStringLiteral("/cache/book.cbor");
+    std::printf("%d journals (%d printers x %d visits) in %s\n", n, printers, visits, qPrintable(root));
 
-    auto t0 = BenchClock::now();
+    QFile::remove(cache);
+    Timer t;
     ServiceBook book = ReadServiceBook(dirs, cache);
-    const double firstMs = Ms(t0);
-    t0 = BenchClock::now();
+    const double firstMs = t.WallMs(), firstCpu = t.CpuMs();
+    t = Timer();
     book = ReadServiceBook(dirs, cache);
-    const double againMs = Ms(t0);
-    t0 = BenchClock::now();
+    const double againMs = t.WallMs(), againCpu = t.CpuMs();
+    t = Timer();
     const ServiceBook warm = ReadServiceBook(dirs, cache);
     const auto due = DueList(warm, clock.Now().date(), 30);
-    const double dueMs = Ms(t0);
+    const double dueMs = t.WallMs(), dueCpu = t.CpuMs();
     std::printf("printers %zu, unidentified %zu, not read %zu, due within 30 days %zu\n", book.printers.size(),
                 book.unidentified.size(), book.problems.size(), due.size());
-    std::printf("first open %.0f ms, again %.0f ms, --due 30 warm %.0f ms, peak memory %ld kB\n", firstMs, againMs,
-                dueMs, PeakKb());
+    std::printf("first open %.0f ms (CPU %.0f ms), again %.0f ms (CPU %.0f ms), --due 30 warm %.0f ms (CPU %.0f ms), "
+                "peak memory %ld kB\n",
+                firstMs, firstCpu, againMs, againCpu, dueMs, dueCpu, PeakKb());
     SetAppClock(nullptr);
     return 0;
 }

@@ -22,7 +22,8 @@
 //                                        ("Zapisnik o servisu"); asked when empty, then kept here
 //   [book]     dirs                      further folders of visit journals for the service book
 //                                        ("Servisna knjiga"), besides the files directory, with
-//                                        their subfolders; several separated by commas
+//                                        their subfolders; several separated by commas; read
+//                                        as typed (a backslash is no escape here)
 
 #include <QDir>
 #include <QFile>
@@ -102,16 +103,35 @@ bool NotBlankPort(const QString& s)
 }
 
 // A list of texts: QSettings splits a value at its unquoted commas.
-void ReadList(QSettings& ini, const char* key, QStringList& target)
+// A list of folders as typed in the file: QSettings reads a backslash as an
+// escape, and Windows paths (C:\Servis, \\server\servis\journals) are made of
+// them. Items are separated by commas, each may stand in double quotes.
+void ReadFolderList(const QString& path, const QString& section, const QString& key, QStringList& target)
 {
-    if (!ini.contains(key))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    const QVariant v = ini.value(key);
-    const QStringList items = v.typeId() == QMetaType::QStringList ? v.toStringList() : QStringList{v.toString()};
-    target.clear();
-    for (const QString& item : items)
-        if (!item.trimmed().isEmpty())
-            target << item.trimmed();
+    const auto unquoted = [](QString text) {
+        text = text.trimmed();
+        if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+            text = text.mid(1, text.size() - 2).trimmed();
+        return text;
+    };
+    bool inSection = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSection = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inSection || eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        target.clear();
+        for (const QString& item : line.mid(eq + 1).split(QLatin1Char(',')))
+            if (!unquoted(item).isEmpty())
+                target << unquoted(item);
+    }
 }
 
 void ReadPositiveInt(QSettings& ini, const QString& path, const char* key, int& target)
@@ -180,7 +200,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "gprs/addressB", values.gprsAddressB, IsAddressOrUnset, "is not an IPv4 address");
             ReadText(ini, path, "service/technician", values.technician);
             ReadText(ini, path, "service/firm", values.firm);
-            ReadList(ini, "book/dirs", values.bookDirs);
+            ReadFolderList(path, QStringLiteral("book"), QStringLiteral("dirs"), values.bookDirs);
         }
     }
     loadedPath = path;

@@ -284,6 +284,16 @@ bool ReadCompleteLines(const QString& name, std::vector<AnsiString>& lines, QStr
 bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason)
 {
     lines.clear();
+    QByteArray content;
+    if (!ReadFileBytes(name, content, reason))
+        return false;
+    lines = SplitTextLines(content);
+    return true;
+}
+
+bool ReadFileBytes(const QString& name, QByteArray& content, QString& reason)
+{
+    content.clear();
     const QString path = TextFilePath(name);
     // A file that is read is a regular one (through a link too): a FIFO
     // would block the read, a device would never end.
@@ -297,12 +307,12 @@ bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString&
         reason = file.errorString();
         return false;
     }
-    const QByteArray content = file.readAll();
+    content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         reason = file.errorString();
+        content.clear();
         return false;
     }
-    lines = SplitTextLines(content);
     return true;
 }
 

@@ -58,6 +58,9 @@ QString ReadTextFile(const QString& name, std::vector<AnsiString>& lines);
 // its own message (the diagnostic log).
 bool WriteTextLines(const QString& name, const std::vector<AnsiString>& lines, QString& reason);
 bool ReadTextLines(const QString& name, std::vector<AnsiString>& lines, QString& reason);
+// The same as bytes, for a reader that splits and decodes them itself (the
+// visit journal's), refusing the same places.
+bool ReadFileBytes(const QString& name, QByteArray& content, QString& reason);
 
 // Appends one line of bytes as they are (the caller's encoding) and the
 // system's line end (LF; CR LF on Windows) to a file (a relative name lies

@@ -174,6 +174,11 @@ bool TFormMainTivalo::FormKeyPress(char key)
     case '7':
     case '8':
     case '9': ShowBound(key); return true;
+    case 'K':
+    case 'k':
+        if (QDialog* window = bookWindow_ ? bookWindow_() : nullptr)
+            AppDialogs().ShowModal(*window);
+        return true;
     default:
         return false;
     }
@@ -204,6 +209,8 @@ void TFormMainTivalo::BindKey(char key, std::function<QDialog*()> window)
 {
     if (key >= '0' && key <= '9')
         keyWindow_[key - '0'] = std::move(window);
+    else if (key == 'K')
+        bookWindow_ = std::move(window);
 }
 
 void TFormMainTivalo::ShowBound(char key)

@@ -46,7 +46,8 @@ public:
     // Gathers, logs and posts the diagnostic report (after identification and fiscalization).
     void FPDiag();
 
-    // The window a menu key opens ('2', '3', '5'..'9', and '4' on FP-600).
+    // The window a menu key opens ('2', '3', '5'..'9', and '4' on FP-600;
+    // 'K', the service book, which needs no printer, taken in either case).
     // The windows register here as they are created.
     void BindKey(char key, std::function<QDialog*()> window);
 
@@ -62,6 +63,7 @@ private:
     Dialogs& dialogs_;
     bool shown_ = false;
     std::function<QDialog*()> keyWindow_[10];
+    std::function<QDialog*()> bookWindow_;
 };
 
 extern TFormMainTivalo* FormMainTivalo;

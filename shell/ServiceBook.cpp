@@ -1,8 +1,7 @@
 #include "ServiceBook.h"
 
-#include <QCborArray>
-#include <QCborMap>
-#include <QCborValue>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +11,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "JobProgress.h"
 #include "Settings.h"
@@ -22,135 +23,285 @@ namespace {
 
 // The action the inspection date window and its job record.
 const QString InspectionAction = QStringLiteral("Datum sledećeg GTP: ");
-// Raised whenever the cache's layout changes: an older cache is rebuilt.
-constexpr int CacheVersion = 1;
+// The cache's first field; raise the version whenever its layout changes:
+// an older cache is rebuilt.
+const QString CacheMagic = QStringLiteral("tivalo-servisna-knjiga");
+constexpr int CacheVersion = 3;
 // A record made more than this after a journal's last line belongs to a later visit.
 constexpr int RecordSlackSecs = 15 * 60;
 
-// What one journal holds, as read or as cached.
+// What one journal holds, as read or as cached: the visit, and what tells
+// whether the file changed since.
 struct JournalEntry {
-    QString path;
     qint64 size = 0;
-    qint64 mtime = 0;  // ms since the epoch
+    qint64 mtime = 0;  // the file system's own stamp: compared, never shown
     QByteArray hash;   // of the content: the same journal in two folders counts once
-    VisitLog log;
+    BookVisit visit;   // without its record, which is looked for afresh
 };
 
-QCborValue TimeValue(const QDateTime& t)
-{
-    return t.isValid() ? QCborValue(t.toMSecsSinceEpoch()) : QCborValue();
-}
-
-QDateTime TimeOf(const QCborValue& v)
-{
-    return v.isInteger() ? QDateTime::fromMSecsSinceEpoch(v.toInteger()) : QDateTime();
-}
-
-QCborArray Texts(const QStringList& list)
-{
-    QCborArray a;
-    for (const QString& s : list)
-        a.append(s);
-    return a;
-}
-
-QStringList TextsOf(const QCborValue& v)
-{
-    QStringList out;
-    for (const QCborValue& s : v.toArray())
-        out << s.toString();
-    return out;
-}
-
-QCborMap ToCbor(const JournalEntry& e)
-{
-    QCborMap m;
-    m[QStringLiteral("path")] = e.path;
-    m[QStringLiteral("size")] = e.size;
-    m[QStringLiteral("mtime")] = e.mtime;
-    m[QStringLiteral("hash")] = e.hash;
-    m[QStringLiteral("newest")] = TimeValue(e.log.newest);
-    m[QStringLiteral("technician")] = e.log.technician;
-    m[QStringLiteral("firm")] = e.log.firm;
-    QCborArray actions;
-    for (const VisitAction& a : e.log.actions)
-        actions.append(QCborArray{TimeValue(a.time), static_cast<int>(a.outcome), a.action, a.detail});
-    m[QStringLiteral("actions")] = actions;
-    if (e.log.facts) {
-        const PrinterFacts& f = *e.log.facts;
-        QCborMap facts;
-        facts[QStringLiteral("readAt")] = TimeValue(f.readAt);
-        facts[QStringLiteral("model")] = f.model;
-        facts[QStringLiteral("firmware")] = f.firmware;
-        facts[QStringLiteral("ibfm")] = f.ibfm;
-        facts[QStringLiteral("pib")] = f.pib;
-        facts[QStringLiteral("fiscalized")] = f.fiscalized;
-        facts[QStringLiteral("clock")] = f.clockDifference;
-        facts[QStringLiteral("groups")] = f.taxGroups;
-        facts[QStringLiteral("rates")] = Texts(f.taxRates);
-        facts[QStringLiteral("header")] = Texts(f.headerLines);
-        m[QStringLiteral("facts")] = facts;
+// The same texts (actions, models, shops, technicians) recur in thousands
+// of journals: the book holds each once.
+class TextPool {
+public:
+    QString operator()(const QString& text)
+    {
+        if (text.isEmpty())
+            return QString();
+        const auto found = pool_.constFind(text);
+        if (found != pool_.constEnd())
+            return *found;
+        pool_.insert(text);
+        return text;
     }
-    return m;
+
+private:
+    QSet<QString> pool_;
+};
+
+qint64 StampOf(const QString& path)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(NativePath(path), error);
+    return error ? -1 : static_cast<qint64>(written.time_since_epoch().count());
 }
 
-bool FromCbor(const QCborMap& m, JournalEntry& e)
+// The visit as the book keeps it: the facts it shows (the tax rates and the
+// clock are the record's, read from the journal itself), texts shared.
+BookVisit CompactVisit(VisitLog&& log, TextPool& pool)
 {
-    e.path = m.value(QStringLiteral("path")).toString();
-    e.size = m.value(QStringLiteral("size")).toInteger(-1);
-    e.mtime = m.value(QStringLiteral("mtime")).toInteger(-1);
-    e.hash = m.value(QStringLiteral("hash")).toByteArray();
-    if (e.path.isEmpty() || e.size < 0 || e.hash.isEmpty())
+    BookVisit v;
+    v.path = log.path;
+    v.newest = log.newest;
+    v.technician = pool(log.technician);
+    v.firm = pool(log.firm);
+    v.actions = std::move(log.actions);
+    for (VisitAction& a : v.actions) {
+        a.action = pool(a.action);
+        a.detail = pool(a.detail);
+    }
+    v.actions.shrink_to_fit();
+    if (log.facts) {
+        PrinterFacts& f = *log.facts;
+        PrinterFacts kept;
+        kept.readAt = f.readAt;
+        kept.model = pool(f.model);
+        kept.firmware = pool(f.firmware);
+        kept.ibfm = pool(f.ibfm);
+        kept.pib = pool(f.pib);
+        kept.fiscalized = f.fiscalized;
+        for (const QString& line : f.headerLines)
+            kept.headerLines << pool(line);
+        v.facts = std::move(kept);
+    }
+    return v;
+}
+
+// Times in the cache: the wall-clock milliseconds as written; -1 for none.
+qint64 TimeValue(const QDateTime& t)
+{
+    return t.isValid() ? t.toMSecsSinceEpoch() : -1;
+}
+
+QDateTime TimeOf(qint64 ms)
+{
+    return ms < 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+// The cache is a CBOR array: magic, version, the texts (each once; 0 is the
+// empty one), then per journal one array [path, size, mtime, hash, newest,
+// technician#, firm#, facts or null, then time, outcome, action#, detail#
+// of each action], facts being [readAt, model#, firmware#, ibfm#, pib#,
+// fiscalized, header line#...]; # is a text's place in the texts.
+class CacheTexts {
+public:
+    qint64 operator()(const QString& text)
+    {
+        if (text.isEmpty())
+            return 0;
+        const auto found = index_.constFind(text);
+        if (found != index_.constEnd())
+            return *found;
+        texts_.push_back(text);
+        index_.insert(text, static_cast<qint64>(texts_.size()));
+        return static_cast<qint64>(texts_.size());
+    }
+    const std::vector<QString>& Texts() const { return texts_; }
+
+private:
+    QHash<QString, qint64> index_;
+    std::vector<QString> texts_;  // from 1
+};
+
+void WriteEntry(QCborStreamWriter& w, const JournalEntry& e, CacheTexts& id)
+{
+    const BookVisit& v = e.visit;
+    w.startArray();
+    w.append(v.path);
+    w.append(e.size);
+    w.append(e.mtime);
+    w.append(e.hash);
+    w.append(TimeValue(v.newest));
+    w.append(id(v.technician));
+    w.append(id(v.firm));
+    if (v.facts) {
+        const PrinterFacts& f = *v.facts;
+        w.startArray();
+        w.append(TimeValue(f.readAt));
+        for (const QString* text : {&f.model, &f.firmware, &f.ibfm, &f.pib})
+            w.append(id(*text));
+        w.append(static_cast<qint64>(f.fiscalized));
+        for (const QString& line : f.headerLines)
+            w.append(id(line));
+        w.endArray();
+    } else {
+        w.appendNull();
+    }
+    for (const VisitAction& a : v.actions) {
+        w.append(TimeValue(a.time));
+        w.append(static_cast<qint64>(a.outcome));
+        w.append(id(a.action));
+        w.append(id(a.detail));
+    }
+    w.endArray();
+}
+
+// Reads the cache's values one by one; the first one that is not what the
+// layout says makes the whole cache count as damaged.
+class CacheReader {
+public:
+    explicit CacheReader(const QByteArray& bytes) : r_(bytes) {}
+
+    bool ok() { return ok_ && r_.lastError() == QCborError::NoError; }
+
+    bool Enter()
+    {
+        if (!ok() || !r_.isArray() || !r_.enterContainer())
+            return ok_ = false;
+        return true;
+    }
+    bool AtEnd() { return !ok() || !r_.hasNext(); }
+    bool Leave() { return ok() && r_.leaveContainer() ? true : (ok_ = false); }
+    bool IsNull() { return r_.isNull(); }
+    void Skip() { ok_ = ok_ && r_.next(); }
+
+    qint64 Integer()
+    {
+        if (!ok() || !r_.isInteger())
+            return ok_ = false;
+        const qint64 value = r_.toInteger();
+        ok_ = r_.next();
+        return value;
+    }
+    QString Text()
+    {
+        QString text;
+        if (!ok() || !r_.isString())
+            return ok_ = false, text;
+        for (auto chunk = r_.readString(); ok_; chunk = r_.readString()) {
+            if (chunk.status == QCborStreamReader::EndOfString)
+                return text;
+            if (chunk.status != QCborStreamReader::Ok)
+                ok_ = false;
+            else
+                text += chunk.data;
+        }
+        return text;
+    }
+    QByteArray Bytes()
+    {
+        QByteArray bytes;
+        if (!ok() || !r_.isByteArray())
+            return ok_ = false, bytes;
+        for (auto chunk = r_.readByteArray(); ok_; chunk = r_.readByteArray()) {
+            if (chunk.status == QCborStreamReader::EndOfString)
+                return bytes;
+            if (chunk.status != QCborStreamReader::Ok)
+                ok_ = false;
+            else
+                bytes += chunk.data;
+        }
+        return bytes;
+    }
+    // A text by its place in the cache's texts.
+    QString Ref(const std::vector<QString>& texts)
+    {
+        const qint64 at = Integer();
+        if (at == 0)
+            return QString();
+        if (at < 0 || at > static_cast<qint64>(texts.size()))
+            return ok_ = false, QString();
+        return texts[static_cast<std::size_t>(at - 1)];
+    }
+
+private:
+    QCborStreamReader r_;
+    bool ok_ = true;
+};
+
+bool ReadEntry(CacheReader& r, const std::vector<QString>& texts, JournalEntry& e)
+{
+    if (!r.Enter())
         return false;
-    e.log.path = e.path;
-    e.log.newest = TimeOf(m.value(QStringLiteral("newest")));
-    e.log.technician = m.value(QStringLiteral("technician")).toString();
-    e.log.firm = m.value(QStringLiteral("firm")).toString();
-    for (const QCborValue& v : m.value(QStringLiteral("actions")).toArray()) {
-        const QCborArray a = v.toArray();
-        const qint64 outcome = a.at(1).toInteger(-1);
-        if (a.size() != 4 || outcome < 0 || outcome > static_cast<int>(VisitOutcome::NotAnswered))
+    BookVisit& v = e.visit;
+    v.path = r.Text();
+    e.size = r.Integer();
+    e.mtime = r.Integer();
+    e.hash = r.Bytes();
+    v.newest = TimeOf(r.Integer());
+    v.technician = r.Ref(texts);
+    v.firm = r.Ref(texts);
+    if (r.IsNull()) {
+        r.Skip();
+    } else if (r.Enter()) {
+        PrinterFacts f;
+        f.readAt = TimeOf(r.Integer());
+        for (QString* text : {&f.model, &f.firmware, &f.ibfm, &f.pib})
+            *text = r.Ref(texts);
+        f.fiscalized = static_cast<int>(r.Integer());
+        while (!r.AtEnd())
+            f.headerLines << r.Ref(texts);
+        r.Leave();
+        v.facts = std::move(f);
+    }
+    while (!r.AtEnd()) {
+        VisitAction a;
+        a.time = TimeOf(r.Integer());
+        const qint64 outcome = r.Integer();
+        if (outcome < 0 || outcome > static_cast<int>(VisitOutcome::NotAnswered))
             return false;
-        e.log.actions.push_back(
-            {TimeOf(a.at(0)), a.at(2).toString(), static_cast<VisitOutcome>(outcome), a.at(3).toString()});
+        a.outcome = static_cast<VisitOutcome>(outcome);
+        a.action = r.Ref(texts);
+        a.detail = r.Ref(texts);
+        v.actions.push_back(std::move(a));
     }
-    const QCborValue facts = m.value(QStringLiteral("facts"));
-    if (facts.isMap()) {
-        const QCborMap f = facts.toMap();
-        PrinterFacts p;
-        p.readAt = TimeOf(f.value(QStringLiteral("readAt")));
-        p.model = f.value(QStringLiteral("model")).toString();
-        p.firmware = f.value(QStringLiteral("firmware")).toString();
-        p.ibfm = f.value(QStringLiteral("ibfm")).toString();
-        p.pib = f.value(QStringLiteral("pib")).toString();
-        p.fiscalized = static_cast<int>(f.value(QStringLiteral("fiscalized")).toInteger(-1));
-        p.clockDifference = f.value(QStringLiteral("clock")).toString();
-        p.taxGroups = f.value(QStringLiteral("groups")).toString();
-        p.taxRates = TextsOf(f.value(QStringLiteral("rates")));
-        p.headerLines = TextsOf(f.value(QStringLiteral("header")));
-        e.log.facts = p;
-    }
-    return true;
+    return r.Leave() && !v.path.isEmpty() && e.size >= 0 && !e.hash.isEmpty();
 }
 
-// The cache as it was left; anything damaged or of another layout reads as none.
-QHash<QString, JournalEntry> LoadCache(const QString& cachePath)
+// The cache as it was left, by path; anything damaged or of another layout reads as none.
+QHash<QString, JournalEntry> LoadCache(const QString& cachePath, TextPool& pool)
 {
     QHash<QString, JournalEntry> cache;
     QFile file(cachePath);
     if (cachePath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return cache;
-    QCborParserError error;
-    const QCborValue root = QCborValue::fromCbor(file.readAll(), &error);
-    if (error.error != QCborError::NoError || !root.isMap() ||
-        root.toMap().value(QStringLiteral("version")).toInteger() != CacheVersion)
+    CacheReader r(file.readAll());
+    file.close();
+    if (!r.Enter() || r.Text() != CacheMagic || r.Integer() != CacheVersion || !r.Enter())
         return cache;
-    for (const QCborValue& v : root.toMap().value(QStringLiteral("journals")).toArray()) {
+    std::vector<QString> texts;
+    while (!r.AtEnd())
+        texts.push_back(pool(r.Text()));
+    if (!r.Leave())
+        return cache;
+    while (!r.AtEnd()) {
         JournalEntry e;
-        if (!v.isMap() || !FromCbor(v.toMap(), e))
+        if (!ReadEntry(r, texts, e))
             return {};
-        cache.insert(e.path, e);
+        const QString path = e.visit.path;
+        cache.insert(path, std::move(e));
     }
+    if (!r.Leave())
+        return {};
     return cache;
 }
 
@@ -158,20 +309,45 @@ void SaveCache(const QString& cachePath, const std::vector<JournalEntry>& entrie
 {
     if (cachePath.isEmpty())
         return;
-    QCborArray journals;
+    // The texts first, so that a reader meets each before its uses.
+    CacheTexts id;
+    {
+        QByteArray ignored;
+        QCborStreamWriter counting(&ignored);
+        for (const JournalEntry& e : entries)
+            WriteEntry(counting, e, id);
+    }
+    QByteArray bytes;
+    QCborStreamWriter w(&bytes);
+    w.startArray();
+    w.append(CacheMagic);
+    w.append(static_cast<qint64>(CacheVersion));
+    w.startArray(static_cast<quint64>(id.Texts().size()));
+    for (const QString& text : id.Texts())
+        w.append(text);
+    w.endArray();
     for (const JournalEntry& e : entries)
-        journals.append(ToCbor(e));
-    QCborMap root;
-    root[QStringLiteral("version")] = CacheVersion;
-    root[QStringLiteral("journals")] = journals;
+        WriteEntry(w, e, id);
+    w.endArray();
     QString reason;
     // Only a help for speed: a cache that cannot be written is read afresh next time.
     QDir().mkpath(QFileInfo(cachePath).absolutePath());
-    WriteFileBytes(cachePath, QCborValue(root).toCbor(), reason);
+    WriteFileBytes(cachePath, bytes, reason);
 }
 
-// The journals of one folder, with a reason when the folder itself cannot be read.
-QStringList FolderJournals(const QString& dir, bool withSubfolders, std::vector<BookProblem>& problems)
+// A journal found by the listing: the path shown, and the one that tells
+// two names of the same file apart (under the folder's canonical path).
+struct Listed {
+    QString path;
+    QString key;
+    qint64 size;
+};
+
+// The journals of one folder, with a reason when the folder itself cannot
+// be read. Links are not followed: a link loop or a link to the whole disk
+// costs nothing.
+void ListFolder(const QString& dir, bool withSubfolders, std::vector<Listed>& out, QSet<QString>& roots,
+                std::vector<BookProblem>& problems)
 {
     const QFileInfo info(dir);
     QString why;
@@ -185,41 +361,41 @@ QStringList FolderJournals(const QString& dir, bool withSubfolders, std::vector<
         why = QStringLiteral("folder nije dozvoljeno čitati");
     if (!why.isEmpty()) {
         problems.push_back({dir, why});
-        return {};
+        return;
     }
-    if (!withSubfolders)
-        return JournalPaths(dir);
-    QStringList paths;
-    // Links are not followed: a link loop or a link to the whole disk costs nothing.
-    QDirIterator it(dir, {QStringLiteral("Poseta_*.txt")}, QDir::Files | QDir::NoSymLinks | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    // A folder named twice (the files directory also in [book] dirs) is read once.
+    const QString root = info.canonicalFilePath();
+    if (roots.contains(root))
+        return;
+    roots.insert(root);
+    const QDir folder(info.absoluteFilePath(), QStringLiteral("Poseta_*.txt"), QDir::NoSort,
+                      QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    // The iterator's paths start with the folder's clean path: what follows is the same under its canonical one.
+    const qsizetype shown = folder.path().size();
+    QDirIterator it(folder, withSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (IsJournalName(it.fileName()))
-            paths << path;
+        if (!IsJournalName(it.fileName()))
+            continue;
+        const QFileInfo file = it.fileInfo();
+        out.push_back({path, root + path.mid(shown), file.size()});
     }
-    return paths;
 }
 
-bool ReadEntry(const QString& path, const QFileInfo& info, JournalEntry& e, QString& error)
+bool ReadJournal(const Listed& listed, TextPool& pool, JournalEntry& e, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QByteArray content;
+    QString reason;
+    // Read once: hashed and parsed from the same bytes.
+    if (!ReadFileBytes(listed.path, content, reason)) {
+        error = reason;
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&file)) {
-        error = file.errorString();
-        return false;
-    }
-    file.close();
-    if (!ReadVisitJournal(path, e.log, error))
-        return false;
-    e.path = path;
-    e.size = info.size();
-    e.mtime = info.lastModified().toMSecsSinceEpoch();
-    e.hash = hash.result();
+    e.size = content.size();
+    e.hash = QCryptographicHash::hash(content, QCryptographicHash::Sha1);
+    VisitLog log;
+    ParseVisitJournal(content, listed.path, JournalTimes::AsWritten, log);
+    e.visit = CompactVisit(std::move(log), pool);
     return true;
 }
 
@@ -235,7 +411,7 @@ const std::vector<std::pair<QString, QDateTime>>& RecordsOf(
         QDir(dir).entryList({QStringLiteral("*_Zapisnik_*.pdf")}, QDir::Files | QDir::NoSymLinks);
     for (const QString& name : names) {
         const int at = name.lastIndexOf(QLatin1String("_Zapisnik_"));
-        const QDateTime stamp = QDateTime::fromString(name.mid(at + 10, 15), QStringLiteral("yyyyMMdd_HHmmss"));
+        const QDateTime stamp = StampTime(QStringView(name).mid(at + 10, 15), JournalTimes::AsWritten);
         if (stamp.isValid() && name.size() == at + 10 + 15 + 4)
             records.emplace_back(name, stamp);
     }
@@ -246,37 +422,34 @@ const std::vector<std::pair<QString, QDateTime>>& RecordsOf(
 // and the IBFM's first six digits).
 QString RecordOf(const BookVisit& v, std::map<QString, std::vector<std::pair<QString, QDateTime>>>& known)
 {
-    const QFileInfo journal(v.path);
+    // The journal's folder by its path's text: the listing made the paths absolute.
+    const QString dir = v.path.left(v.path.lastIndexOf(QLatin1Char('/')));
     const QString digits = v.facts ? v.facts->ibfm.mid(2, 6) : QString();
     const QDateTime end = (v.newest.isValid() ? v.newest : v.start).addSecs(RecordSlackSecs);
     QString best;
     QDateTime bestStamp;
-    for (const auto& [name, stamp] : RecordsOf(journal.absolutePath(), known)) {
-        if (stamp < v.start.addSecs(-60) || stamp > end)
+    const QDateTime from = v.start.addSecs(-60);
+    for (const auto& [name, stamp] : RecordsOf(dir, known)) {
+        if (stamp < from || stamp > end)
             continue;
         if (!digits.isEmpty() && name.mid(2, 6) != digits)
             continue;
         if (!bestStamp.isValid() || stamp > bestStamp) {
-            best = journal.absoluteDir().filePath(name);
+            best = dir + QLatin1Char('/') + name;
             bestStamp = stamp;
         }
     }
     return best;
 }
 
-BookVisit VisitOf(const JournalEntry& e)
+// The visit's start: its name's stamp, else (a renamed copy, a clock that
+// was ahead) its newest line.
+void SetStart(BookVisit& v)
 {
-    BookVisit v;
-    v.path = e.path;
-    v.newest = e.log.newest;
-    v.start = JournalStart(QFileInfo(e.path).fileName());
+    const qsizetype slash = v.path.lastIndexOf(QLatin1Char('/'));
+    v.start = JournalStart(v.path.mid(slash + 1), JournalTimes::AsWritten);
     if (!v.start.isValid() || (v.newest.isValid() && v.start > v.newest))
         v.start = v.newest;
-    v.technician = e.log.technician;
-    v.firm = e.log.firm;
-    v.actions = e.log.actions;
-    v.facts = e.log.facts;
-    return v;
 }
 
 bool Earlier(const BookVisit& a, const BookVisit& b)
@@ -349,51 +522,71 @@ QDate InspectionDateOf(const VisitAction& action)
 {
     if (!action.action.startsWith(InspectionAction))
         return QDate();
-    return QDate::fromString(action.action.mid(InspectionAction.size()).trimmed(), QStringLiteral("dd.MM.yyyy."));
+    // dd.MM.yyyy. by hand: one per visit, and a format parser costs more than the rest of the visit.
+    const QStringView text = QStringView(action.action).mid(InspectionAction.size()).trimmed();
+    if (text.size() != 11 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.') || text[10] != QLatin1Char('.'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 3, 6}, widths[3] = {2, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        for (int i = starts[k]; i < starts[k] + widths[k]; ++i) {
+            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+                return QDate();
+            parts[k] = parts[k] * 10 + (text[i].unicode() - u'0');
+        }
+    return QDate(parts[2], parts[1], parts[0]);
 }
 
 ServiceBook ReadServiceBook(const QStringList& dirs, const QString& cachePath, JobProgress* progress)
 {
     ServiceBook book;
-    QStringList paths;
-    QSet<QString> listed;
-    for (int i = 0; i < dirs.size(); ++i) {
-        if (dirs[i].isEmpty())
-            continue;
-        for (const QString& path : FolderJournals(dirs[i], i > 0, book.problems)) {
-            // A folder named twice (the files directory also in [book] dirs) is read once.
-            const QString canonical = QFileInfo(path).canonicalFilePath();
-            if (!listed.contains(canonical)) {
-                listed.insert(canonical);
-                paths << path;
+    std::vector<Listed> listed;
+    QSet<QString> roots;
+    for (int i = 0; i < dirs.size(); ++i)
+        if (!dirs[i].isEmpty())
+            ListFolder(dirs[i], i > 0, listed, roots, book.problems);
+    // A folder inside another one named too is listed twice: its journals count once.
+    {
+        QSet<QString> keys;
+        std::vector<Listed> once;
+        once.reserve(listed.size());
+        for (Listed& l : listed)
+            if (!keys.contains(l.key)) {
+                keys.insert(l.key);
+                once.push_back(std::move(l));
             }
-        }
+        listed = std::move(once);
     }
-    const QHash<QString, JournalEntry> cache = LoadCache(cachePath);
+    TextPool pool;
+    QHash<QString, JournalEntry> cache = LoadCache(cachePath, pool);
     std::vector<JournalEntry> entries;
-    entries.reserve(paths.size());
-    bool changed = cache.size() != paths.size();
-    for (int i = 0; i < paths.size(); ++i) {
-        if (progress && !progress->Step(i, static_cast<int>(paths.size()), "Dnevnik")) {
+    entries.reserve(listed.size());
+    bool changed = static_cast<std::size_t>(cache.size()) != listed.size();
+    const int total = static_cast<int>(listed.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress->Step(i, total, "Dnevnik")) {
             book.stopped = true;
             break;
         }
-        const QString& path = paths[i];
-        const QFileInfo info(path);
-        const auto hit = cache.constFind(path);
-        if (hit != cache.constEnd() && hit->size == info.size() &&
-            hit->mtime == info.lastModified().toMSecsSinceEpoch()) {
-            entries.push_back(*hit);
+        const Listed& l = listed[i];
+        // Path, size and time written decide: an unchanged journal is not read again.
+        const qint64 mtime = StampOf(l.path);
+        const auto hit = cache.find(l.path);
+        if (hit != cache.end() && hit->size == l.size && hit->mtime == mtime) {
+            entries.push_back(std::move(*hit));
             continue;
         }
         changed = true;
         JournalEntry e;
         QString error;
-        if (ReadEntry(path, info, e, error))
+        if (ReadJournal(l, pool, e, error)) {
+            e.mtime = mtime;
             entries.push_back(std::move(e));
-        else
-            book.problems.push_back({path, error});
+        } else {
+            book.problems.push_back({l.path, error});
+        }
     }
+    cache.clear();
     // A stopped reading leaves the cache as it was: the next one finishes it.
     if (changed && !book.stopped)
         SaveCache(cachePath, entries);
@@ -401,13 +594,15 @@ ServiceBook ReadServiceBook(const QStringList& dirs, const QString& cachePath, J
     std::map<QString, std::vector<std::pair<QString, QDateTime>>> records;
     QSet<QByteArray> seen;
     std::map<QString, BookPrinter> printers;
-    for (const JournalEntry& e : entries) {
+    for (JournalEntry& e : entries) {
+        BookVisit& v = e.visit;
         // A copy of a journal in another folder (same name and content) is the same visit.
-        const QByteArray key = QFileInfo(e.path).fileName().toUtf8() + '\0' + QByteArray::number(e.size) + e.hash;
+        const qsizetype slash = v.path.lastIndexOf(QLatin1Char('/'));
+        const QByteArray key = QStringView(v.path).mid(slash + 1).toUtf8() + '\0' + QByteArray::number(e.size) + e.hash;
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        BookVisit v = VisitOf(e);
+        SetStart(v);
         v.pdf = RecordOf(v, records);
         if (!v.facts || v.facts->ibfm.isEmpty()) {
             book.unidentified.push_back(std::move(v));
@@ -417,7 +612,10 @@ ServiceBook ReadServiceBook(const QStringList& dirs, const QString& cachePath, J
         p.ibfm = v.facts->ibfm;
         p.visits.push_back(std::move(v));
     }
+    entries.clear();
+    entries.shrink_to_fit();
     std::sort(book.unidentified.begin(), book.unidentified.end(), Earlier);
+    book.printers.reserve(printers.size());
     for (auto& [ibfm, p] : printers) {
         Settle(p);
         book.printers.push_back(std::move(p));

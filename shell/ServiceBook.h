@@ -16,7 +16,8 @@
 
 class JobProgress;
 
-// One journal, one visit.
+// One journal, one visit. Its times are held as the journal wrote them
+// (JournalTimes::AsWritten): shown with toString, compared among themselves.
 struct BookVisit {
     QString path;     // the journal
     QDateTime start;  // the run's start (its name), else its newest line
@@ -24,7 +25,7 @@ struct BookVisit {
     QString technician;
     QString firm;
     std::vector<VisitAction> actions;
-    std::optional<PrinterFacts> facts;  // the last ones it recorded
+    std::optional<PrinterFacts> facts;  // the last ones it recorded: identity and header lines
     QString pdf;                        // its service record beside it; empty: none
 };
 
@@ -69,8 +70,9 @@ void SetServiceBookCachePath(const QString& path);
 // Reads the journals of dirs: the first folder alone (the files directory),
 // the others with their subfolders (links are not followed, so a link loop
 // costs nothing). cachePath (empty: no cache) keeps what each journal held,
-// keyed by path, size and time written; a missing, stale or damaged cache
-// is rebuilt. progress (may be null) may stop the reading.
+// keyed by path, size and time written, so that an unchanged journal is not
+// read again; a missing, stale or damaged cache is rebuilt. progress (may
+// be null) may stop the reading.
 ServiceBook ReadServiceBook(const QStringList& dirs, const QString& cachePath, JobProgress* progress = nullptr);
 // The same for ServiceBookDirs() and ServiceBookCachePath().
 ServiceBook ReadServiceBook(JobProgress* progress = nullptr);

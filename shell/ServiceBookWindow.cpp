@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Busy.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FileDialog.h"
@@ -111,8 +110,16 @@ TFormServiceBook::TFormServiceBook(CommandLayer&, Dialogs& dialogs, QWidget* par
 
 void TFormServiceBook::FormShow()
 {
-    BusyUntilIdle();
-    book_ = ReadServiceBook();
+    // The old book goes first: two at once would double the memory of a large one.
+    order_.clear();
+    current_ = nullptr;
+    printers_->removeRows(0, printers_->rowCount());
+    visits_->removeRows(0, visits_->rowCount());
+    book_ = ServiceBook();
+    ServiceBook book;
+    dialogs_.RunJob(QStringLiteral("Čitanje servisne knjige"),
+                    [&book](JobProgress& progress) { book = ReadServiceBook(&progress); });
+    book_ = std::move(book);
     Fill();
     EditFilter->setFocus();
 }
@@ -150,6 +157,8 @@ void TFormServiceBook::Fill()
     QStringList info{QStringLiteral("Štampača: %1, poseta bez pročitanog IBFM: %2")
                          .arg(book_.printers.size())
                          .arg(book_.unidentified.size())};
+    if (book_.stopped)
+        info << QStringLiteral("Čitanje je prekinuto: knjiga nije potpuna.");
     for (const BookProblem& problem : book_.problems)
         info << QStringLiteral("Nije pročitano: %1 (%2)").arg(problem.path, problem.reason);
     LabelInfo->setText(info.join(QLatin1Char('\n')));
@@ -189,10 +198,22 @@ void TFormServiceBook::OpenRecord(int row)
 {
     if (!current_ || row < 0 || row >= static_cast<int>(current_->visits.size()))
         return;
-    const BookVisit& v = current_->visits[current_->visits.size() - 1 - row];
+    BookPrinter& printer = book_.printers[static_cast<std::size_t>(current_ - book_.printers.data())];
+    BookVisit& v = printer.visits[printer.visits.size() - 1 - static_cast<std::size_t>(row)];
     if (v.pdf.isEmpty()) {
-        dialogs_.Information(QStringLiteral("Uz ovu posetu nema zapisnika o servisu (dnevnik \"%1\").").arg(v.path));
-        return;
+        if (!MakeRecord) {
+            dialogs_.Information(
+                QStringLiteral("Uz ovu posetu nema zapisnika o servisu (dnevnik \"%1\").").arg(v.path));
+            return;
+        }
+        QString made;
+        const QString error = MakeRecord(v.path, made);
+        if (!error.isEmpty()) {
+            dialogs_.Error(error);
+            return;
+        }
+        v.pdf = made;
+        visits_->setItem(row, 4, Cell(QStringLiteral("ima")));
     }
     ShellOpen(QUrl::fromLocalFile(v.pdf).toString());
 }

@@ -32,12 +32,19 @@ public:
 
     // The CSV file's choice: the chosen name or empty after "Odustani". Tests replace it.
     std::function<QString(const QString& filter)> SaveFile;
+    // Makes a visit's record from its journal when it has none: an empty
+    // text and the record's path in made, or the reason it was not made.
+    // The program hands in the record's maker (the shell cannot reach it);
+    // unset, a visit without a record is only said to have none.
+    std::function<QString(const QString& journal, QString& made)> MakeRecord;
 
-    // Reads the book afresh (at every showing).
+    // Reads the book afresh (at every showing), with a progress window that
+    // stops the reading on Esc; a stopped reading shows what was read.
     void FormShow() override;
     // The visits of the printer in the filtered table's row.
     void ShowVisits(int row);
-    // The record of the visit in the visits table's row: opened, or said missing.
+    // The record of the visit in the visits table's row: opened, or made from
+    // its journal and opened.
     void OpenRecord(int row);
     // The printers as the table shows them (filtered) into a CSV file.
     void ExportCsv();

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstdio>
 #include <iterator>
@@ -62,11 +61,19 @@ VisitJournal journal;
 
 // A line as written: UTF-8, or code page 1250 in journals of earlier
 // versions (a run may have gone on in one of them, so line by line).
-QString JournalLineText(const AnsiString& raw)
+QString JournalLineText(QByteArrayView raw)
 {
+    bool ascii = true;
+    for (const char c : raw)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(raw);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
-    return utf8.hasError() ? FromAnsi(raw) : text;
+    const QString text = utf8(raw);
+    return utf8.hasError() ? FromAnsi(AnsiString(raw.data(), static_cast<std::size_t>(raw.size()))) : text;
 }
 
 // A name whose start time is later than now: a PC clock that was once
@@ -81,16 +88,81 @@ bool NamedAfterNow(const QString& name)
 
 // Only the journal's own names count: "Poseta_zzz.txt" or a copy named by
 // hand must never pass for the newest visit.
-bool IsJournalName(const QString& name)
+namespace {
+
+// Two digits of text at, or -1.
+int Digits(QStringView text, int at, int count)
 {
-    static const QRegularExpression pattern(QStringLiteral("^Poseta_\\d{8}_\\d{6}(_\\d+)?\\.txt$"));
-    return pattern.match(name).hasMatch();
+    int value = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
 }
 
-QDateTime JournalStart(const QString& name)
+// A stamp of digits at fixed places (yyyy MM dd HH mm ss) with the given
+// separators between them; invalid for anything else. By hand: the book
+// reads hundreds of thousands of them, and a format parser costs more than
+// the rest of a line.
+QDateTime Stamp(QStringView text, const char (&separators)[6], JournalTimes times)
 {
-    return IsJournalName(name) ? QDateTime::fromString(name.mid(7, 15), QStringLiteral("yyyyMMdd_HHmmss"))
-                               : QDateTime();
+    const int widths[] = {4, 2, 2, 2, 2, 2};
+    int parts[6];
+    int at = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0 && separators[i - 1] != '\0') {
+            if (at >= text.size() || text[at] != QLatin1Char(separators[i - 1]))
+                return QDateTime();
+            ++at;
+        }
+        if (at + widths[i] > text.size() || (parts[i] = Digits(text, at, widths[i])) < 0)
+            return QDateTime();
+        at += widths[i];
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (at != text.size() || !date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, times == JournalTimes::AsWritten ? Qt::UTC : Qt::LocalTime);
+}
+
+constexpr char LineTimeSeparators[6] = {'-', '-', ' ', ':', ':', '\0'};
+constexpr char NameStampSeparators[6] = {'\0', '\0', '_', '\0', '\0', '\0'};
+
+}  // namespace
+
+bool IsJournalName(const QString& name)
+{
+    // Poseta_yyyyMMdd_HHmmss[_n].txt
+    const QLatin1String prefix("Poseta_"), suffix(".txt");
+    if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() < 26)
+        return false;
+    const auto digit = [&name](int i) { return name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9'); };
+    for (int i = 7; i < 22; ++i)
+        if (i == 15 ? name[i] != QLatin1Char('_') : !digit(i))
+            return false;
+    const int end = static_cast<int>(name.size()) - 4;
+    if (end == 22)
+        return true;
+    if (name[22] != QLatin1Char('_') || end == 23)
+        return false;
+    for (int i = 23; i < end; ++i)
+        if (!digit(i))
+            return false;
+    return true;
+}
+
+QDateTime JournalStart(const QString& name, JournalTimes times)
+{
+    return IsJournalName(name) ? StampTime(QStringView(name).mid(7, 15), times) : QDateTime();
+}
+
+QDateTime StampTime(QStringView yyyyMMdd_HHmmss, JournalTimes times)
+{
+    return Stamp(yyyyMMdd_HHmmss, NameStampSeparators, times);
 }
 
 QString VisitOutcomeText(VisitOutcome outcome)
@@ -257,18 +329,43 @@ void RecordVisit(const QString& action, CommandLayer& fp)
 
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
 {
-    out = VisitLog();
-    out.path = path;
-    std::vector<AnsiString> lines;
+    QByteArray content;
     QString reason;
-    const QDateTime now = AppClock().Now();
-    if (!ReadCompleteLines(path, lines, reason)) {
+    if (!ReadFileBytes(path, content, reason)) {
+        out = VisitLog();
+        out.path = path;
         error = QStringLiteral("Fajl \"%1\" nije moguce procitati:\n%2").arg(path, reason);
         return false;
     }
-    for (const AnsiString& raw : lines) {
-        const QStringList f = JournalLineText(raw).split(QLatin1Char(Sep));
-        const QDateTime time = QDateTime::fromString(f.value(1), QString::fromLatin1(TimeFormat));
+    ParseVisitJournal(content, path, JournalTimes::Local, out);
+    return true;
+}
+
+void ParseVisitJournal(const QByteArray& content, const QString& path, JournalTimes times, VisitLog& out)
+{
+    out = VisitLog();
+    out.path = path;
+    QDateTime now = AppClock().Now();
+    if (times == JournalTimes::AsWritten)
+        now = QDateTime(now.date(), now.time(), Qt::UTC);
+    const char* const data = content.constData();
+    const qsizetype size = content.size();
+    QStringList f;
+    for (qsizetype start = 0; start < size;) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        // A last line without its end was cut by a crash while it was written.
+        if (end == size)
+            break;
+        const QByteArrayView raw(data + start, end - start);
+        start = end + 1;
+        if (data[end] == '\r' && start < size && data[start] == '\n')
+            ++start;
+        if (raw.size() < 21 || raw[1] != Sep)
+            continue;
+        f = JournalLineText(raw).split(QLatin1Char(Sep));
+        const QDateTime time = Stamp(f.value(1), LineTimeSeparators, times);
         if (!time.isValid())
             continue;
         // Times later than now came from a clock that was ahead.
@@ -303,7 +400,6 @@ bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error)
             seen();
         }
     }
-    return true;
 }
 
 QString ClockDifferenceFact(double printerTime, const QDateTime& pcTime)

@@ -111,15 +111,24 @@ QString JournalFileName(const QDateTime& start);
 QStringList JournalPaths();
 // The same for any folder (the service book's).
 QStringList JournalPaths(const QString& dir);
+// How a journal's times are held: in local time (the record, which weighs
+// them against the clock), or as written, the wall-clock time in UTC form,
+// which compares and converts without a time-zone lookup per value (the
+// service book, which holds hundreds of thousands); both show the same text.
+enum class JournalTimes { Local, AsWritten };
 // True for the journal's own names only ("Poseta_yyyyMMdd_HHmmss[_n].txt").
 bool IsJournalName(const QString& name);
 // The run's start time in a journal's name; invalid for any other name.
-QDateTime JournalStart(const QString& name);
+QDateTime JournalStart(const QString& name, JournalTimes times = JournalTimes::Local);
+// A "yyyyMMdd_HHmmss" stamp of a file name (journal, record); invalid for any other text.
+QDateTime StampTime(QStringView yyyyMMdd_HHmmss, JournalTimes times);
 // The newest journal of the files directory whose name is not later than
 // now (full path), empty when none.
 QString LatestJournalPath();
 // Reads a journal; lines that are cut or not understood are left out.
 bool ReadVisitJournal(const QString& path, VisitLog& out, QString& error);
+// The same for a journal's bytes already read (path only names it in out).
+void ParseVisitJournal(const QByteArray& content, const QString& path, JournalTimes times, VisitLog& out);
 
 // printer minus PC, signed ("+00:02:10", "-00:00:05", "3 dana, 01:00:00");
 // empty for an unread printer clock (0).

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <algorithm>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 #include "Codepage.h"
 #include "FPModels.h"
 #include "ModelFilePrefix.h"
+#include "Settings.h"
 #include "TextFiles.h"
 #include "TivaloVersion.h"
 
@@ -538,4 +540,47 @@ QString WriteServiceRecord(const QString& path, const ServiceRecordData& d)
     if (!WriteFileBytes(path, buffer.data(), reason))
         return QStringLiteral("Fajl \"%1\" nije moguće upisati:\n%2").arg(ShownPath(path), reason);
     return QString();
+}
+
+ServiceRecordData ServiceRecordOfVisit(const VisitLog& visit, const QString& technician, const QString& firm)
+{
+    ServiceRecordData d;
+    d.technician = technician.trimmed();
+    d.firm = firm.trimmed();
+    d.actions = visit.actions;
+    d.journalPath = visit.path;
+    if (visit.facts) {
+        d.facts = *visit.facts;
+        d.source = ServiceRecordData::Source::LastIdentification;
+    }
+    d.made = visit.newest.isValid() ? visit.newest : AppClock().Now();
+    return d;
+}
+
+int ModelOfFacts(const PrinterFacts& facts)
+{
+    for (int i = 0; i < FPModelCount; ++i)
+        if (facts.model == QLatin1String(FPModels[i].listText))
+            return i;
+    for (int i = 0; i < FPModelCount; ++i)
+        if (*FPModels[i].letters && facts.ibfm.startsWith(QLatin1String(FPModels[i].letters)))
+            return i;
+    return FPModelCount - 1;
+}
+
+QString MakeVisitRecord(const QString& journal, QString& made)
+{
+    VisitLog visit;
+    QString error;
+    if (!ReadVisitJournal(journal, visit, error))
+        return error;
+    const AppSettingsData& s = AppSettings();
+    const bool named = !visit.technician.isEmpty() || !visit.firm.isEmpty();
+    const ServiceRecordData d =
+        ServiceRecordOfVisit(visit, named ? visit.technician : s.technician, named ? visit.firm : s.firm);
+    const QString path = QFileInfo(journal).absoluteDir().filePath(ServiceRecordFileName(ModelOfFacts(d.facts), d));
+    error = WriteServiceRecord(path, d);
+    if (error.isEmpty())
+        made = path;
+    return error;
 }

@@ -52,3 +52,16 @@ void PaintServiceRecord(QPagedPaintDevice& device, const ServiceRecordData& d);
 // the file rules of the tool's other files. Needs a QGuiApplication.
 // Returns an empty text, or a message naming the file and the reason.
 QString WriteServiceRecord(const QString& path, const ServiceRecordData& d);
+
+// The record of one visit from its own journal (the service book's, for a
+// visit that has none): its actions and the facts it recorded, dated at
+// the visit's last line so that the book finds it beside the journal.
+ServiceRecordData ServiceRecordOfVisit(const VisitLog& visit, const QString& technician, const QString& firm);
+// The model whose facts a journal recorded (its list text, else its IBFM's
+// letters); OTHER when none matches.
+int ModelOfFacts(const PrinterFacts& facts);
+// Reads the journal and writes its visit's record beside it, named as the
+// record of that printer; the technician and firm are the journal's, else
+// the settings'. Returns an empty text and the record's path in made, or
+// a message naming the file and the reason.
+QString MakeVisitRecord(const QString& journal, QString& made);

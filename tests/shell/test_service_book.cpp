@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "Clock.h"
 #include "Codepage.h"
 #include "ServiceBook.h"
+#include "ServiceRecord.h"
 #include "Settings.h"
 #include "VisitJournal.h"
 
@@ -113,8 +115,9 @@ TEST_F(ServiceBookTest, JournalsBecomeOneEntryPerPrinter)
     const BookPrinter* first = FindBookPrinter(book, QStringLiteral("ag00000001"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->visits[0].firm, QStringLiteral("Servis d.o.o."));
-    EXPECT_EQ(first->FirstVisit(), QDateTime(QDate(2025, 1, 10), QTime(10, 0)));
-    EXPECT_EQ(first->LastVisit(), QDateTime(QDate(2025, 7, 1), QTime(9, 0)));
+    // Times as the journals wrote them, whatever the machine's time zone.
+    EXPECT_EQ(first->FirstVisit().toString(Qt::ISODate), QStringLiteral("2025-01-10T10:00:00Z"));
+    EXPECT_EQ(first->LastVisit().toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2025-07-01 09:00"));
     // Its record lies beside the journal of the files directory, made during that visit.
     EXPECT_TRUE(first->visits[0].pdf.endsWith(QStringLiteral("AG000000_Zapisnik_20250110_100300.pdf")));
     EXPECT_TRUE(first->visits[1].pdf.isEmpty());
@@ -260,6 +263,123 @@ TEST_F(ServiceBookTest, CsvKeepsPrinterTextInsideItsField)
                                     "da", "3", "10.01.2025.", "01.07.2025.", "01.06.2026."}));
     EXPECT_EQ(rows[2][3], QStringLiteral("Šabac škola, Beograd"));
     EXPECT_EQ(rows[2][9], QStringLiteral("05.05.2025."));
+}
+
+// Whatever lies under the book's folders, the book opens, names what it
+// could not read and why, and lists the rest; printer text never adds a
+// CSV row or column.
+TEST_F(ServiceBookTest, BadInputIsNamedAndTheRestListed)
+{
+    const QString odd = tmp.filePath(QStringLiteral("odd"));
+    struct Case {
+        const char* name;
+        std::function<QString()> make;  // the folder to add to the book
+        const char* reason;             // of the one problem expected; null: none
+        int printers;
+    };
+    const Case cases[] = {
+        {"missing folder", [&] { return odd + QStringLiteral("/nema"); }, "folder ne postoji", 2},
+        {"a file named as a folder",
+         [&] {
+             Put(odd + QStringLiteral("/fajl"), "x");
+             return odd + QStringLiteral("/fajl");
+         },
+         "nije folder", 2},
+        {"missing share", [] { return QStringLiteral("\\\\server\\servis\\journals"); }, "folder ne postoji", 2},
+        {"100 000 unrelated files",
+         [&] {
+             const QString many = odd + QStringLiteral("/mnogo");
+             QDir().mkpath(many);
+             for (int i = 0; i < 100000; ++i)
+                 QFile(many + QStringLiteral("/f%1.txt").arg(i)).open(QIODevice::WriteOnly);
+             return many;
+         },
+         nullptr, 2},
+        {"a 200 000-line journal with control bytes",
+         [&] {
+             QByteArray big = Facts("2025-09-09 09:00:00", "AG00000777", "100000777", "Radnja\x0b\x1b[2J;\"=1+1\"");
+             big.reserve(200000 * 48);
+             for (int i = 0; i < 200000; ++i)
+                 big += Action("2025-09-09 09:00:01", "done", QStringLiteral("Upis artikla %1").arg(i));
+             Put(odd + QStringLiteral("/velik/Poseta_20250909_090000.txt"), big);
+             return odd + QStringLiteral("/velik");
+         },
+         nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        QDir(odd).removeRecursively();
+        QFile::remove(cache);
+        const QString extra = c.make();
+        const ServiceBook book = Read({extra});
+        EXPECT_EQ(static_cast<int>(book.printers.size()), c.printers) << c.name;
+        if (!c.reason) {
+            EXPECT_TRUE(book.problems.empty()) << c.name;
+        } else {
+            ASSERT_EQ(book.problems.size(), 1u) << c.name;
+            EXPECT_EQ(book.problems[0].path, extra) << c.name;
+            EXPECT_EQ(book.problems[0].reason, QString::fromUtf8(c.reason)) << c.name;
+        }
+        std::vector<const BookPrinter*> all;
+        for (const BookPrinter& p : book.printers)
+            all.push_back(&p);
+        const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(BookCsv(all).mid(3)));
+        ASSERT_EQ(rows.size(), book.printers.size() + 1) << c.name;
+        for (const QStringList& row : rows) {
+            EXPECT_EQ(row.size(), 10) << c.name;
+            for (const QString& field : row)
+                EXPECT_FALSE(field.contains(QChar(0x1b)) || field.contains(QChar(0x0b))) << c.name;
+        }
+    }
+    const ServiceBook book = Read({odd + QStringLiteral("/velik")});
+    const BookPrinter* big = FindBookPrinter(book, QStringLiteral("AG00000777"));
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(big->visits.size(), 1u);
+    EXPECT_EQ(big->visits[0].actions.size(), 200000u);
+    EXPECT_EQ(big->visits[0].actions.back().action, QStringLiteral("Upis artikla 199999"));
+}
+
+// A record made from a visit's journal lands beside it under the name the
+// book looks for, so the next reading finds it; the journal stays as it was.
+TEST_F(ServiceBookTest, ARecordMadeFromAJournalIsFoundByTheBook)
+{
+    const QString journal = shared + QStringLiteral("/mika/Poseta_20250601_090000.txt");
+    const qint64 size = QFileInfo(journal).size();
+    const auto visitOf = [](const ServiceBook& book) {
+        const BookPrinter* p = FindBookPrinter(book, QStringLiteral("AG00000001"));
+        return p ? p->visits[1] : BookVisit();
+    };
+    ASSERT_TRUE(visitOf(Read()).pdf.isEmpty());
+    QString made;
+    ASSERT_EQ(MakeVisitRecord(journal, made), QString());
+    EXPECT_EQ(QFileInfo(made).absolutePath(), QFileInfo(journal).absolutePath());
+    EXPECT_EQ(visitOf(Read()).pdf, made);
+    EXPECT_EQ(QFileInfo(journal).size(), size);
+    QString none;
+    EXPECT_FALSE(MakeVisitRecord(files + QStringLiteral("/Poseta_20990101_000000.txt"), none).isEmpty());
+    EXPECT_TRUE(none.isEmpty());
+}
+
+// [book] dirs as a technician types it on Windows: no doubled backslashes.
+TEST(ServiceBookDirs, WindowsPathsAndASharePathReadAsTyped)
+{
+    QTemporaryDir tmp;
+    struct Case {
+        QByteArray line;
+        QStringList dirs;
+    };
+    const Case cases[] = {
+        {"dirs = \\\\server\\servis\\journals", {QStringLiteral("\\\\server\\servis\\journals")}},
+        {"dirs = C:\\Servis\\Dnevnici, \"\\\\server\\servis\\journals\"",
+         {QStringLiteral("C:\\Servis\\Dnevnici"), QStringLiteral("\\\\server\\servis\\journals")}},
+        {"Dirs=/srv/servis", {QStringLiteral("/srv/servis")}},
+        {"dirs =", {}},
+    };
+    for (const Case& c : cases) {
+        const QString ini = tmp.filePath(QStringLiteral("tivalo.ini"));
+        Put(ini, "[service]\ndirs = wrong section\n[book]\n" + c.line + "\n[other]\ndirs = x\n");
+        EXPECT_EQ(LoadAppSettings(ini).bookDirs, c.dirs) << c.line.toStdString();
+    }
+    SetAppSettings(AppSettingsData());
 }
 
 TEST(VisitJournalPeople, TheTechnicianAndFirmStartTheJournal)

@@ -109,6 +109,61 @@ TEST_F(ServiceBookWindow, VisitWithoutARecordSaysSo)
     EXPECT_TRUE(Boxes()[0].second.contains(QStringLiteral("nema zapisnika")));
 }
 
+// Without a record, the visit's own journal makes one through the maker the
+// program hands in; a maker's failure is said and nothing is opened.
+TEST_F(ServiceBookWindow, VisitWithoutARecordGetsOneMadeFromItsJournal)
+{
+    Open();
+    QStringList asked;
+    QString failure = QStringLiteral("Fajl \"x.pdf\" nije moguće upisati");
+    window->MakeRecord = [&](const QString& journal, QString& made) {
+        asked << journal;
+        if (failure.isEmpty())
+            made = dir.filePath(QStringLiteral("napravljen.pdf"));
+        return failure;
+    };
+    window->TablePrinters->setFocus();
+    QTest::keyClick(window->TablePrinters, Qt::Key_Return);
+    const QAbstractItemModel* visits = window->TableVisits->model();
+    EXPECT_EQ(visits->index(0, 4).data().toString(), QStringLiteral("nema"));
+    QTest::keyClick(window->TableVisits, Qt::Key_Return);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("Poseta_20250301_100000.txt")));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
+    EXPECT_EQ(visits->index(0, 4).data().toString(), QStringLiteral("nema"));
+
+    failure.clear();
+    QTest::keyClick(window->TableVisits, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("napravljen.pdf")));
+    EXPECT_EQ(visits->index(0, 4).data().toString(), QStringLiteral("ima"));
+    // Made once: the next Enter opens it.
+    QTest::keyClick(window->TableVisits, Qt::Key_Return);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(opened.size(), 2);
+}
+
+// The reading runs under a progress window; a stop (Esc there) leaves a
+// partial book that says so.
+TEST_F(ServiceBookWindow, StoppedReadingShowsAPartialBookAndSaysSo)
+{
+    dialogs.stopAtStep = 2;
+    Open();
+    ASSERT_EQ(dialogs.jobs.size(), 1u);
+    EXPECT_EQ(dialogs.jobs[0].caption, QStringLiteral("Čitanje servisne knjige"));
+    EXPECT_TRUE(dialogs.jobs[0].stopped);
+    EXPECT_EQ(window->TablePrinters->model()->rowCount(), 1);
+    EXPECT_TRUE(window->LabelInfo->text().contains(QStringLiteral("Čitanje je prekinuto")));
+    EXPECT_EQ(window->LabelInfo->textFormat(), Qt::PlainText);
+
+    dialogs.stopAtStep = 0;
+    window->FormShow();
+    EXPECT_EQ(window->TablePrinters->model()->rowCount(), 2);
+    EXPECT_FALSE(window->LabelInfo->text().contains(QStringLiteral("prekinuto")));
+}
+
 TEST_F(ServiceBookWindow, ModelWindowCountsThePrintersDueWithinAWeek)
 {
     TFormLogin login(*layer, dialogs);

@@ -29,7 +29,7 @@ LogoUploadResult UploadLogo(CommandLayer& fp, JobProgress& progress, const std::
                             bool printSample)
 {
     LogoUploadResult result;
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     const int total = static_cast<int>(rows.size());
     SendResult last;
     auto fail = [&] {

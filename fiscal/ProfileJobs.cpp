@@ -163,7 +163,7 @@ QStringList Plan::Listing(const ShopProfile& profile) const
 bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
                  QString& error)
 {
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     Plan plan;
     const int total = (profile.header ? SettingsData::HeaderLineCount : 0) + 2 +
                       (lookUpArticles ? static_cast<int>(profile.articles.size()) : 0);
@@ -555,7 +555,7 @@ private:
 ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
                          JobProgress& progress)
 {
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     return Applier(fp, profile, plan, printSample, progress).Run();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include "CommTrace.h"
 #include "Dialogs.h"
 #include "FPModels.h"
 #include "Guard.h"
@@ -114,14 +115,16 @@ TFormMainTivalo::TFormMainTivalo(QWidget* parent)
     new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
     Look::CentreOnScreen(this);
 
-    // Every printer exchange goes through this port from now on.
-    FPPort = &ComPortFiskal;
+    // Every printer exchange goes through this port from now on, traced
+    // when the settings ask for it.
+    AppPrinter().Link().Attach(&ComPortFiskal, ProgramCommTrace());
 }
 
 TFormMainTivalo::~TFormMainTivalo()
 {
-    if (FPPort == &ComPortFiskal)
-        FPPort = nullptr;
+    LinkContext& link = AppPrinter().Link();
+    if (link.Port() == &ComPortFiskal)
+        link.Detach();
 }
 
 void TFormMainTivalo::showEvent(QShowEvent* e)

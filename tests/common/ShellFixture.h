@@ -42,6 +42,11 @@ public:
     void SetBaudRate(int r) override { to_.SetBaudRate(r); }
     int BaudRate() const override { return to_.BaudRate(); }
     std::int64_t NowMs() const override { return to_.NowMs(); }
+    void Serve(const LinkContext* link) override
+    {
+        SerialPort::Serve(link);
+        to_.Serve(link);
+    }
 
 private:
     SerialPort& to_;
@@ -63,13 +68,12 @@ protected:
         dialogs.onShow = {};
         dialogs.terminated = false;
         SetAppDialogs(&dialogs);
-        savedPort_ = FPPort;
-        FPPort = &port;
         savedYellow_ = FormYellowMsg;
         yellow = std::make_unique<TFormYellowMsg>();
         FormYellowMsg = yellow.get();
         layer = std::make_unique<CommandLayer>(WindowCommandEvents());
         SetAppPrinter(layer.get());
+        UsePort(port);
         savedFP_ = FormFP;
         fp = std::make_unique<TFormFP>();
         FormFP = fp.get();
@@ -83,13 +87,17 @@ protected:
         layer.reset();
         FormYellowMsg = savedYellow_;
         yellow.reset();
-        FPPort = savedPort_;
         SetAppDialogs(nullptr);
         QDir::setCurrent(savedDir_);
         SetServiceBookCachePath(QString());
     }
 
     fpsim::PrinterModel& Printer() { return port.Model(); }
+
+    // Puts other on the windows' line (the command layer's link) in place
+    // of the fixture's printer, or the fixture's back after a main window
+    // claimed the line for its own port.
+    void UsePort(SerialPort& other) { layer->Link().Attach(&other); }
 
     // Commands the virtual printer carried out, as "cmd" or "cmd data".
     std::vector<std::string> Received()
@@ -118,7 +126,6 @@ protected:
 
 private:
     QString savedDir_;
-    SerialPort* savedPort_ = nullptr;
     TFormYellowMsg* savedYellow_ = nullptr;
     TFormFP* savedFP_ = nullptr;
 };

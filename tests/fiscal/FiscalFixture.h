@@ -39,7 +39,7 @@ protected:
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
         // The main window registers its own port; the printer here is the fixture's.
-        FPPort = &port;
+        UsePort(port);
     }
 
     void TearDown() override

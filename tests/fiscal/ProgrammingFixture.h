@@ -21,7 +21,7 @@ protected:
         ShellTest::SetUp();
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
-        FPPort = &port;  // the main window took the line for its own port
+        UsePort(port);  // the main window took the line for its own port
         SetAppClock(&clock);
     }
 
@@ -44,7 +44,7 @@ protected:
             other = std::make_unique<fpsim::SimPort>(fpsim::SimPort::Timing::Instant, std::string(letters[fpType]));
             active = other.get();
         }
-        FPPort = active;
+        UsePort(*active);
     }
 
     fpsim::SimPort& Sim() { return *active; }

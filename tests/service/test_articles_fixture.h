@@ -24,7 +24,7 @@ protected:
         ShellTest::SetUp();
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
-        FPPort = &port;  // the main window registers its own port
+        UsePort(port);  // the main window registers its own port
         art = std::make_unique<TFormServArt>();
         FormServArt = art.get();
         input = std::make_unique<TFormServInputPLU>();
@@ -53,7 +53,7 @@ protected:
         main->FPType = fpType;
         modelPort = std::make_unique<fpsim::SimPort>(fpsim::SimPort::Timing::Instant, fpsim::Models()[fpType]);
         active = modelPort.get();
-        FPPort = active;
+        UsePort(*active);
     }
 
     fpsim::PrinterModel& P() { return active->Model(); }

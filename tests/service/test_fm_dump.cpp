@@ -46,7 +46,7 @@ protected:
         ShellTest::SetUp();
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
+        UsePort(port);  // the main window claims the line for its own port
         menu = std::make_unique<TFormServMenuTest>();
         Printer().MakeFiscalized("123456");
     }
@@ -311,7 +311,7 @@ namespace {
 TEST_F(FMDumpTest, AReplyThatIsNotABlocksHexIsAFailedBlock)
 {
     AnswerPort answers;
-    FPPort = &answers;
+    UsePort(answers);
     const std::string good(128, 'A');
     const struct {
         const char* what;
@@ -330,7 +330,7 @@ TEST_F(FMDumpTest, AReplyThatIsNotABlocksHexIsAFailedBlock)
         answers.Say(c.reply);
     SilentProgress progress;
     const FMDumpResult r = FMDump(AppPrinter(), progress);
-    FPPort = &port;
+    UsePort(port);
     ASSERT_TRUE(r.complete);
     ASSERT_EQ(r.lines.size(), 2048u);
     // Every block past the script got an empty reply: failed as well.

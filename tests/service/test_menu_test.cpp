@@ -29,7 +29,7 @@ protected:
         ShellTest::SetUp();
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
+        UsePort(port);  // the main window claims the line for its own port
         disp = std::make_unique<TFormServDisp>();
         FormServDisp = disp.get();
         drawer = std::make_unique<TFormOtvoriFioku>();

@@ -35,7 +35,7 @@ protected:
         ShellTest::SetUp();
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
+        UsePort(port);  // the main window claims the line for its own port
         for (int i = 0; i < static_cast<int>(std::size(lines)); ++i)
             Printer().SetHeaderLine(i, lines[i].printer);
     }

@@ -48,7 +48,7 @@ protected:
         ShellTest::SetUp();
         main = std::make_unique<TFormMainTivalo>();
         FormMainTivalo = main.get();
-        FPPort = &port;  // the main window claims the line for its own port
+        UsePort(port);  // the main window claims the line for its own port
     }
     void TearDown() override
     {

@@ -27,6 +27,7 @@ protected:
         std::string error;
         EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
         Run r;
+        consoleLayer.Link().Attach(&port);
         r.status = RunFpctlJob(a, consoleLayer, console, r.out);
         return r;
     }

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        consoleLayer.Link().Attach(&port);
         SetAppClock(&clock);
         Printer().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
         Printer().MakeFiscalized("123456", "123456789");

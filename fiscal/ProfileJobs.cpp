@@ -450,9 +450,12 @@ private:
         }
         if (lineWritten && printSample_) {
             try {
-                fp_.Send(Cmd::CommitSettings, "");
+                // The sample print is a courtesy; the lines are written
+                // already, so its refusal is not reported.
+                (void)fp_.Send(Cmd::CommitSettings, "");
             } catch (const std::exception&) {
-                // The sample print is a courtesy; the lines are written already.
+                // Send raises only for a port that is gone (could not be
+                // opened, or vanished): the lines are written all the same.
             }
         }
         return true;

@@ -77,7 +77,9 @@ void TFormServMenuArt::CloseOpenReceipt()
     }
     const int state = AppPrinter().GetReceiptState();
     if (IsFiscalReceiptOpen(state)) {
-        AppPrinter().Send(Cmd::Payment, "");
+        // A refused payment is not shown here: the close that follows fails
+        // with the printer's text.
+        (void)AppPrinter().Send(Cmd::Payment, "");
         AppPrinter().CloseFiscalReceipt();  // a failure reaches the standard error box
     }
 }

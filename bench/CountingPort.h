@@ -33,6 +33,11 @@ public:
     void SetBaudRate(int rate) override { line_.SetBaudRate(rate); }
     int BaudRate() const override { return line_.BaudRate(); }
     std::int64_t NowMs() const override { return line_.NowMs(); }
+    void Serve(const LinkContext* link) override
+    {
+        SerialPort::Serve(link);
+        line_.Serve(link);
+    }
 
 private:
     SerialPort& line_;

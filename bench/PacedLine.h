@@ -30,7 +30,7 @@ inline bool ReportWireRatio(const char* what, long long bytes, int baud, BenchCl
     return ratio <= 1.05;
 }
 
-// fpsim at baud, paced, as the tool's FPPort; opened by one clock read that
+// fpsim at baud, paced, as the line of the windows' command layer; opened by one clock read that
 // stays out of the measurement.
 class PacedLine {
 public:
@@ -43,11 +43,10 @@ public:
         }
         line_ = std::make_unique<QtSerialPort>(sim_.Device(), baud);
         port_ = std::make_unique<CountingPort>(*line_);
-        FPPort = port_.get();
         CommandLayer& fp = AppPrinter();
-        fp.Send(Cmd::ReadDateTime, "");
-        if (fp.Error() != 0) {
-            std::fprintf(stderr, "%s: no answer from fpsim (%d)\n", bench, fp.Error());
+        fp.Link().Attach(port_.get());
+        if (const SendResult sent = fp.Send(Cmd::ReadDateTime, ""); !sent.Ok()) {
+            std::fprintf(stderr, "%s: no answer from fpsim (%d)\n", bench, sent.error);
             return false;
         }
         return true;
@@ -56,7 +55,7 @@ public:
     {
         if (port_)
             port_->Close();
-        FPPort = nullptr;
+        AppPrinter().Link().Detach();
     }
     const std::string& Device() const { return sim_.Device(); }
     long long& Bytes() { return port_->bytes; }

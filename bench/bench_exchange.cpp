@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CommTrace.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "SerialPort.h"
 
@@ -78,17 +79,19 @@ int main(int argc, char** argv)
 {
     const long n = argc > 1 ? std::atol(argv[1]) : 2000000;
     InstantResponder port;
-    FPPort = &port;
     FileTrace trace;
+    FrameTrace* traced = nullptr;
     std::string error;
     if (const char* path = std::getenv("FP_TRACE")) {
         if (!trace.Open(path, error)) {
             std::fprintf(stderr, "bench_exchange: %s\n", error.c_str());
             return 1;
         }
-        FPTrace = &trace;
+        traced = &trace;
     }
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port, traced);
+    FPCommand00 c{link};
     for (int i = 0; i < 1000; ++i)
         c.Execute(62, "");
     const auto wall0 = std::chrono::steady_clock::now();

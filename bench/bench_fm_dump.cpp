@@ -68,15 +68,14 @@ private:
 long JobAllocations()
 {
     PreparedPort port;
-    FPPort = &port;
     QuietEvents events;
     CommandLayer fp(events);
+    fp.Link().Attach(&port);
     SilentProgress progress;
     allocations = 0;
     counting = true;
     const FMDumpResult dump = FMDump(fp, progress);
     counting = false;
-    FPPort = nullptr;
     if (!dump.complete || dump.failedBlocks != 0)
         return -1;
     return allocations.load();
@@ -111,11 +110,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QtSerialPort port(sim.Device(), baud);
-    FPPort = &port;
-    port.Open();
     QuietEvents events;
     CommandLayer fp(events);
-    fp.Send(62, "");  // the first exchange, out of the measurement
+    fp.Link().Attach(&port);
+    port.Open();
+    (void)fp.Send(62, "");  // the first exchange, out of the measurement; a failure shows in the job
 
     FMDumpResult dump;
     allocations = 0;
@@ -126,7 +125,6 @@ int main(int argc, char** argv)
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     counting = false;
     port.Close();
-    FPPort = nullptr;
 
     if (!ran || !dump.complete || dump.failedBlocks != 0) {
         std::fprintf(stderr, "bench_fm_dump: dump %s, %d failed blocks\n", dump.complete ? "complete" : "stopped",

@@ -34,11 +34,11 @@ int main(int argc, char** argv)
     }
     QtSerialPort line(sim.Device(), baud);
     CountingPort port(line);
-    FPPort = &port;
-    port.Open();
     QuietEvents events;
     CommandLayer fp(events);
-    fp.Send(62, "");  // the first exchange, out of the measurement
+    fp.Link().Attach(&port);
+    port.Open();
+    (void)fp.Send(62, "");  // the first exchange, out of the measurement; a failure shows in the job
 
     // A picture with some of everything: black rows, white rows, noise.
     LogoDots dots(LogoDotCount, 0);
@@ -63,7 +63,6 @@ int main(int argc, char** argv)
         }
     }
     port.Close();
-    FPPort = nullptr;
 
     const double wire = port.bytes * 10.0 / baud;
     std::printf("%d logo uploads (96 rows of command 115 and 43 \"L1\" each) at %d baud, paced, over %s\n", uploads,

@@ -13,6 +13,7 @@
 
 #include "CommTrace.h"
 #include "FpsimProcess.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
 
@@ -29,17 +30,19 @@ int main(int argc, char** argv)
         return 1;
     }
     FileTrace trace;
+    FrameTrace* traced = nullptr;
     if (const char* path = std::getenv("FP_TRACE")) {
         if (!trace.Open(path, error)) {
             std::fprintf(stderr, "sim_paced_116: %s\n", error.c_str());
             return 1;
         }
-        FPTrace = &trace;
+        traced = &trace;
     }
     QtSerialPort port(sim.Device(), baud);
-    FPPort = &port;
+    LinkContext link;
+    link.Attach(&port, traced);
     port.Open();
-    FPCommand00 c;
+    FPCommand00 c{link};
     c.Execute(62, "");  // the first exchange, out of the measurement
 
     long long bytes = 0;
@@ -56,10 +59,9 @@ int main(int argc, char** argv)
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     port.Close();
-    FPPort = nullptr;
 
     const double wire = bytes * 10.0 / baud;
-    FPTrace = nullptr;
+    link.Detach();
     std::printf("%d reads of command 116 at %d baud, paced, over %s%s\n", reads, baud, sim.Device().c_str(),
                 trace.IsOpen() ? ", trace on" : "");
     std::printf("  %lld bytes on the wire: %.3f s of line time; took %.3f s\n", bytes, wire, took);

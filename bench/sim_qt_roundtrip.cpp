@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FpsimProcess.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
 
@@ -24,9 +25,10 @@ int main(int argc, char** argv)
         return 1;
     }
     QtSerialPort port(sim.Device(), 19200);
-    FPPort = &port;
+    LinkContext link;
+    link.Attach(&port);
     port.Open();
-    FPCommand00 c;
+    FPCommand00 c{link};
     for (int i = 0; i < 100; ++i)
         c.Execute(62, "");
 
@@ -43,7 +45,6 @@ int main(int argc, char** argv)
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     port.Close();
-    FPPort = nullptr;
 
     std::sort(us.begin(), us.end());
     auto pct = [&us](double p) { return us[static_cast<std::size_t>(p * (us.size() - 1))]; };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "SimPort.h"
 
@@ -70,8 +71,9 @@ int main(int argc, char** argv)
 
     fpsim::SimPort port(fpsim::SimPort::Timing::Instant);
     port.Model().MakeFiscalized();
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
 
     struct Cmd { int cmd; const char* data; };
     const Cmd mix[] = {{62, ""}, {90, "1"}, {99, ""}, {83, ""}, {74, "W"}, {76, "T"}, {107, "I"}, {68, ""}, {103, ""}};

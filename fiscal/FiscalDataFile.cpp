@@ -23,7 +23,6 @@ FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
     // Each command through the command layer: a refusal raises with its
     // title and the printer's text, a lost link also ends the run. The
     // replies are parsed as every other reader parses them.
-    auto run = [&fp](int command, const AnsiString& data) { fp.RunCommand(command, data, CommandTitle(command)); };
     auto field = [&fp](int i) { return FileLineValue(fp.Field(i)); };
 
     fp.ReadDeviceInfo();
@@ -46,13 +45,13 @@ FiscalData ReadFiscalData(CommandLayer& fp, const AnsiString& modelLetters)
     lines.push_back("PG\t" + FileLineValue(PrinterRead::TaxMaskOf(fp)));
     fp.ReadArticleInfo();
     lines.push_back("Br.Art\t" + std::to_string(std::atoi(fp.Field(2))));
-    run(Cmd::DailyReportCount, "");
+    fp.RunCommand(Cmd::DailyReportCount, "");
     lines.push_back("Br. DI\t" + field(0));
-    run(Cmd::RemainingDailyReports, "");
+    fp.RunCommand(Cmd::RemainingDailyReports, "");
     lines.push_back("Jos DI\t" + field(0));
     lines.push_back(rule);
     for (int i = 0; i < PrinterRead::HeaderLineCount; ++i) {
-        run(Cmd::HeaderLines, PrinterRead::HeaderReadData(i));
+        fp.RunCommand(Cmd::HeaderLines, PrinterRead::HeaderReadData(i));
         lines.push_back(FileLineValue(PrinterRead::HeaderLineOf(fp)));
     }
     lines.push_back(rule);

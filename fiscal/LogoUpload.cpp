@@ -29,7 +29,7 @@ LogoUploadResult UploadLogo(CommandLayer& fp, JobProgress& progress, const std::
                             bool printSample)
 {
     LogoUploadResult result;
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     const int total = static_cast<int>(rows.size());
     SendResult last;
     auto fail = [&] {
@@ -74,9 +74,12 @@ LogoUploadResult UploadLogo(CommandLayer& fp, JobProgress& progress, const std::
     result.linkLost = IsLinkLost(last.error);
     if (printSample && !result.linkLost) {
         try {
-            fp.Send(Cmd::CommitSettings, "");
+            // Only a sample print; the logo is in place either way, so its
+            // refusal is not reported.
+            (void)fp.Send(Cmd::CommitSettings, "");
         } catch (const std::exception&) {
-            // Only a sample print; the logo is in place either way.
+            // Send raises only for a port that is gone (could not be
+            // opened, or vanished): the logo is in place all the same.
         }
     }
     return result;

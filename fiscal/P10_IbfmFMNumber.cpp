@@ -58,9 +58,10 @@ void TFormIbfmFPNumber::FormShow()
 {
     LEditIbfm->EditLabel->setText(ChosenModelText());
     LEditIbfm->EditLabel->adjustSize();
-    // Sent directly: a failed read leaves the edit empty and says nothing.
+    // Sent directly: a failed read leaves the edit empty and says nothing,
+    // as the number is to be typed in anyway.
     CommandLayer& fp = fp_;
-    fp.Send(Cmd::DeviceInfo, "");
+    (void)fp.Send(Cmd::DeviceInfo, "");
     const AnsiString ibfm = PrinterRead::IbfmOf(fp);
     LEditIbfm->setText(FromAnsi(ibfm.size() > 2 ? ibfm.substr(2, ibfmDigits) : AnsiString()));
 }

@@ -70,8 +70,11 @@ void TFormServMenuPodes::InspectionReport()
         return;
     }
     try {
-        fp_.Send(Cmd::InspectionDate, "P");
+        // The report on paper is the answer: a printer that refuses it
+        // prints none, and no box is shown.
+        (void)fp_.Send(Cmd::InspectionDate, "P");
     } catch (const std::exception& e) {
+        // Send raises only for a port that is gone (could not be opened, or vanished).
         dialogs_.Error(FromAnsi(e.what()));
     }
 }

@@ -142,31 +142,38 @@ QString TFormZaglavlja::DecodeLine(const AnsiString& bytes) const
 
 namespace {
 
-// One exchange of command 43 (send: a line's read or write, giving its
-// outcome), the outcome in sent; false when it lost the printer (no answer,
-// or the port itself gone), with the message that says so in lost.
-template <typename SendLine>
-bool Exchange(SendLine send, SendResult& sent, std::optional<Exception>& lost)
-{
-    try {
-        sent = send();
-    } catch (const EPortLost& e) {
-        lost.emplace("Komanda 43\n" + e.Message(), e.TextKind());
-        return false;
-    }
-    if (!IsLinkLost(sent.error))
-        return true;
-    lost.emplace(AnsiString("Komanda 43\n") + sent.text);
-    return false;
-}
+// How one round of command 43 over the lines went: the lines the printer
+// refused, as the user counts them (from 1), with the first refusal's
+// text; when the printer stopped answering (or its port went), the message
+// and the line it was lost at: the lines after it were never sent.
+struct LineRound {
+    QStringList refused;
+    QString firstError;
+    std::optional<Exception> lost;
+    int lostAt = TFormZaglavlja::Lines;
+};
 
-// Every further line would only wait out its time-out: the alert says why,
-// and the run ends as for any lost printer.
-void EndRunForLostPrinter(CommandLayer& fp, const Exception& lost)
+// Sends command 43 for each line in turn (exchange(i) gives line i's
+// outcome) up to a lost printer; took(i, sent) sees every answered line.
+template <typename Exchange, typename Took>
+LineRound EachLine(Exchange exchange, Took took)
 {
-    CommandEvents& events = fp.Events();
-    events.EndRun();
-    events.Alert(lost);
+    LineRound round;
+    for (int i = 0; i < TFormZaglavlja::Lines; ++i) {
+        SendResult sent;
+        if (!CommandLayer::UnlessLost([&exchange, i] { return exchange(i); }, CommandTitle(Cmd::HeaderLines), sent,
+                                      round.lost)) {
+            round.lostAt = i;
+            break;
+        }
+        took(i, sent);
+        if (!sent.Ok()) {
+            round.refused << QString::number(i + 1);
+            if (round.firstError.isEmpty())
+                round.firstError = FromAnsi(sent.text);
+        }
+    }
+    return round;
 }
 
 }  // namespace
@@ -174,37 +181,32 @@ void EndRunForLostPrinter(CommandLayer& fp, const Exception& lost)
 void TFormZaglavlja::ReadLines()
 {
     CommandLayer& fp = fp_;
-    QStringList failed;  // lines as the user counts them, from 1
-    QString firstError;
-    std::optional<Exception> lost;
-    for (int i = 0; i < Lines; ++i) {
-        SendResult sent;
-        AnsiString bytes;
-        const auto read = [&fp, &bytes, i] {
+    // An unread line is shown empty with a note in it, never as a line
+    // that is empty in the printer.
+    const auto show = [this](int i, bool read, const AnsiString& bytes) {
+        Unread[i] = !read;
+        EditH[i]->setText(read ? DecodeLine(bytes) : QString());
+        EditH[i]->setPlaceholderText(read ? QString() : QStringLiteral("nije procitano"));
+    };
+    AnsiString bytes;
+    const LineRound round = EachLine(
+        [&fp, &bytes](int i) {
             const auto line = PrinterRead::ReadHeaderLine(fp, i);
             bytes = line.value;
             return line.sent;
-        };
-        const bool answered = !lost && Exchange(read, sent, lost);
-        // An unread line is shown empty with a note in it, never as a line
-        // that is empty in the printer.
-        Unread[i] = !answered || !sent.Ok();
-        EditH[i]->setText(Unread[i] ? QString() : DecodeLine(bytes));
-        EditH[i]->setPlaceholderText(Unread[i] ? QStringLiteral("nije procitano") : QString());
-        if (Unread[i]) {
-            failed << QString::number(i + 1);
-            if (firstError.isEmpty() && !lost)
-                firstError = FromAnsi(sent.text);
-        }
-    }
-    if (lost) {
-        EndRunForLostPrinter(fp, *lost);
+        },
+        [&show, &bytes](int i, const SendResult& sent) { show(i, sent.Ok(), bytes); });
+    for (int i = round.lostAt; i < Lines; ++i)
+        show(i, false, AnsiString());
+    if (round.lost) {
+        fp.EndRunFor(*round.lost);
         return;
     }
-    if (!failed.isEmpty())
-        dialogs_.Error(QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
-                           .arg(QLatin1String(CommandTitle(Cmd::HeaderLines)), failed.join(QStringLiteral(", "))) +
-                       firstError);
+    if (!round.refused.isEmpty())
+        dialogs_.Error(
+            QStringLiteral("%1\nFP nije procitao linije: %2 (od 10)!\n\n")
+                .arg(QLatin1String(CommandTitle(Cmd::HeaderLines)), round.refused.join(QStringLiteral(", "))) +
+            round.firstError);
 }
 
 void TFormZaglavlja::WriteLines()
@@ -215,35 +217,31 @@ void TFormZaglavlja::WriteLines()
                                                      "Da li zelite da upisete u FP ono sto je u prozoru?")))
         return;
     CommandLayer& fp = fp_;
-    QStringList refused;  // lines as the user counts them, from 1
-    QString firstError;
-    std::optional<Exception> lost;
-    for (int i = 0; i < Lines; ++i) {
-        SendResult sent;
-        const auto write = [this, &fp, i] {
+    const LineRound round = EachLine(
+        [this, &fp](int i) {
             return fp.Send(Cmd::HeaderLines, SettingsData::HeaderWriteData(i, EncodeLine(EditH[i]->text())));
-        };
-        if (!Exchange(write, sent, lost)) {
-            // Whether the lost line got in is unknown; the lines after it
-            // were never sent. Nothing is kept as written.
-            RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Failed,
-                        QStringLiteral("štampač je prestao da se javlja kod linije %1 (od 10)").arg(i + 1));
-            EndRunForLostPrinter(fp, *lost);
-            return;
-        }
-        if (!sent.Ok()) {
-            refused << QString::number(i + 1);
-            if (firstError.isEmpty())
-                firstError = FromAnsi(sent.text);
-        }
+        },
+        [](int, const SendResult&) {});
+    if (round.lost) {
+        // Whether the lost line got in is unknown; the lines after it
+        // were never sent. Nothing is kept as written.
+        RecordVisit(QStringLiteral("Upis linija zaglavlja"), VisitOutcome::Failed,
+                    QStringLiteral("štampač je prestao da se javlja kod linije %1 (od 10)").arg(round.lostAt + 1));
+        fp.EndRunFor(*round.lost);
+        return;
     }
+    const QStringList& refused = round.refused;
+    const QString& firstError = round.firstError;
     for (int i = 0; i < Lines; ++i)
         Memory[i] = EditH[i]->text();
     if (ProgramModel().printSample) {
         try {
-            fp.Send(Cmd::CommitSettings, "");
+            // The sample print is a courtesy; the lines are written already,
+            // so its refusal is not shown.
+            (void)fp.Send(Cmd::CommitSettings, "");
         } catch (const std::exception&) {
-            // The sample print is a courtesy; the lines are written already.
+            // Send raises only for a port that is gone (could not be opened,
+            // or vanished): the lines are written all the same.
         }
     }
     RecordVisit(QStringLiteral("Upis linija zaglavlja"), refused.isEmpty() ? VisitOutcome::Done : VisitOutcome::Refused,

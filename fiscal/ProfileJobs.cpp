@@ -163,7 +163,7 @@ QStringList Plan::Listing(const ShopProfile& profile) const
 bool PlanProfile(CommandLayer& fp, const ShopProfile& profile, bool lookUpArticles, JobProgress& progress, Plan& out,
                  QString& error)
 {
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     Plan plan;
     const int total = (profile.header ? SettingsData::HeaderLineCount : 0) + 2 +
                       (lookUpArticles ? static_cast<int>(profile.articles.size()) : 0);
@@ -450,9 +450,12 @@ private:
         }
         if (lineWritten && printSample_) {
             try {
-                fp_.Send(Cmd::CommitSettings, "");
+                // The sample print is a courtesy; the lines are written
+                // already, so its refusal is not reported.
+                (void)fp_.Send(Cmd::CommitSettings, "");
             } catch (const std::exception&) {
-                // The sample print is a courtesy; the lines are written already.
+                // Send raises only for a port that is gone (could not be
+                // opened, or vanished): the lines are written all the same.
             }
         }
         return true;
@@ -555,7 +558,7 @@ private:
 ApplyReport ApplyProfile(CommandLayer& fp, const ShopProfile& profile, const Plan& plan, bool printSample,
                          JobProgress& progress)
 {
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     return Applier(fp, profile, plan, printSample, progress).Run();
 }
 

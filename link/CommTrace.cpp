@@ -14,8 +14,6 @@
 #include "LocalTime.h"
 #include "P00_log.h"
 
-FrameTrace* FPTrace = nullptr;
-
 namespace {
 
 constexpr int MaxBytes = 256;  // a frame is at most 230 bytes; stray bytes come in groups of 32
@@ -250,7 +248,6 @@ bool StartCommTrace(const std::string& path, std::string& error)
         return false;
     }
     programTrace = trace;
-    FPTrace = trace;
     return true;
 }
 
@@ -259,10 +256,13 @@ bool CommTraceFailed(std::string& reason)
     return programTrace && programTrace->Failed(reason);
 }
 
+FrameTrace* ProgramCommTrace()
+{
+    return programTrace;
+}
+
 void StopCommTrace()
 {
-    if (FPTrace == programTrace)
-        FPTrace = nullptr;
     delete programTrace;
     programTrace = nullptr;
 }

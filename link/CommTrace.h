@@ -39,10 +39,6 @@ public:
     virtual void Remark(const std::string& text) { (void)text; }
 };
 
-// The trace of the frame exchange; nullptr (the default) traces nothing and
-// costs one pointer test per exchange.
-extern FrameTrace* FPTrace;
-
 // A trace written to a file, appended to. When the next line would take the
 // file past the size limit it is renamed to PATH.1 (replacing the older one)
 // and a new file is started, so a trace left on for weeks stays bounded.
@@ -90,10 +86,13 @@ private:
     std::string error_;
 };
 
-// The program's trace: opens path and makes it the exchange's trace. An
-// empty path stops tracing. False with the reason when path cannot be opened
-// (tracing is then off).
+// The program's trace: opens path for the link that the program attaches
+// (ProgramCommTrace). An empty path stops tracing. False with the reason
+// when path cannot be opened (tracing is then off).
 bool StartCommTrace(const std::string& path, std::string& error);
+// Closes it; the link that traced into it must be attached anew first.
 void StopCommTrace();
+// The trace StartCommTrace opened; nullptr when there is none.
+FrameTrace* ProgramCommTrace();
 // True when the program's trace lost a line; reason says why.
 bool CommTraceFailed(std::string& reason);

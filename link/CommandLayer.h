@@ -11,6 +11,7 @@
 
 #include "AnsiString.h"
 #include "Exception.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "Protocol.h"
 
@@ -45,8 +46,9 @@ private:
 };
 
 // What a reported send came to: the printer's error code (0: accepted)
-// and, when refused, its error text with the status line.
-struct SendResult {
+// and, when refused, its error text with the status line. A caller that
+// lets it go says so and why: (void)fp.Send(...); // ...
+struct [[nodiscard]] SendResult {
     int error = 0;
     AnsiString text;
     bool Ok() const { return error == 0; }
@@ -101,11 +103,19 @@ public:
     static const Row& RowOf(Named n);
 
     explicit CommandLayer(CommandEvents& events) : events_(&events) {}
+    CommandLayer(const CommandLayer&) = delete;
+    CommandLayer& operator=(const CommandLayer&) = delete;
     void SetEvents(CommandEvents& events) { events_ = &events; }
     CommandEvents& Events() const { return *events_; }
+    // The layer's link to the printer: attach the port (and trace) there
+    // before the first command.
+    LinkContext& Link() { return link_; }
+    const LinkContext& Link() const { return link_; }
 
     // Runner and its predicates.
     void RunCommand(int cmd, const AnsiString& data, const AnsiString& title);
+    // Under the command's own title ("Komanda NN").
+    void RunCommand(int cmd, const AnsiString& data) { RunCommand(cmd, data, CommandTitle(cmd)); }
     void Run(Named n);                           // with the row's data
     void Run(Named n, const AnsiString& data);   // with the caller's data
     bool IsPaperOut() const { return ::IsPaperOut(FPCmd.GetError()); }
@@ -127,6 +137,32 @@ public:
     int Error() const { return FPCmd.GetError(); }
     const char* ErrorText() { return FPCmd.GetErrorText(); }
     SendResult LastOutcome();  // both, as Send reports them
+    // One reported exchange (a Send, or a reader of PrinterReads.h) for a
+    // caller that goes on past a refusal but not past a lost printer: the
+    // outcome in sent; false when the printer stopped answering or its port
+    // is gone, with the message under title in lost. The caller notes what
+    // it did, then ends the run with EndRunFor(lost).
+    template <typename Exchange>
+    static bool UnlessLost(Exchange exchange, const AnsiString& title, SendResult& sent, std::optional<Exception>& lost)
+    {
+        try {
+            sent = exchange();
+        } catch (const EPortLost& e) {
+            lost.emplace(title + "\n" + e.Message(), e.TextKind());
+            return false;
+        }
+        if (!IsLinkLost(sent.error))
+            return true;
+        lost.emplace(title + "\n" + sent.text);
+        return false;
+    }
+    // Every further command would only wait out its time-out: the run ends
+    // as for any lost printer, and the alert says why.
+    void EndRunFor(const Exception& lost)
+    {
+        events_->EndRun();
+        events_->Alert(lost);
+    }
     // The last reply, read after a send.
     const char* Field(int index) { return FPCmd.GetField(index); }
     const char* ReplyText() const { return FPCmd.GetReply(); }
@@ -201,7 +237,8 @@ private:
     template <typename Read>
     bool Reads(Read read);
 
-    FPCommand00 FPCmd;
+    LinkContext link_;
+    FPCommand00 FPCmd{link_};
     std::int32_t LastCmd = 0;
     AnsiString LastData;
     ReceiptTotals receipt_;

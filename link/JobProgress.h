@@ -28,23 +28,8 @@ public:
     }
 };
 
-// The progress of the long job that is running, if any. An exchange that
-// only waits (a silent printer, busy bytes) asks it between two reads, so a
-// stop request ends even a long wait within a fraction of a second; the
-// exchange then ends with LinkError::Stopped (Protocol.h). Null: nobody to ask.
-extern JobProgress* FPStopSource;
-
-// Makes progress the one the exchange asks for as long as the job runs.
-class ExchangeStopScope {
-public:
-    explicit ExchangeStopScope(JobProgress& progress) : saved_(FPStopSource) { FPStopSource = &progress; }
-    ~ExchangeStopScope() { FPStopSource = saved_; }
-    ExchangeStopScope(const ExchangeStopScope&) = delete;
-    ExchangeStopScope& operator=(const ExchangeStopScope&) = delete;
-
-private:
-    JobProgress* saved_;
-};
+// The job an exchange asks whether to stop is set on its link
+// (ExchangeStopScope, LinkContext.h).
 
 // Runs a job to its end with nobody watching.
 class SilentProgress : public JobProgress {

@@ -7,12 +7,13 @@
 #include <cstring>
 
 #include "Exception.h"
+#include "LinkContext.h"
 #include "LogRedact.h"
 #include "SerialPort.h"
 
 namespace {
 
-// Reply field table, shared by the process like the frame buffer.
+// Reply field table, one for the process.
 struct FieldTable {
     char copy[sizeof(FPCommand00::Reply)];
     int start[20];
@@ -93,11 +94,14 @@ FPCommand00& FPCommand00::Execute(int cmd, const char* data)
     std::memcpy(Data, src, n);
     Data[n] = 0;
 
-    if (!FPPort->Connected())
-        FPPort->Open();
+    SerialPort* const port = link_->Port();
+    if (!port)
+        throw EPortError("Port nije otvoren!");
+    if (!port->Connected())
+        port->Open();
 
     Exchange = ++exchangeCount;
-    FPSend(*this);
+    FPSend(*link_, *this);
 
     if (Error == LinkError::None) {
         if (Has(Flag::NoPaper))

@@ -6,8 +6,13 @@
 #include "P00_fpsend.h"
 #include "Protocol.h"
 
+class LinkContext;
+
 class FPCommand00 {
 public:
+    // Every exchange goes through link (its port, sequence, trace).
+    explicit FPCommand00(LinkContext& link) : link_(&link) {}
+
     std::int32_t Cmd = 0;
     // One byte more than a frame may carry, so that data that are too long
     // are still seen as too long by FPSend (code 2) rather than cut short.
@@ -55,6 +60,9 @@ public:
 
     // Status bytes as twelve upper-case hex digits.
     void StatusHex(char out[13]) const;
+
+private:
+    LinkContext* link_;
 };
 
 // Message of an error code, before the status line (printf-style fields filled in).

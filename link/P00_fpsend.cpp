@@ -1,40 +1,14 @@
 #include "P00_fpsend.h"
 
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #include "CommTrace.h"
 #include "JobProgress.h"
+#include "LinkContext.h"
 #include "Protocol.h"
 #include "P00_fpcommand.h"
 #include "SerialPort.h"
 #include "WireFrame.h"
-
-namespace {
-
-// A printer keeps the last sequence byte it saw and answers a frame that
-// repeats it from the stored reply without carrying it out. A run that
-// always started at the same byte would have its first command taken for
-// the last run's (a one-command run repeated: done once, reported thrice),
-// so a run starts at a random place in the cycle. The first command
-// carries 0x20..0x7D: 0x7E and 0x7F are the printer search's probes.
-std::int32_t FirstSequence()
-{
-    std::random_device device;
-    // The clock as well: a random device that is not random must still
-    // give two runs different starts.
-    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    const std::uint64_t mixed = (device() ^ ticks ^ (ticks >> 29)) * 0x9E3779B97F4A7C15ull;
-    return 0x1F + static_cast<std::int32_t>((mixed >> 32) % 0x5E);
-}
-
-}  // namespace
-
-SerialPort* FPPort = nullptr;
-JobProgress* FPStopSource = nullptr;
-std::int32_t FPSeq = FirstSequence();
-unsigned char FPFrame[FPFrameSize];
 
 namespace {
 
@@ -48,20 +22,21 @@ enum class Wait { Soh, Nak, Got, Silent, Stopped };
 // Asks the running job, at most every FPStopCheckMs, whether to stop.
 class StopCheck {
 public:
-    explicit StopCheck(SerialPort& port) : port_(port), last_(port.NowMs()) {}
+    StopCheck(SerialPort& port, JobProgress* source) : port_(port), source_(source), last_(port.NowMs()) {}
     bool Requested()
     {
-        if (!FPStopSource)
+        if (!source_)
             return false;
         const std::int64_t now = port_.NowMs();
         if (now - last_ < FPStopCheckMs)
             return false;
         last_ = now;
-        return FPStopSource->StopRequested();
+        return source_->StopRequested();
     }
 
 private:
     SerialPort& port_;
+    JobProgress* source_;
     std::int64_t last_;
 };
 
@@ -70,9 +45,9 @@ private:
 // for FPStrayLimitMs, so that a line full of noise cannot hold the tool forever.
 // With a trace, the skipped bytes are traced in groups. A stop request of
 // the running job ends the wait between two reads.
-Wait WaitForStart(SerialPort& port, FrameTrace* trace)
+Wait WaitForStart(SerialPort& port, JobProgress* source, FrameTrace* trace)
 {
-    StopCheck stop(port);
+    StopCheck stop(port, source);
     int misses = 0;
     const std::int64_t start = port.NowMs();
     unsigned char stray[32];
@@ -110,9 +85,9 @@ Wait WaitForStart(SerialPort& port, FrameTrace* trace)
 
 // The length byte, read as the reply's first byte is awaited: seven empty
 // one-byte reads are a printer that stopped after its 0x01.
-Wait ReadLengthByte(SerialPort& port, unsigned char& len)
+Wait ReadLengthByte(SerialPort& port, JobProgress* source, unsigned char& len)
 {
-    StopCheck stop(port);
+    StopCheck stop(port, source);
     for (int misses = 0; misses < FPMaxMisses; ++misses) {
         if (stop.Requested())
             return Wait::Stopped;
@@ -156,22 +131,22 @@ void DecodeStatus(FPCommand00& c, const unsigned char* status)
     }
 }
 
-// Reads the body after the length byte into FPFrame. The body follows its
+// Reads the body after the length byte into the link's frame. The body follows its
 // length byte without a pause, so the first empty one-byte read (the line
 // silent for longer than its interval time-out) ends it short, and so does a
 // body that trickles in past the time one read of it may take: a length
 // byte that promises more than comes costs a fraction of a second, not a
 // full read time-out per missing byte and attempt. Byte by byte, so that
 // every wait is short and a stop request is seen between two of them.
-Wait ReadBody(SerialPort& port, int bodySize, int& got)
+Wait ReadBody(SerialPort& port, JobProgress* source, unsigned char* body, int bodySize, int& got)
 {
-    StopCheck stop(port);
+    StopCheck stop(port, source);
     const std::int64_t start = port.NowMs();
     got = 0;
     while (got < bodySize) {
         if (stop.Requested())
             return Wait::Stopped;
-        if (port.Read(FPFrame + got, 1) != 1)
+        if (port.Read(body + got, 1) != 1)
             return Wait::Silent;
         ++got;
         if (got < bodySize && port.NowMs() - start > SerialPort::ReadTotalMs(bodySize))
@@ -193,20 +168,20 @@ FrameTrace::Note NoteOf(WireFrame::Check check)
     return FrameTrace::Note::BadChecksum;
 }
 
-// Checks the body in FPFrame; the record takes what the checks read, as far
+// Checks the body in the link's frame; the record takes what the checks read, as far
 // as they got. True for a good reply, whose data and status are then taken over.
-bool TakeReply(FPCommand00& c, int rlen, FrameTrace* trace)
+bool TakeReply(LinkContext& link, FPCommand00& c, int rlen, FrameTrace* trace)
 {
     using C = WireFrame::Check;
     WireFrame::Reply r;
-    const C check = WireFrame::CheckReplyBody(rlen, FPFrame, FPSeq, c.Cmd, r);
+    const C check = WireFrame::CheckReplyBody(rlen, link.frame, link.seq, c.Cmd, r);
     c.Seq = static_cast<std::uint8_t>(r.seq);
     if (check != C::BadSeq)
         c.ReplyCmd = static_cast<std::uint8_t>(r.cmd);
     if (check == C::BadChecksum || check == C::Good)
         c.Bcc = r.bcc;
     if (trace)
-        trace->Reply(static_cast<unsigned char>(rlen), FPFrame, WireFrame::ReplyBodySize(rlen), NoteOf(check));
+        trace->Reply(static_cast<unsigned char>(rlen), link.frame, WireFrame::ReplyBodySize(rlen), NoteOf(check));
     if (check != C::Good)
         return false;
     std::memcpy(c.Reply, r.data, r.dataLen);
@@ -218,16 +193,19 @@ bool TakeReply(FPCommand00& c, int rlen, FrameTrace* trace)
 
 }  // namespace
 
-void FPSend(FPCommand00& c)
+void FPSend(LinkContext& link, FPCommand00& c)
 {
     // Read once: with no trace set, tracing costs this test and nothing more.
-    FrameTrace* const trace = FPTrace;
+    FrameTrace* const trace = link.Trace();
+    JobProgress* const stop = link.StopSource();
+    unsigned char* const frame = link.frame;
     ResetOutputs(c);
 
-    ++FPSeq;
-    if (FPSeq > 0x7F || FPSeq < 0x20)
-        FPSeq = 0x20;
-    c.Seq = static_cast<std::uint8_t>(FPSeq);
+    std::int32_t& seq = link.seq;
+    ++seq;
+    if (seq > 0x7F || seq < 0x20)
+        seq = 0x20;
+    c.Seq = static_cast<std::uint8_t>(seq);
 
     const int n = static_cast<int>(strnlen(c.Data, sizeof c.Data));
     const int len = WireFrame::RequestLen(n);
@@ -237,15 +215,15 @@ void FPSend(FPCommand00& c)
         return;
     }
 
-    c.Bcc = WireFrame::RequestSum(FPSeq, c.Cmd, c.Data, n);
+    c.Bcc = WireFrame::RequestSum(seq, c.Cmd, c.Data, n);
     c.Error = LinkError::None;
     int naks = 0;
 
-    SerialPort& port = *FPPort;
+    SerialPort& port = *link.Port();
 
     for (int attempt = 0; attempt < FPMaxAttempts; ++attempt) {
         // A stop asked for while a silent attempt waited sends no copy.
-        if (attempt > 0 && FPStopSource && FPStopSource->StopRequested()) {
+        if (attempt > 0 && stop && stop->StopRequested()) {
             c.Error = LinkError::Stopped;
             return;
         }
@@ -253,16 +231,16 @@ void FPSend(FPCommand00& c)
 
         // The frame is rebuilt every attempt: the reply of the previous one
         // was read into the same buffer.
-        const int frameSize = WireFrame::EncodeRequest(FPFrame, FPSeq, c.Cmd, c.Data, n);
-        FPFrame[frameSize] = 0;
+        const int frameSize = WireFrame::EncodeRequest(frame, seq, c.Cmd, c.Data, n);
+        frame[frameSize] = 0;
 
-        const bool written = WriteFrame(port, FPFrame, frameSize);
+        const bool written = WriteFrame(port, frame, frameSize);
         if (trace)
-            trace->Sent(c, FPFrame, frameSize, attempt + 1, written);
+            trace->Sent(c, frame, frameSize, attempt + 1, written);
         if (!written) {
             // A write held back by XOFF gives way to a stop request (the
             // port's wait asks the same source): no copy is sent after it.
-            if (FPStopSource && FPStopSource->StopRequested()) {
+            if (stop && stop->StopRequested()) {
                 c.Error = LinkError::Stopped;
                 return;
             }
@@ -270,7 +248,7 @@ void FPSend(FPCommand00& c)
             continue;
         }
 
-        const Wait w = WaitForStart(port, trace);
+        const Wait w = WaitForStart(port, stop, trace);
         if (trace && w != Wait::Soh)
             trace->Received(&NAK, w == Wait::Nak ? 1 : 0,
                             w == Wait::Nak ? FrameTrace::Note::Nak : FrameTrace::Note::Silent);
@@ -291,7 +269,7 @@ void FPSend(FPCommand00& c)
         }
 
         unsigned char rlen = 0;
-        const Wait lw = ReadLengthByte(port, rlen);
+        const Wait lw = ReadLengthByte(port, stop, rlen);
         if (lw != Wait::Got) {
             if (trace)
                 trace->Received(&SOH, 1, FrameTrace::Note::NoLength);
@@ -305,16 +283,16 @@ void FPSend(FPCommand00& c)
         c.Len = rlen;
         if (rlen < WireFrame::MinLen) {
             if (trace)
-                trace->Reply(rlen, FPFrame, 0, FrameTrace::Note::BadLength);
+                trace->Reply(rlen, frame, 0, FrameTrace::Note::BadLength);
             c.Error = LinkError::BadLength;
             return;
         }
 
         int got = 0;
-        const Wait bw = ReadBody(port, WireFrame::ReplyBodySize(rlen), got);
+        const Wait bw = ReadBody(port, stop, frame, WireFrame::ReplyBodySize(rlen), got);
         if (bw != Wait::Got) {
             if (trace)
-                trace->Reply(rlen, FPFrame, got, FrameTrace::Note::CutOff);
+                trace->Reply(rlen, frame, got, FrameTrace::Note::CutOff);
             if (bw == Wait::Stopped) {
                 c.Error = LinkError::Stopped;
                 return;
@@ -322,7 +300,7 @@ void FPSend(FPCommand00& c)
             c.Error = LinkError::CutOff;
             continue;
         }
-        if (!TakeReply(c, rlen, trace))
+        if (!TakeReply(link, c, rlen, trace))
             continue;
         c.Error = LinkError::None;
         return;

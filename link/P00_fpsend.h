@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class FPCommand00;
+class LinkContext;
 
 constexpr int FPMaxData = 204;         // longest request data
 constexpr int FPFrameSize = 230;       // longest request frame and its NUL; longest reply body
@@ -16,13 +17,7 @@ constexpr std::int64_t FPStrayLimitMs = 5 * 60 * 1000;
 // How often a waiting exchange asks the running job whether to stop.
 constexpr std::int64_t FPStopCheckMs = 100;
 
-// Sequence counter of the run: one per process, starting at a random place
-// in the cycle 0x20..0x7F, so that a new run's first command is not taken
-// for a repeat of the last run's.
-extern std::int32_t FPSeq;
-// Request frame, then receive area for the reply body.
-extern unsigned char FPFrame[FPFrameSize];
-
-// Performs one exchange for c.Cmd and c.Data on FPPort (which must be open);
-// the outcome is c.Error and the reply fields of c.
-void FPSend(FPCommand00& c);
+// Performs one exchange for c.Cmd and c.Data on the link's port (which must
+// be open), with its sequence, trace and stop source; the outcome is c.Error
+// and the reply fields of c.
+void FPSend(LinkContext& link, FPCommand00& c);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class LinkContext;
+
 class SerialPort {
 public:
     // Line time-outs every implementation honours.
@@ -48,8 +50,14 @@ public:
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
-};
 
-// The one port of the frame exchange, registered by the main window (or by
-// fpctl, or by a test) before any command.
-extern SerialPort* FPPort;
+    // The link this port serves, told by LinkContext::Attach (nullptr: none):
+    // a wait of the port's own (a write held by XOFF) asks the link's running
+    // job whether to stop, and what the port says about the line goes to the
+    // link's trace. A port that hands the line to another passes it on.
+    virtual void Serve(const LinkContext* link) { link_ = link; }
+    const LinkContext* Link() const { return link_; }
+
+private:
+    const LinkContext* link_ = nullptr;
+};

@@ -1,7 +1,7 @@
 #pragma once
 // Finds fiscal printers on the serial ports by itself. Every candidate port is
 // probed at the same time as the others, in a thread of its own with a port
-// object of its own (never the exchange's FPPort and sequence), with the
+// object of its own (never a command layer's link and its sequence), with the
 // read-only device-information request only, at 19200 and then 57600 baud,
 // one attempt each with a short wait and its own sequence byte, so a late
 // answer is reported at the speed of the probe it answers. A port that

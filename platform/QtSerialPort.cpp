@@ -11,6 +11,7 @@
 #include "CommTrace.h"
 #include "Exception.h"
 #include "JobProgress.h"
+#include "LinkContext.h"
 #include "P00_fpsend.h"
 #include "PortDiagnosis.h"
 
@@ -123,9 +124,9 @@ void QtSerialPort::Open()
     if (flow != Flow::RtsCts)
         serial->setRequestToSend(false);
     const bool lowLatency = AskLowLatency(*serial);
-    if (FPTrace)
-        FPTrace->Remark("port " + DevicePath(port_) + " otvoren, " + std::to_string(baud_) + " bd; niska latencija: " +
-                        (lowLatency ? "da" : "ne (drajver je ne podrzava)"));
+    if (FrameTrace* const trace = Link() ? Link()->Trace() : nullptr)
+        trace->Remark("port " + DevicePath(port_) + " otvoren, " + std::to_string(baud_) +
+                      " bd; niska latencija: " + (lowLatency ? "da" : "ne (drajver je ne podrzava)"));
     serial_ = std::move(serial);
 }
 
@@ -190,7 +191,7 @@ int QtSerialPort::Write(const void* buffer, int count)
             if (serial_->error() != QSerialPort::NoError && serial_->error() != QSerialPort::TimeoutError)
                 Lost();
             if (serial_->error() != QSerialPort::TimeoutError || deadline.hasExpired() ||
-                (FPStopSource && FPStopSource->StopRequested()))
+                (Link() && Link()->StopRequested()))
                 break;
             continue;
         }

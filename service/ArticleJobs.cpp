@@ -161,7 +161,7 @@ AnsiString TempArticleData(char tax, int plu)
 
 FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int end)
 {
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     const char tax = ReadTaxLetter(fp, nullptr);
     FillResult result;
     const int total = end > first ? end - first : 0;
@@ -192,7 +192,7 @@ FillResult FillArticles(CommandLayer& fp, JobProgress& progress, int first, int 
 
 void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, int fpType)
 {
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     const int count = fp.GetArticleCount();
     EndOnLostOrStopped(fp.Error());
     if (count == 0)
@@ -272,7 +272,7 @@ void DeleteAllArticles(CommandLayer& fp, JobProgress& progress, bool special, in
 void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
 {
     const FPModelInfo& model = FPModelOf(fpType);
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     switch (model.sweep) {
     case ArticleSweep::None: return;
     case ArticleSweep::EveryNumber: return SweepEveryNumber(fp, progress, model.articleCount);
@@ -283,7 +283,7 @@ void DeepDelete(CommandLayer& fp, JobProgress& progress, int fpType)
 ArticleTable ReadArticleTable(CommandLayer& fp, JobProgress& progress)
 {
     ArticleTable table;
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     // The count only sizes the progress; the walk never relies on it.
     const SendResult count = fp.Send(Cmd::Articles, "I");
     const int expected = count.Ok() ? std::max(0, LeadingInt(fp.Field(2))) : 0;

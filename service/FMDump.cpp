@@ -30,7 +30,7 @@ bool BlockRead(const CommandLayer& fp, const SendResult& sent)
 FMDumpResult FMDump(CommandLayer& fp, JobProgress& progress)
 {
     FMDumpResult result;
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     result.lines.reserve(FMDumpBlocks);
     for (int block = 0; block < FMDumpBlocks; ++block) {
         if (!progress.Step(block, FMDumpBlocks, "Blok"))

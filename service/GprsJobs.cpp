@@ -194,7 +194,7 @@ int SignalSample(const char* field)
 SignalCheckResult CheckSignalJob(CommandLayer& fp, JobProgress& progress, Clock& clock)
 {
     SignalCheckResult result;
-    const ExchangeStopScope stopScope(progress);
+    const ExchangeStopScope stopScope(fp.Link(), progress);
     if (!progress.Step(0, SignalSamples, "Uzorak")) {
         result.stopped = true;  // nothing sent yet
         return result;

@@ -78,7 +78,9 @@ void TFormServMenuArt::CloseOpenReceipt()
     }
     const int state = fp_.GetReceiptState();
     if (IsFiscalReceiptOpen(state)) {
-        fp_.Send(Cmd::Payment, "");
+        // A refused payment is not shown here: the close that follows fails
+        // with the printer's text.
+        (void)fp_.Send(Cmd::Payment, "");
         fp_.CloseFiscalReceipt();  // a failure reaches the standard error box
     }
 }

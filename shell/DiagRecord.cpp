@@ -220,7 +220,9 @@ DiagRecord GatherDiag(CommandLayer& fp, const std::string& portName)
     r.suiteVersion = SuiteVersion();
 
     if (!lost()) {
-        fp.Send(Cmd::RemainingDailyReports, "");
+        // A refused read leaves the reply empty: the report carries the
+        // count empty, as the printer gave none.
+        (void)fp.Send(Cmd::RemainingDailyReports, "");
         r.remainingReports = fp.Field(0);
     }
 

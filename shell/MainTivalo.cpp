@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include "CommTrace.h"
 #include "CommandLayer.h"
 #include "Dialogs.h"
 #include "FPModels.h"
@@ -114,14 +115,16 @@ TFormMainTivalo::TFormMainTivalo(CommandLayer& fp, Dialogs& dialogs, QWidget* pa
     new KeyPreview(this, [this](QKeyEvent* e) { return FormKeyPress(KeyChar(e)); });
     Look::CentreOnScreen(this);
 
-    // Every printer exchange goes through this port from now on.
-    FPPort = &ComPortFiskal;
+    // Every printer exchange goes through this port from now on, traced
+    // when the settings ask for it.
+    fp_.Link().Attach(&ComPortFiskal, ProgramCommTrace());
 }
 
 TFormMainTivalo::~TFormMainTivalo()
 {
-    if (FPPort == &ComPortFiskal)
-        FPPort = nullptr;
+    LinkContext& link = fp_.Link();
+    if (link.Port() == &ComPortFiskal)
+        link.Detach();
 }
 
 void TFormMainTivalo::showEvent(QShowEvent* e)
@@ -177,7 +180,7 @@ bool TFormMainTivalo::FormKeyPress(char key)
     case 'K':
     case 'k':
         if (QDialog* window = bookWindow_ ? bookWindow_() : nullptr)
-            AppDialogs().ShowModal(*window);
+            dialogs_.ShowModal(*window);
         return true;
     default:
         return false;

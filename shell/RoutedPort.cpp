@@ -27,8 +27,10 @@ void RoutedPort::Open()
     BusyUntilIdle();
     Close();
     if (QString::fromStdString(port_) == SimPortName) {
-        if (!sim_)
+        if (!sim_) {
             sim_ = simFactory_();
+            sim_->Serve(Link());
+        }
         sim_->SetBaudRate(baud_);
         sim_->Open();
         active_ = sim_.get();
@@ -45,6 +47,14 @@ void RoutedPort::Open()
         throw EPortError(ExplainOpenFailure(GatherPortFacts(device), facility).toStdString(), Exception::Text::Utf8);
     }
     active_ = &qt_;
+}
+
+void RoutedPort::Serve(const LinkContext* link)
+{
+    SerialPort::Serve(link);
+    qt_.Serve(link);
+    if (sim_)
+        sim_->Serve(link);
 }
 
 void RoutedPort::Close()

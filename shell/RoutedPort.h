@@ -30,6 +30,8 @@ public:
     void SetBaudRate(int rate) override;
     int BaudRate() const override { return baud_; }
     std::int64_t NowMs() const override;
+    // The line is the real port's or the virtual printer's: both serve the link.
+    void Serve(const LinkContext* link) override;
 
     LineSettings Settings() const;
     void Apply(const LineSettings& settings);

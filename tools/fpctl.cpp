@@ -52,12 +52,12 @@ std::string ConfiguredPort()
 
 // A job on the port (FpctlLine::Needed): the port opened first, the
 // command layer's messages on stderr.
-int RunOnPort(const FpctlArgs& a, JobOutput& out)
+int RunOnPort(const FpctlArgs& a, JobOutput& out, FrameTrace* trace)
 {
     QtSerialPort port(a.port, a.baud);
-    FPPort = &port;
     ConsoleEvents events;
     CommandLayer fp(events);
+    fp.Link().Attach(&port, trace);
     // The communication log of failed commands, when the settings name one.
     fp.SetCommLogPath(QFile::encodeName(AppSettings().commLogPath).toStdString());
     int status = FpctlExit::Done;
@@ -70,7 +70,6 @@ int RunOnPort(const FpctlArgs& a, JobOutput& out)
         std::cerr << "fpctl: " << text.toUtf8().constData() << "\n";
         out.Number("error", -1);
         out.Say("message", text);
-        FPPort = nullptr;
         return FpctlExit::Port;
     }
     try {
@@ -86,13 +85,12 @@ int RunOnPort(const FpctlArgs& a, JobOutput& out)
             out.Say("message", ExceptionText(e));
         }
     }
-    FPPort = nullptr;
     return status;
 }
 
 // A job that reads the printer when it can (FpctlLine::Optional): a port
 // that is not given or cannot be opened counts as a printer that is gone.
-int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out)
+int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out, FrameTrace* trace)
 {
     std::unique_ptr<QtSerialPort> port;
     QuietEvents events;
@@ -100,7 +98,7 @@ int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out)
     CommandLayer* fp = nullptr;
     if (!a.port.empty()) {
         port = std::make_unique<QtSerialPort>(a.port, a.baud);
-        FPPort = port.get();
+        layer.Link().Attach(port.get(), trace);
         try {
             port->Open();
             fp = &layer;
@@ -108,9 +106,7 @@ int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out)
             std::fprintf(stderr, "fpctl: the port cannot be opened (%s): the last identification is used\n", e.what());
         }
     }
-    const int status = a.job->run(a, fp, out);
-    FPPort = nullptr;
-    return status;
+    return a.job->run(a, fp, out);
 }
 
 // Whether Qt's offscreen platform, which a painting job asks for, is where Qt
@@ -141,11 +137,11 @@ bool OffscreenPlatformFound()
     return false;
 }
 
-int RunJob(const FpctlArgs& a, JobOutput& out)
+int RunJob(const FpctlArgs& a, JobOutput& out, FrameTrace* trace)
 {
     switch (a.job->line) {
-    case FpctlLine::Needed: return RunOnPort(a, out);
-    case FpctlLine::Optional: return RunWithPortIfAny(a, out);
+    case FpctlLine::Needed: return RunOnPort(a, out, trace);
+    case FpctlLine::Optional: return RunWithPortIfAny(a, out, trace);
     case FpctlLine::None: break;
     }
     return a.job->run(a, nullptr, out);
@@ -174,16 +170,17 @@ int main(int argc, char** argv)
     if (a.version)
         return Emit(FpctlVersionLine() + "\n", FpctlExit::Done);
     FileTrace trace;
+    FrameTrace* traced = nullptr;  // the trace the job's link writes to, if any
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {
             std::cerr << "fpctl: the trace cannot be written: " << error << "\n";
             return FpctlExit::File;
         }
-        FPTrace = &trace;
+        traced = &trace;
     } else if (const QString path = AppSettings().tracePath; !path.isEmpty()) {
         // A trace the settings ask for is the technician's aid: the job goes on without it.
         if (trace.Open(QFile::encodeName(path).toStdString(), error))
-            FPTrace = &trace;
+            traced = &trace;
         else
             std::cerr << "fpctl: no trace ([log] trace): " << error << "\n";
     }
@@ -198,8 +195,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app = MakeFpctlApplication(argc, argv, a.job->paints);
     AppJournal().ContinueRecent(FpctlVisitMinutes);
     JobOutput out;
-    const int status = RunJob(a, out);
-    FPTrace = nullptr;
+    const int status = RunJob(a, out, traced);
     // A port that cannot be opened is told on stderr; JSON readers get it as the object.
     if (status == FpctlExit::Port && !a.json)
         return status;

@@ -318,7 +318,7 @@ int RunFpctlJob(const FpctlArgs& a, CommandLayer& fp, ConsoleEvents& events, Job
     int status = 0;
     {
         InterruptStop stop;
-        ExchangeStopScope scope(stop);
+        ExchangeStopScope scope(fp.Link(), stop);
         status = a.job->run(a, &fp, out);
     }
     // A read that failed has said so on stderr and given its neutral value.

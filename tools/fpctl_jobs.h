@@ -133,7 +133,7 @@ private:
     long long lastMs_ = -1000;
 };
 
-// Runs a's job on the command layer fp (the port is FPPort and open; its
+// Runs a's job on the command layer fp (its link's port is open; its
 // events are a ConsoleEvents), and fills out, always with an error key
 // (0, the printer's code, or -1 for a failure that is not the printer's)
 // and a message when it is not 0. Returns the exit status (FpctlExit):
@@ -165,7 +165,7 @@ std::string RenderPorts(const std::vector<PortEntry>& ports, bool json);
 
 // detect: probes a.ports (none: every serial port listed and a.port, or the
 // configured port when this system has it) for printers, with its progress
-// on stderr. Needs no open port; it never touches FPPort or fp.
+// on stderr. Needs no open port; it never touches fp or its link.
 //
 // Output: error (0 when a printer was found, else -1), message when it is
 // not 0, found (key=value only); then one block per port: port, device,

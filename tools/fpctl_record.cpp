@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "Clock.h"
 #include "Codepage.h"
@@ -25,7 +26,10 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
     ServiceRecordData d;
     {
         InterruptStop stop;
-        ExchangeStopScope scope(stop);
+        // No printer to read (fp null): nothing for Ctrl+C to end.
+        std::optional<ExchangeStopScope> scope;
+        if (fp)
+            scope.emplace(fp->Link(), stop);
         d = GatherServiceRecord(fp, a.model, s.technician, s.firm, QString::fromLocal8Bit(a.shop.c_str()));
     }
     // Stopped while the printer was read: no record from half the facts.

@@ -49,6 +49,11 @@ public:
     void SetBaudRate(int r) override { to_.SetBaudRate(r); }
     int BaudRate() const override { return to_.BaudRate(); }
     std::int64_t NowMs() const override { return to_.NowMs(); }
+    void Serve(const LinkContext* link) override
+    {
+        SerialPort::Serve(link);
+        to_.Serve(link);
+    }
 
 private:
     SerialPort& to_;
@@ -70,11 +75,10 @@ protected:
         dialogs.onShow = {};
         dialogs.terminated = false;
         SetAppDialogs(&dialogs);
-        savedPort_ = FPPort;
-        FPPort = &port;
+        savedYellow_ = FormYellowMsg;
         layer = std::make_unique<CommandLayer>(WindowCommandEvents());
         SetAppPrinter(layer.get());
-        savedYellow_ = FormYellowMsg;
+        UsePort(port);
         yellow = std::make_unique<TFormYellowMsg>(*layer, dialogs);
         FormYellowMsg = yellow.get();
         savedFP_ = FormFP;
@@ -96,7 +100,6 @@ protected:
         layer.reset();
         FormYellowMsg = savedYellow_;
         yellow.reset();
-        FPPort = savedPort_;
         ui_ = &dialogs;
         SetAppDialogs(nullptr);
         QDir::setCurrent(savedDir_);
@@ -122,6 +125,10 @@ protected:
         global = &made;
         return made;
     }
+    // Puts other on the windows' line (the command layer's link) in place
+    // of the fixture's printer, or the fixture's back after a main window
+    // claimed the line for its own port.
+    void UsePort(SerialPort& other) { layer->Link().Attach(&other); }
 
     // Commands the virtual printer carried out, as "cmd" or "cmd data".
     std::vector<std::string> Received()
@@ -167,7 +174,6 @@ private:
     std::vector<Owned> owned_;
     Dialogs* ui_ = &dialogs;
     QString savedDir_;
-    SerialPort* savedPort_ = nullptr;
     TFormYellowMsg* savedYellow_ = nullptr;
     TFormFP* savedFP_ = nullptr;
 };
@@ -183,7 +189,7 @@ protected:
         ShellTest::SetUp();
         login = &Own(FormLogin);
         main = &Own(FormMainTivalo);
-        FPPort = &port;
+        UsePort(port);
     }
 
     // The model chosen at start, as the model window and the main window keep it.

@@ -39,7 +39,7 @@ protected:
             other = std::make_unique<fpsim::SimPort>(fpsim::SimPort::Timing::Instant, std::string(letters[fpType]));
             active = other.get();
         }
-        FPPort = active;
+        UsePort(*active);
     }
 
     fpsim::SimPort& Sim() { return *active; }

@@ -123,7 +123,7 @@ TEST_F(Fiskalizacija, RefusalsAndChecksBeforeTheCommand)
         {"GP-550", [this] { ChooseModel(3); }, &port,
          {{Kind::Information, "Proizvodjac ne dozvoljava fiskalizaciju mimo svog programa!"}}, {}, false},
         {"Cancel", [this] { dialogs.confirmAnswers = {false}; }, &port, {{Kind::Confirmation, question}}, {}, false},
-        {"model letters of no fiscal printer", [&] { FPPort = &gp550; }, &gp550,
+        {"model letters of no fiscal printer", [&] { UsePort(gp550); }, &gp550,
          {{Kind::Confirmation, question},
           {Kind::Information, "Slovna oznaka modela ne odgovara izabranom printeru!"}},
          {"90 1"}, true},
@@ -216,7 +216,7 @@ TEST_F(Fiskalizacija, NoFiscalizationWithoutAFreshlyReadIbfm)
 
     // The read answers, but without the model letters in field 4.
     AnswerPort answers;
-    FPPort = &answers;
+    UsePort(answers);
     dialogs.boxes.clear();
     answers.Say("1.22SR 09NOV03 1230,BB78,00100000,SNAG004711,\xC0\xC3" "123456");
     answers.Say("1.22SR 09NOV03 1230,BB78,00100000,SNAG004711,\xC0\xC3" "123456");
@@ -228,7 +228,7 @@ TEST_F(Fiskalizacija, NoFiscalizationWithoutAFreshlyReadIbfm)
     EXPECT_EQ(Boxes()[1].first, Kind::Error);
     EXPECT_TRUE(Boxes()[1].second.startsWith("Neuspesna Fiskalizacija\n\nBroj fiskalnog modula (IBFM) nije procitan")) << Boxes()[1].second.toStdString();
     EXPECT_FALSE(dialogs.terminated);
-    FPPort = &port;
+    UsePort(port);
 }
 
 TEST_F(Fiskalizacija, FailedReportDoesNotHideTheFiscalization)

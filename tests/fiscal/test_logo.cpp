@@ -220,7 +220,7 @@ TEST_F(Logo, Fp600PrintsASampleAfterSwitchingOn)
 
 TEST_F(Logo, AStopLeavesLogoPrintingAsItWas)
 {
-    AppPrinter().Send(43, "L0");
+    (void)AppPrinter().Send(43, "L0");
     Choose(SaveBitmap("logo.bmp", Filled(432, 96, Qt::black)));
     ClearSent();
     dialogs.stopAtStep = 11;  // asked to stop before row 10
@@ -269,7 +269,7 @@ TEST_F(Logo, RefusedRowsOrSwitchAreReportedNotConfirmed)
          "Grafički logo nije ubačen!\nFP nije uključio štampu logo-a.\n\nGreska 100"},
     };
     for (const auto& c : cases) {
-        AppPrinter().Send(43, "L0");
+        (void)AppPrinter().Send(43, "L0");
         dialogs.boxes.clear();
         ClearSent();
         c.faults(Faults());

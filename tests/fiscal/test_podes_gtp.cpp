@@ -67,7 +67,7 @@ TEST_F(Podes, SummerAndWinterTimeMoveThePrinterClock)
 TEST_F(Podes, RefusedShiftShowsTheCommandLayersMessage)
 {
     Printer().MakeFiscalized();
-    AppPrinter().Send(48, "1;0582,1");  // an open receipt: the printer will not move its clock
+    (void)AppPrinter().Send(48, "1;0582,1");  // an open receipt: the printer will not move its clock
     ASSERT_EQ(AppPrinter().Error(), 0);
     Key('1');
     ASSERT_EQ(Boxes().size(), 1u);
@@ -82,7 +82,7 @@ TEST_F(Podes, ClockShiftsGoIntoTheVisitJournal)
 {
     Printer().MakeFiscalized();
     Key('1');
-    AppPrinter().Send(48, "1;0582,1");  // an open receipt: the printer will not move its clock
+    (void)AppPrinter().Send(48, "1;0582,1");  // an open receipt: the printer will not move its clock
     Key('2');
     VisitLog log;
     QString error;
@@ -123,7 +123,7 @@ TEST_F(Podes, LogoOffAndLogoWindowForEveryModel)
 {
     for (int model : {FP550, 1, FP600, 3, 4}) {
         UseModel(model);
-        AppPrinter().Send(43, "L1");
+        (void)AppPrinter().Send(43, "L1");
         ClearSent();
         dialogs.boxes.clear();
         dialogs.shownWindows.clear();
@@ -142,7 +142,7 @@ TEST_F(Podes, LogoOffAndLogoWindowForEveryModel)
 // logo still printing.
 TEST_F(Podes, LogoOffNotConfirmedWhenThePrinterDidNotTakeIt)
 {
-    AppPrinter().Send(43, "L1");
+    (void)AppPrinter().Send(43, "L1");
     Faults().AddFor(43, fpsim::Fault::Nak(), 4);
     Key('5');
     EXPECT_TRUE(Printer().LogoOn());

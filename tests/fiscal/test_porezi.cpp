@@ -64,7 +64,7 @@ TEST_F(Porezi, ShortMaskAndFailedReads)
 {
     // A printer whose mask covers only four groups and who sends three rates.
     AnswerPort answers;
-    FPPort = &answers;
+    UsePort(answers);
     answers.Say("02,0101");
     answers.Say("18.00,,5");
     window->show();
@@ -83,7 +83,7 @@ TEST_F(Porezi, ShortMaskAndFailedReads)
     EXPECT_EQ(Boxes()[0].first, Dialogs::Kind::Error);
     EXPECT_TRUE(Boxes()[0].second.startsWith("Komanda 83\nStampac se ne javlja")) << Boxes()[0].second.toStdString();
     EXPECT_FALSE(dialogs.terminated);
-    FPPort = &port;
+    UsePort(port);
 }
 
 // A refused read must not leave a form that "Upiši u FP" sends back as if

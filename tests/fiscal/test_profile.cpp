@@ -65,7 +65,7 @@ protected:
         return path;
     }
 
-    // Plans and applies on the printer FPPort points at.
+    // Plans and applies on the printer on the command layer's line.
     Profile::ApplyReport PlanAndApply(const ShopProfile& p, JobProgress& progress)
     {
         Profile::Plan plan;
@@ -114,7 +114,7 @@ TEST_F(Profiles, RoundTripFromOnePrinterToAnEmptyOneGivesTheSameProfile)
     ASSERT_EQ(Profile::SaveProfile(file, captured), QString());
 
     fpsim::SimPort second{fpsim::SimPort::Timing::Instant};
-    FPPort = &second;
+    UsePort(second);
     ShopProfile loaded;
     ASSERT_TRUE(Profile::LoadProfile(file, 0, loaded, error)) << error.toStdString();
     EXPECT_EQ(loaded, captured);
@@ -136,7 +136,7 @@ TEST_F(Profiles, RoundTripFromOnePrinterToAnEmptyOneGivesTheSameProfile)
     const Profile::ApplyReport twice = PlanAndApply(loaded, progress);
     EXPECT_TRUE(twice.written.isEmpty());
     EXPECT_EQ(twice.skipped, 11);
-    FPPort = &port;
+    UsePort(port);
 }
 
 TEST_F(Profiles, DryRunSendsOnlyReadsAndListsEveryChange)
@@ -483,6 +483,7 @@ TEST_F(Profiles, AWriteThatGotNoAnswerIsListedAsNotAnsweredNotAsRefused)
         // A fresh command layer: the lost printer of the case before ended its run.
         layer = std::make_unique<CommandLayer>(WindowCommandEvents());
         SetAppPrinter(layer.get());
+        UsePort(port);
         ShopProfile p = WithArticles(3);
         p.taxes = Profile::Taxes{"111111111", {"0.00", "8.00", "0.00", "20.00", "10.00", "0.00", "0.00", "0.00", "15.00"}};
         Profile::Plan plan;
@@ -520,6 +521,7 @@ TEST_F(Profiles, EachWritesOutcomeIsItsExchangesOutcome)
         Printer().SetTaxGroups("110110001", {0, 800, 0, 2000, 1000, 0, 0, 0, 1500});
         layer = std::make_unique<CommandLayer>(WindowCommandEvents());
         SetAppPrinter(layer.get());
+        UsePort(port);
         ShopProfile p = WithArticles(2);
         p.taxes = Profile::Taxes{"111111111", {"0.00", "8.00", "0.00", "20.00", "10.00", "0.00", "0.00", "0.00", "15.00"}};
         Profile::Plan plan;
@@ -553,6 +555,7 @@ TEST_F(Profiles, PaperOutWithNobodyThereEndsTheApplyWithoutARepeat)
     QuietEvents nobody;
     layer = std::make_unique<CommandLayer>(nobody);
     SetAppPrinter(layer.get());
+    UsePort(port);
     const ShopProfile p = WithArticles(4);
     Profile::Plan plan;
     QString error;

@@ -63,7 +63,7 @@ protected:
                             const std::array<std::string, 9>& rates)
     {
         AnswerPort answers;
-        FPPort = &answers;
+        UsePort(answers);
         for (const std::string& line : lines)
             answers.Say(line);
         answers.Say("02," + mask);
@@ -74,7 +74,7 @@ protected:
         ShopProfile p;
         QString error;
         EXPECT_TRUE(Profile::CaptureProfile(*layer, p, error)) << error.toStdString();
-        FPPort = &port;
+        UsePort(port);
         return p;
     }
 

@@ -247,10 +247,10 @@ TEST_F(Vreme, FpsimConsoleSwitchesServiceMode)
     EXPECT_EQ(fpsim::FpsimConsole(printer, "service off"), "ok\n");
     EXPECT_FALSE(Printer().ServiceMode());
     EXPECT_NE(fpsim::FpsimConsole(printer, "state").find("service off"), std::string::npos);
-    AppPrinter().Send(61, "01-02-16 10:00:00");
+    (void)AppPrinter().Send(61, "01-02-16 10:00:00");
     EXPECT_EQ(AppPrinter().Error(), 100);
     EXPECT_EQ(fpsim::FpsimConsole(printer, "service on"), "ok\n");
-    AppPrinter().Send(61, "01-02-16 10:00:00");
+    (void)AppPrinter().Send(61, "01-02-16 10:00:00");
     EXPECT_EQ(AppPrinter().Error(), 0);
     EXPECT_EQ(Printer().NowText(), "01-02-16 10:00:00");
 }

@@ -3,21 +3,23 @@
 #include <cstring>
 
 #include "FuzzPort.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzPort port;
+    static LinkContext link;
+    link.Attach(&port);
     // The first byte picks the request's sequence so that replies can match it.
     if (size > 0) {
-        FPSeq = 0x1F + (data[0] % 0x60);
+        link.seq = 0x1F + (data[0] % 0x60);
         ++data;
         --size;
     }
     port.data = data;
     port.size = size;
-    FPPort = &port;
-    static FPCommand00 c;
+    static FPCommand00 c{link};
     c.Execute(62, "");
 
     const int e = c.GetError();
@@ -43,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The wait for a reply is bounded even on endless noise.
     if (port.now > FPMaxAttempts * (FPStrayLimitMs + 60000))
         std::abort();
-    FPPort = nullptr;
+    link.Detach();
     return 0;
 }

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static FPCommand00 c;
+    static LinkContext link;  // no exchange: only the reply is split
+    static FPCommand00 c{link};
     const std::size_t n = std::min(size, sizeof c.Reply - 1);
     std::memcpy(c.Reply, data, n);
     c.Reply[n] = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Exception.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "ScriptedPort.h"
 
@@ -18,16 +19,16 @@ using Bytes = std::vector<std::uint8_t>;
 class Command : public ::testing::Test {
 protected:
     ScriptedPort port;
-    FPCommand00 c;
+    LinkContext link;
+    FPCommand00 c{link};
     void SetUp() override
     {
-        FPPort = &port;
-        FPSeq = 0x1F;
+        link.Attach(&port);
+        link.seq = 0x1F;
     }
-    void TearDown() override { FPPort = nullptr; }
     void Answer(const std::string& data, Bytes status = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80}, int cmd = -1)
     {
-        const int seq = FPSeq + 1 > 0x7F ? 0x20 : FPSeq + 1;
+        const int seq = link.seq + 1 > 0x7F ? 0x20 : link.seq + 1;
         port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(seq, cmd < 0 ? next : cmd, data, status)));
     }
     int next = 62;
@@ -103,12 +104,12 @@ TEST_F(Command, ANewObjectWhereAnOldOneLivedSplitsItsOwnReply)
 {
     // The same address and the same number of exchanges as the old object.
     alignas(FPCommand00) unsigned char storage[sizeof(FPCommand00)];
-    auto* old = new (storage) FPCommand00;
+    auto* old = new (storage) FPCommand00(link);
     Answer("old,1");
     old->Execute(62, "");
     EXPECT_STREQ(old->GetField(0), "old");
     old->~FPCommand00();
-    auto* fresh = new (storage) FPCommand00;
+    auto* fresh = new (storage) FPCommand00(link);
     Answer("new,2");
     fresh->Execute(62, "");
     EXPECT_STREQ(fresh->GetField(0), "new");
@@ -167,7 +168,7 @@ TEST_F(Command, PortFailurePassesThrough)
     struct Refusing : ScriptedPort {
         void Open() override { throw EPortError("Permission denied"); }
     } refusing;
-    FPPort = &refusing;
+    link.Attach(&refusing);
     EXPECT_THROW(c.Execute(62, ""), EPortError);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JobProgress.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "ScriptedPort.h"
 
@@ -12,14 +13,14 @@ using Bytes = std::vector<std::uint8_t>;
 class FrameExchange : public ::testing::Test {
 protected:
     ScriptedPort port;
-    FPCommand00 c;
+    LinkContext link;
+    FPCommand00 c{link};
     void SetUp() override
     {
-        FPPort = &port;
+        link.Attach(&port);
         port.open = true;
-        FPSeq = 0x1F;
+        link.seq = 0x1F;
     }
-    void TearDown() override { FPPort = nullptr; }
 };
 
 TEST_F(FrameExchange, Command62IsTheTenByteFrame)
@@ -37,12 +38,12 @@ TEST_F(FrameExchange, SequenceCyclesThrough0x20To0x7F)
     struct Case { std::int32_t before; int expected; } cases[] = {
         {0x1F, 0x20}, {0x7E, 0x7F}, {0x7F, 0x20}, {5, 0x20}, {-3, 0x20}, {0x40, 0x41}};
     for (auto k : cases) {
-        FPSeq = k.before;
+        link.seq = k.before;
         port.written.clear();
         c.Execute(62, "");
         ASSERT_FALSE(port.written.empty());
         EXPECT_EQ(port.written[0][2], k.expected) << "after " << k.before;
-        EXPECT_EQ(FPSeq, k.expected);
+        EXPECT_EQ(link.seq, k.expected);
     }
 }
 
@@ -71,7 +72,7 @@ TEST_F(FrameExchange, DataLengthLimit)
     c.Execute(43, d205.c_str());
     EXPECT_EQ(c.GetError(), 2);
     EXPECT_EQ(port.written.size(), 1u) << "nothing is sent";
-    EXPECT_EQ(FPSeq, 0x21) << "the sequence advanced all the same";
+    EXPECT_EQ(link.seq, 0x21) << "the sequence advanced all the same";
     EXPECT_STREQ(c.GetErrorText(), "Zadato previse podataka!\n\nStatus: 000000000000");
 }
 
@@ -259,8 +260,8 @@ TEST_F(FrameExchange, LineHeldByXoffGetsOneFramePerAttempt)
         held.xoffUntil = k.xoffMs;
         for (int i = 0; i < 4; ++i)
             held.replies.push_back(R(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
-        FPPort = &held;
-        FPSeq = 0x1F;
+        link.Attach(&held);
+        link.seq = 0x1F;
         c.Execute(62, "");
 
         EXPECT_EQ(c.GetError(), k.error);
@@ -322,7 +323,7 @@ TEST_F(FrameExchange, StopRequestEndsTheWaitForABody)
             port.replies.push_back(k.reply);
         constexpr std::int64_t at = 100;
         StopAt stop(port, at);
-        ExchangeStopScope scope(stop);
+        ExchangeStopScope scope(link, stop);
         c.Execute(62, "");
         EXPECT_EQ(c.GetError(), LinkError::Stopped);
         EXPECT_LE(port.now, at + FPStopCheckMs + SerialPort::ReadTotalMs(1));

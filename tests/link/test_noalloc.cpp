@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "ScriptedPort.h"
 
@@ -32,9 +33,10 @@ TEST(NoAllocation, DuringExchanges)
     ScriptedPort port;
     port.open = true;
     port.recordWrites = false;
-    FPPort = &port;
-    FPSeq = 0x1F;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    link.seq = 0x1F;
+    FPCommand00 c{link};
     // Scripts prepared beforehand: good, NAKs then good, stray bytes, late reply, silence.
     const auto good = [](int seq) { return ScriptedPort::Bytes(ReplyFrame(seq, 62, "31-12-15 23:59:58,x,y")); };
     port.replies.push_back(good(0x20));
@@ -58,7 +60,6 @@ TEST(NoAllocation, DuringExchanges)
 
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_STREQ(f, "x");
-    FPPort = nullptr;
 }
 
 }  // namespace

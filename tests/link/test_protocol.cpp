@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "Protocol.h"
 #include "StatusFlags.h"
@@ -39,7 +40,8 @@ TEST(Protocol, NamedFlagsAreTheFlagsOfTheirCaptions)
                  {Flag::Fiscalized, "IsFiscalized"}};
     for (const Case& k : cases) {
         EXPECT_STREQ(StatusFlagCaption(k.flag.byte, k.flag.bit), k.caption);
-        FPCommand00 c;
+        LinkContext link;
+        FPCommand00 c{link};
         EXPECT_FALSE(c.Has(k.flag));
         c.StatusBit[k.flag.byte][k.flag.bit] = 1;
         EXPECT_TRUE(c.Has(k.flag)) << k.caption;

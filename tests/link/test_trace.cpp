@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "CommTrace.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "LogRedact.h"
 #include "P00_log.h"
@@ -52,7 +53,8 @@ std::vector<std::string> Lines(const std::string& text)
 class Trace : public ::testing::Test {
 protected:
     ScriptedPort port;
-    FPCommand00 c;
+    LinkContext link;
+    FPCommand00 c{link};
     fs::path dir;
     fs::path file;
 
@@ -62,14 +64,12 @@ protected:
         dir = fs::temp_directory_path() / ("fptrace_" + std::to_string(random()));
         ASSERT_TRUE(fs::create_directory(dir)) << dir;
         file = dir / "sub" / "trace.txt";
-        FPPort = &port;
+        link.Attach(&port);
         port.open = true;
-        FPSeq = 0x1F;
+        link.seq = 0x1F;
     }
     void TearDown() override
     {
-        FPTrace = nullptr;
-        FPPort = nullptr;
         fs::remove_all(dir);
     }
 };
@@ -79,7 +79,7 @@ TEST_F(Trace, EveryFrameBothWaysWithRetriesNaksAndStrayBytes)
     FileTrace trace;
     std::string error;
     ASSERT_TRUE(trace.Open(file.string(), error)) << error;
-    FPTrace = &trace;
+    link.Attach(&port, &trace);
 
     auto badSum = ReplyFrame(0x20, 62, "05-03-15 14:07:09");
     badSum[badSum.size() - 2] ^= 1;
@@ -137,7 +137,7 @@ TEST_F(Trace, GprsPinAndPasswordsNeverReachTheFile)
     FileTrace trace;
     std::string error;
     ASSERT_TRUE(trace.Open(file.string(), error)) << error;
-    FPTrace = &trace;
+    link.Attach(&port, &trace);
     // A printer that echoes the PIN back does not get it into the trace either.
     port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 126, "P,1234")));
     c.Execute(126, "9,1234");
@@ -165,9 +165,9 @@ TEST_F(Trace, RenamedToDotOneAtTheSizeLimit)
     FileTrace trace(limit);
     std::string error;
     ASSERT_TRUE(trace.Open(file.string(), error)) << error;
-    FPTrace = &trace;
+    link.Attach(&port, &trace);
     for (int i = 0; i < 30; ++i) {
-        port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(static_cast<std::uint8_t>(FPSeq + 1), 62, "05-03-15 14:07:09")));
+        port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(static_cast<std::uint8_t>(link.seq + 1), 62, "05-03-15 14:07:09")));
         c.Execute(62, "");
     }
     const fs::path old = file.string() + ".1";
@@ -189,18 +189,20 @@ TEST_F(Trace, TheProgramsTraceFollowsItsPath)
 {
     std::string error;
     ASSERT_TRUE(StartCommTrace(file.string(), error)) << error;
-    ASSERT_NE(FPTrace, nullptr);
+    ASSERT_NE(ProgramCommTrace(), nullptr);
+    link.Attach(&port, ProgramCommTrace());
     port.replies.push_back(ScriptedPort::Bytes(ReplyFrame(0x20, 62, "05-03-15 14:07:09")));
     c.Execute(62, "");
     EXPECT_EQ(Lines(Slurp(file)).size(), 2u);
 
     // Empty: off. A path that cannot be written: off, and the reason names it.
     ASSERT_TRUE(StartCommTrace("", error));
-    EXPECT_EQ(FPTrace, nullptr);
+    EXPECT_EQ(ProgramCommTrace(), nullptr);
+    link.Attach(&port, ProgramCommTrace());
     c.Execute(62, "");
     EXPECT_EQ(Lines(Slurp(file)).size(), 2u);
     EXPECT_FALSE(StartCommTrace(dir.string(), error));
-    EXPECT_EQ(FPTrace, nullptr);
+    EXPECT_EQ(ProgramCommTrace(), nullptr);
     EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
     StopCommTrace();
 }
@@ -210,7 +212,7 @@ TEST_F(Trace, RedactionFailsClosedOnShortDataAndHidesEchoedValuesBothWays)
     FileTrace trace;
     std::string error;
     ASSERT_TRUE(trace.Open(file.string(), error)) << error;
-    FPTrace = &trace;
+    link.Attach(&port, &trace);
     struct Case {
         std::string data;   // sent with command 126
         std::string echo;   // the printer's reply text
@@ -294,7 +296,7 @@ TEST_F(Trace, ATraceThatCannotBeWrittenSaysSo)
     FileTrace trace;
     std::string error;
     ASSERT_TRUE(trace.Open(file.string(), error)) << error;
-    FPTrace = &trace;
+    link.Attach(&port, &trace);
     // Any write that makes the file larger fails (EFBIG), as on a full disk.
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);

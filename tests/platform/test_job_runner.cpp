@@ -8,6 +8,7 @@
 
 #include "Dialogs.h"
 #include "JobWindow.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "SimPort.h"
 
@@ -31,19 +32,15 @@ class JobRunner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FPPort;
-        FPPort = &port;
+        link.Attach(&port);
         port.Open();
     }
-    void TearDown() override { FPPort = saved_; }
 
     int Received() { return static_cast<int>(port.Printer().Commands().size()); }
 
     fpsim::SimPort port{fpsim::SimPort::Timing::Instant};
-    FPCommand00 cmd;
-
-private:
-    SerialPort* saved_ = nullptr;
+    LinkContext link;
+    FPCommand00 cmd{link};
 };
 
 TEST_F(JobRunner, StepsAreReportedInOrderAndEveryExchangeIsSent)

@@ -12,6 +12,7 @@
 
 #include "CommTrace.h"
 #include "Exception.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
 #include "ScriptedPort.h"
@@ -49,9 +50,10 @@ TEST(PtyPort, SilentPeerTimesOutAndAnsweringPeerReplies)
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     QtSerialPort port(pty.path, 19200);
-    FPPort = &port;
-    FPSeq = 0x1F;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    link.seq = 0x1F;
+    FPCommand00 c{link};
 
     auto t0 = std::chrono::steady_clock::now();
     c.Execute(62, "");
@@ -90,7 +92,6 @@ TEST(PtyPort, SilentPeerTimesOutAndAnsweringPeerReplies)
     close(pty.master);  // wakes the peer's read
     pty.master = -1;
     peer.join();
-    FPPort = nullptr;
 }
 
 // A printer that holds the line with XOFF longer than a write may take, then
@@ -101,8 +102,9 @@ TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     QtSerialPort port(pty.path, 19200);
-    FPPort = &port;
-    FPSeq = 0x1F;
+    LinkContext link;
+    link.Attach(&port);
+    link.seq = 0x1F;
     // A real serial line knows its XON and XOFF characters; this pty was made raw.
     termios tio{};
     ASSERT_EQ(tcgetattr(pty.slave, &tio), 0);
@@ -153,14 +155,13 @@ TEST(PtyPort, LineHeldByXoffDeliversOneFrame)
                 in.erase(in.begin());
         }
     });
-    FPCommand00 c;
+    FPCommand00 c{link};
     c.Execute(62, "");
     unsigned char marker[16];
     const int markerSize = WireFrame::EncodeRequest(marker, markerSeq, 62, "", 0);
     EXPECT_EQ(port.Write(marker, markerSize), markerSize);  // the peer must be joined either way
     peer.join();
     port.Close();
-    FPPort = nullptr;
 
     EXPECT_EQ(c.GetError(), 0);
     EXPECT_EQ(frames.size(), 1u) << "copies of the frame reached the printer";
@@ -173,11 +174,12 @@ TEST(PtyPort, PeerThatGoesAwayIsALostPort)
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     QtSerialPort port(pty.path, 19200);
-    FPPort = &port;
+    LinkContext link;
+    link.Attach(&port);
     port.Open();
     close(pty.master);
     pty.master = -1;
-    FPCommand00 c;
+    FPCommand00 c{link};
     try {
         c.Execute(62, "");
         FAIL() << "a dead port went unnoticed, error " << c.GetError();
@@ -188,7 +190,6 @@ TEST(PtyPort, PeerThatGoesAwayIsALostPort)
     }
     // Closed, so that the next command opens it afresh.
     EXPECT_FALSE(port.Connected());
-    FPPort = nullptr;
 }
 
 TEST(PtyPort, OpenFailureCarriesTheMessage)
@@ -221,11 +222,10 @@ TEST(PtyPort, LowLatencyRefusedQuietlyAndTraced)
     } trace;
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
-    FrameTrace* saved = FPTrace;
-    FPTrace = &trace;
     QtSerialPort port(pty.path, 19200);
+    LinkContext link;
+    link.Attach(&port, &trace);
     EXPECT_NO_THROW(port.Open());
-    FPTrace = saved;
     EXPECT_TRUE(port.Connected());
     ASSERT_EQ(trace.lines.size(), 1u);
     EXPECT_NE(trace.lines[0].find(pty.path), std::string::npos) << trace.lines[0];

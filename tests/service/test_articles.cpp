@@ -398,7 +398,7 @@ TEST_F(Deletion, PrinterThatNeverEndsTheTableEndsAfterTheBound)
             ++frames107;
             return rule(d);
         });
-        FPPort = &stuck;
+        UsePort(stuck);
         dialogs.boxes.clear();
         menu->show();
         QTest::keyClick(menu, '2');
@@ -406,7 +406,7 @@ TEST_F(Deletion, PrinterThatNeverEndsTheTableEndsAfterTheBound)
                                                               "Verovatno je potreban reset!")));
         EXPECT_GE(frames107, Articles::MaxWalkSteps);
         EXPECT_LE(frames107, 2 * Articles::MaxWalkSteps + 3);
-        FPPort = &port;
+        UsePort(port);
     }
 }
 

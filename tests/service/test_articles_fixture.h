@@ -34,7 +34,7 @@ protected:
         main->FPType = fpType;
         modelPort = std::make_unique<fpsim::SimPort>(fpsim::SimPort::Timing::Instant, fpsim::Models()[fpType]);
         active = modelPort.get();
-        FPPort = active;
+        UsePort(*active);
     }
 
     fpsim::PrinterModel& P() { return active->Model(); }

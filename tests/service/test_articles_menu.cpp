@@ -301,10 +301,10 @@ TEST_F(ArticlesMenu, EmptyTableAndEmptyValues)
             return "I,1,2,3";
         return articles-- > 0 ? "P,,,,," : "F";
     });
-    FPPort = &blank;
+    UsePort(blank);
     Key('6');
     EXPECT_EQ(FileBytes("AG654321_PLU.txt"), QByteArray(",,,,\r\n,,,,\r\n"));
-    FPPort = active;
+    UsePort(*active);
 }
 
 TEST_F(ArticlesMenu, CancelledOrFailedSaveLeavesTheOldFile)
@@ -335,13 +335,13 @@ TEST_F(ArticlesMenu, PrinterThatNeverEndsTheTableWritesNoFile)
         ++frames;
         return "P," + std::to_string(frames) + ",\xC0,1.00,0.000,Novi";
     });
-    FPPort = &stuck;
+    UsePort(stuck);
     Key('6');
     EXPECT_EQ(frames, 1 + Articles::MaxWalkSteps);
     EXPECT_EQ(Boxes().back().first, Kind::Error);
     EXPECT_EQ(Boxes().back().second, "Stampac ne zavrsava listu artikala (vise od 100000) - fajl nije upisan!");
     EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
-    FPPort = active;
+    UsePort(*active);
 }
 
 TEST_F(ArticlesMenu, APrinterLostAtTheIbfmReadForTheNameWritesNoFile)

@@ -305,7 +305,7 @@ namespace {
 TEST_F(FMDumpTest, AReplyThatIsNotABlocksHexIsAFailedBlock)
 {
     AnswerPort answers;
-    FPPort = &answers;
+    UsePort(answers);
     const std::string good(128, 'A');
     const struct {
         const char* what;
@@ -324,7 +324,7 @@ TEST_F(FMDumpTest, AReplyThatIsNotABlocksHexIsAFailedBlock)
         answers.Say(c.reply);
     SilentProgress progress;
     const FMDumpResult r = FMDump(AppPrinter(), progress);
-    FPPort = &port;
+    UsePort(port);
     ASSERT_TRUE(r.complete);
     ASSERT_EQ(r.lines.size(), 2048u);
     // Every block past the script got an empty reply: failed as well.

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        FPPort = &modem;  // the model with the modem
+        UsePort(modem);  // the model with the modem
         savedSettings_ = AppSettings();
         AppSettingsData values;
         values.gprsAddressA = "10.20.30.40";
@@ -490,15 +490,14 @@ TEST_F(Gprs, NoSecretReachesTheCommunicationLogOrStderr)
 TEST(GprsLogRule, AReplyThatEchoesASecretIsHiddenToo)
 {
     AnswerPort port;
-    SerialPort* saved = FPPort;
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
     port.Say("9,4711", {0xA0, 0x80, 0x80, 0x80, 0x80, 0x80});  // general error: code 100, logged
     c.Execute(126, "9,4711");
     const std::string secretLine = c.LogLine;
     port.Say("1,mts", {0xA0, 0x80, 0x80, 0x80, 0x80, 0x80});
     c.Execute(126, "1,mts");
-    FPPort = saved;
     EXPECT_EQ(secretLine.find("4711"), std::string::npos) << secretLine;
     EXPECT_NE(secretLine.find("S=126 \"9,***\"; R=126 \"***\"; e=100"), std::string::npos) << secretLine;
     EXPECT_NE(std::string(c.LogLine).find("S=126 \"1,mts\"; R=126 \"1,mts\""), std::string::npos) << c.LogLine;
@@ -534,7 +533,7 @@ TEST_F(Gprs, MainMenuKeyFourOpensTheMenuOnlyOnFP600)
     for (int fpType = 0; fpType < 5; ++fpType) {
         SCOPED_TRACE(fpType);
         TFormMainTivalo main(*layer, dialogs);
-        FPPort = &modem;
+        UsePort(modem);
         main.FPType = fpType;
         main.BindKey('4', [] { return FormServMenuGPRS; });
         dialogs.shownWindows.clear();

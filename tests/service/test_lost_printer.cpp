@@ -81,7 +81,7 @@ protected:
     fpsim::SimPort& Fresh()
     {
         sim = std::make_unique<fpsim::SimPort>(fpsim::SimPort::Timing::Instant);
-        FPPort = sim.get();
+        UsePort(*sim);
         sim->Model().MakeFiscalized("123456", "123456789");
         SilentProgress quiet;
         Articles::FillArticles(*layer, quiet, 1, 30);
@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override
     {
-        FPPort = &port;
+        UsePort(port);
         sim.reset();
         ShellTest::TearDown();
     }
@@ -161,7 +161,7 @@ TEST_F(LostPrinter, AWalkHandedTheSameArticleTwiceEndsAtOnce)
             return "0,0,0.00,0.00";
         return "";
     });
-    FPPort = &same;
+    UsePort(same);
     same.open = true;
 
     SilentProgress progress;
@@ -175,7 +175,7 @@ TEST_F(LostPrinter, AWalkHandedTheSameArticleTwiceEndsAtOnce)
     const Outcome o = Delete(*layer, progress);
     EXPECT_EQ(o.message, Articles::MsgArticleRepeated);
     EXPECT_LT(same.requests.size(), 10u);
-    FPPort = &port;
+    UsePort(port);
 }
 
 TEST_F(LostPrinter, ArticleNamesWithLineBreaksStayOnTheirLine)

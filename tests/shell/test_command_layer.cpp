@@ -24,7 +24,7 @@ const std::vector<std::uint8_t> generalError = {0xA0, 0x80, 0x80, 0x80, 0x80, 0x
 
 class CommandLayer : public ShellTest {
 protected:
-    void UseAnswers() { FPPort = &answers; }
+    void UseAnswers() { UsePort(answers); }
 
     // Caption and text of every alert shown.
     std::vector<std::pair<QString, QString>> alerts;
@@ -262,7 +262,7 @@ TEST_F(CommandLayer, VanishedPortEndsTheRunUnderTheCommandTitle)
                             Exception::Text::Utf8);
         }
     } vanished;
-    FPPort = &vanished;
+    UsePort(vanished);
     RecordAlerts();
     EXPECT_EQ(layer->GetPrinterDateTime(), 0);
     ASSERT_EQ(alerts.size(), 1u);
@@ -283,10 +283,11 @@ TEST_F(CommandLayer, FailedCommandIsWrittenToTheCommunicationLogOfTheSettings)
         values.commLogPath = path;
         SetAppSettings(values);
         ::CommandLayer withLog(WindowCommandEvents());
+        withLog.Link().Attach(&port);
         UseCommLogSetting(withLog);
         port.Faults().Add(Fault::Silence(), 4);
-        withLog.Send(62, "");
-        withLog.Send(62, "");  // a good one is not logged
+        (void)withLog.Send(62, "");
+        (void)withLog.Send(62, "");  // a good one is not logged
         SetAppSettings(saved);
         if (path.isEmpty()) {
             EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());

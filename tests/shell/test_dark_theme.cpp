@@ -193,7 +193,7 @@ TEST_F(DarkTheme, EveryTextStaysReadable)
     setup.hide();
 
     TFormMainTivalo main(*layer, dialogs);
-    FPPort = &port;  // the main window took the line for its own port
+    UsePort(port);  // the main window took the line for its own port
     main.PanelFP->setText(QStringLiteral("FP-550 (AG)"));
     Check(main, QStringLiteral("FormMainTivalo"));
 }

@@ -43,14 +43,13 @@ protected:
         SetAppDialogs(&dialogs);
         SetAppClock(&clock);
 
-        savedPort_ = FPPort;
-        FPPort = &port;
         Model().MakeFiscalized("123456", "123456789");
         for (int plu = 1; plu <= 7; ++plu)
             Model().PutArticle(plu, {});
         Model().SetRemainingDailyReports(42);
         Model().SetNow({2015, 3, 5, 14, 10, 9});  // three minutes ahead of the PC
         fp = std::make_unique<CommandLayer>(WindowCommandEvents());
+        fp->Link().Attach(&port);
         SetAppPrinter(fp.get());
         port.Printer().ClearCommands();
     }
@@ -59,7 +58,6 @@ protected:
     {
         SetAppPrinter(nullptr);
         fp.reset();
-        FPPort = savedPort_;
         SetAppClock(nullptr);
         SetAppDialogs(nullptr);
         SetAppSettings(savedSettings_);
@@ -103,7 +101,6 @@ protected:
 private:
     QString savedDir_;
     AppSettingsData savedSettings_;
-    SerialPort* savedPort_ = nullptr;
 };
 
 TEST_F(DiagPrinter, ReportSendsItsCommandsInOrderLogsAndPosts)
@@ -187,7 +184,7 @@ TEST_F(DiagPrinter, PrinterTextCannotForgeALogRecord)
         server.requests.clear();
         AnswerPort printer;
         printer.open = true;
-        FPPort = &printer;
+        fp->Link().Attach(&printer);
         printer.Say(k.ibfmReply);        // 90 "1": IBFM in field 4
         printer.Say(k.pib);              // 99
         printer.Say("05-03-15 14:10:09");  // 62
@@ -210,7 +207,7 @@ TEST_F(DiagPrinter, PrinterTextCannotForgeALogRecord)
         for (char c : body)
             EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << body.toStdString();
     }
-    FPPort = &port;
+    fp->Link().Attach(&port);
 }
 
 TEST_F(DiagPrinter, UnreadableLogStopsTheReportBeforeThePost)

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(MainWindow, ConstructionRegistersThePortAndSendsNothing)
 {
-    EXPECT_EQ(FPPort, &main->ComPortFiskal);
+    EXPECT_EQ(layer->Link().Port(), &main->ComPortFiskal);
     EXPECT_EQ(main->ComPortFiskal.Port(), AppSettings().defaultPort.toStdString());
     EXPECT_FALSE(main->ComPortFiskal.Connected());
     EXPECT_EQ(main->PanelFP->text(), "PanelFP");

@@ -285,7 +285,7 @@ protected:
 
 TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
 {
-    FPPort = &answers;
+    UsePort(answers);
     const struct {
         std::vector<std::uint8_t> status;
         std::vector<QString> ticked;
@@ -298,7 +298,7 @@ TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
     };
     for (const auto& c : cases) {
         answers.Say("R,1", c.status);
-        layer->Send(74, "");
+        (void)layer->Send(74, "");
         fp->show();
         EXPECT_EQ(Ticked(), c.ticked);
         EXPECT_EQ(fp->RecvData->text(), "R,1");
@@ -307,7 +307,7 @@ TEST_F(StatusWindow, ChecksTheFlagsOfTheLastReply)
     EXPECT_EQ(fp->RecvStatus->text().size(), 12);
     // After a failed exchange nothing is ticked.
     answers.Silence(4);
-    layer->Send(74, "");
+    (void)layer->Send(74, "");
     fp->show();
     EXPECT_TRUE(Ticked().empty());
     EXPECT_EQ(fp->RecvStatus->text(), "000000000000");

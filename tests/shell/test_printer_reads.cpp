@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        FPPort = &answers;
+        UsePort(answers);
     }
     AnswerPort answers;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Exception.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "SimPort.h"
 
@@ -18,15 +19,15 @@ namespace {
 class LinkOnSim : public ::testing::Test {
 protected:
     SimPort port{SimPort::Timing::Instant};
-    FPCommand00 c;
+    LinkContext link;
+    FPCommand00 c{link};
 
     void SetUp() override
     {
-        FPPort = &port;
+        link.Attach(&port);
         port.Model().SetNow({2015, 3, 5, 14, 7, 9});
         port.Model().MakeFiscalized("123456", "123456789");
     }
-    void TearDown() override { FPPort = nullptr; }
 
     int Run(int cmd, const std::string& data = "")
     {
@@ -151,8 +152,9 @@ TEST_F(LinkOnSim, WrongOperatorPasswordIsAGeneralError)
 TEST(LinkOnSimFresh, IbfmAndPibAreProgrammedThroughTheLink)
 {
     SimPort port(SimPort::Timing::Instant, "FP-550+ (SJ)");
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
     EXPECT_EQ(c.Execute(91, "8,\xD1\xA3" "424242").GetError(), 0);
     EXPECT_EQ(c.Execute(92, "00000000").GetError(), 0);
     EXPECT_STREQ(c.Execute(90, "1").GetField(4), "\xD1\xA3" "424242");
@@ -161,14 +163,14 @@ TEST(LinkOnSimFresh, IbfmAndPibAreProgrammedThroughTheLink)
     EXPECT_EQ(c.Execute(72, "\xD1\xA3" "424242").GetError(), 0);
     EXPECT_EQ(c.Execute(62, "").GetStatusBit(5, 3), 1);  // IsFiscalized
     EXPECT_EQ(c.Execute(98, "999999999").GetError(), 100);
-    FPPort = nullptr;
 }
 
 TEST(LinkOnSimFresh, GprsModemOfTheFp600)
 {
     SimPort port(SimPort::Timing::Instant, "SG");
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
     for (const char* d : {"C,reset", "S", "0,obveznik", "1,mts", "9,1234", "C,config", "S"})
         ASSERT_EQ(c.Execute(126, d).GetError(), 0) << d;
     EXPECT_EQ(port.Model().ModemParam(1), "mts");
@@ -176,13 +178,11 @@ TEST(LinkOnSimFresh, GprsModemOfTheFp600)
     ASSERT_EQ(c.Execute(125, "S1").GetError(), 0);
     EXPECT_STREQ(c.Execute(125, "R").GetField(1), "17");
     ASSERT_EQ(c.Execute(125, "S0").GetError(), 0);
-    FPPort = nullptr;
 
     SimPort other(SimPort::Timing::Instant, "AG");
-    FPPort = &other;
+    link.Attach(&other);
     EXPECT_EQ(c.Execute(125, "S1").GetError(), 100);  // no modem
     EXPECT_EQ(c.GetStatusBit(0, 1), 1);
-    FPPort = nullptr;
 }
 
 TEST_F(LinkOnSim, FaultsOfTheLineGiveTheirCodes)
@@ -359,15 +359,15 @@ TEST(SimPortLine, PacedLineTakesTheWireTime)
     SimPort port(SimPort::Timing::Instant);
     port.SetBaudRate(19200);
     port.SetPacing(true);
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
     const std::int64_t t0 = port.NowMs();
     ASSERT_EQ(c.Execute(62, "").GetError(), 0);
     // 10 bytes out and 34 back, 10 bits each.
     const double wireMs = (10 + 34) * 10 * 1000.0 / 19200;
     EXPECT_GE(port.NowMs() - t0, static_cast<std::int64_t>(wireMs));
     EXPECT_LE(port.NowMs() - t0, static_cast<std::int64_t>(wireMs) + 2);
-    FPPort = nullptr;
 }
 
 TEST(SimPortLine, ClosedPortRefusesAndOpenIsCounted)
@@ -378,23 +378,23 @@ TEST(SimPortLine, ClosedPortRefusesAndOpenIsCounted)
     EXPECT_THROW(port.Read(&b, 1), EPortError);
     EXPECT_FALSE(port.Connected());
     EXPECT_EQ(port.Port(), "sim");
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
     c.Execute(62, "");
     c.Execute(62, "");
     EXPECT_TRUE(port.Connected());
     EXPECT_EQ(port.Opens(), 1);
-    FPPort = nullptr;
 }
 
 TEST(SimPortLine, RealTimePortAnswersAtOnce)
 {
     SimPort port(SimPort::Timing::RealTime, "GP-550 (AJ)");
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
     ASSERT_EQ(c.Execute(90, "1").GetError(), 0);
     EXPECT_STREQ(c.GetField(0), "1.10SR 19DEC14 1000");
-    FPPort = nullptr;
 }
 
 TEST(FaultScript, ParsesWhatFpsimTakesOnItsCommandLine)

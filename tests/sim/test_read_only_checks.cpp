@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "FpsimProcess.h"
+#include "LinkContext.h"
 #include "P00_fpcommand.h"
 #include "QtSerialPort.h"
 
@@ -35,8 +36,9 @@ bool IsNumber(const std::string& s)
 
 void CheckReadOnly(SerialPort& port)
 {
-    FPPort = &port;
-    FPCommand00 c;
+    LinkContext link;
+    link.Attach(&port);
+    FPCommand00 c{link};
 
     ASSERT_EQ(c.Execute(62, "").GetError(), 0) << c.GetErrorText();
     int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
@@ -74,8 +76,6 @@ void CheckReadOnly(SerialPort& port)
 
     ASSERT_EQ(c.Execute(116, "00000,64").GetError(), 0) << c.GetErrorText();
     EXPECT_EQ(std::string(c.GetReply()).size(), 128u);
-
-    FPPort = nullptr;
 }
 
 }  // namespace

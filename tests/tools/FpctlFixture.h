@@ -20,6 +20,12 @@ protected:
     ConsoleEvents console;
     CommandLayer consoleLayer{console};
 
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        consoleLayer.Link().Attach(&port);  // the line fpctl opens with --port sim
+    }
+
     struct Run {
         int status = -1;
         JobOutput out;
@@ -34,6 +40,7 @@ protected:
         std::string error;
         EXPECT_TRUE(ParseFpctlArgs(args, a, error)) << error;
         Run r;
+        consoleLayer.Link().Attach(&port);
         r.status = RunFpctlJob(a, consoleLayer, console, r.out);
         r.lines = r.out.Render(false);
         const QByteArray json = QByteArray::fromStdString(r.out.Render(true));

@@ -35,6 +35,7 @@ protected:
             return 2;
         if (a.help || a.version || a.job == FindFpctlJob("ports"))
             return 0;
+        consoleLayer.Link().Attach(&port);
         return RunFpctlJob(a, consoleLayer, console, out);
     }
 };

@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     if (a.help)
         return Emit(FpctlUsage(), FpctlExit::Done);
     if (a.version)
-        return Emit(FpctlVersionLine() + "\n", FpctlExit::Done);
+        return Emit(FpctlVersionText(), FpctlExit::Done);
     FileTrace trace;
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {

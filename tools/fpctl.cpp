@@ -31,7 +31,7 @@ namespace {
 int Emit(const std::string& text, int status)
 {
     if (!WriteFpctlOutput(text)) {
-        std::cerr << "fpctl: the output cannot be written\n";
+        std::cerr << "fpctl: izlaz nije moguce upisati\n";
         return FpctlExit::File;
     }
     return status;
@@ -79,7 +79,7 @@ int RunOnPort(const FpctlArgs& a, JobOutput& out)
     } catch (const std::exception& e) {
         // The port was open: a line lost in the exchange (adapter pulled,
         // peer gone) is the printer's side failing, not an open that failed.
-        std::cerr << "fpctl: the line was lost during the exchange: " << e.what() << "\n";
+        std::cerr << "fpctl: veza sa stampacem je prekinuta tokom razmene: " << e.what() << "\n";
         status = FpctlInterrupted() ? FpctlExit::Stopped : FpctlExit::Failed;
         if (!out.Has("error")) {
             out.Number("error", -1);
@@ -105,7 +105,7 @@ int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out)
             port->Open();
             fp = &layer;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "fpctl: the port cannot be opened (%s): the last identification is used\n", e.what());
+            std::fprintf(stderr, "fpctl: port nije moguce otvoriti (%s): koristi se poslednja identifikacija\n", e.what());
         }
     }
     const int status = a.job->run(a, fp, out);
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     FileTrace trace;
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {
-            std::cerr << "fpctl: the trace cannot be written: " << error << "\n";
+            std::cerr << "fpctl: zapis komunikacije (trace) nije moguce upisati: " << error << "\n";
             return FpctlExit::File;
         }
         FPTrace = &trace;
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
         if (trace.Open(QFile::encodeName(path).toStdString(), error))
             FPTrace = &trace;
         else
-            std::cerr << "fpctl: no trace ([log] trace): " << error << "\n";
+            std::cerr << "fpctl: bez zapisa komunikacije ([log] trace): " << error << "\n";
     }
 
     if (a.job->paints && !OffscreenPlatformFound()) {
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
         Emit(a.csv && !out.DocumentText().empty() ? out.DocumentText() : out.Render(a.json), status);
     std::string traceError;
     if (trace.Failed(traceError)) {
-        std::cerr << "fpctl: the trace cannot be written: " << traceError << "\n";
+        std::cerr << "fpctl: zapis komunikacije (trace) nije moguce upisati: " << traceError << "\n";
         return FpctlExit::File;
     }
     return written;

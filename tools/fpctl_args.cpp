@@ -108,12 +108,11 @@ std::string FpctlUsage()
     std::string s = std::string(usageHead) + "Jobs:\n";
     for (const FpctlJobRow& job : FpctlJobTable())
         s += UsageLines(job);
-    QList<QCommandLineOption> options = FpctlOptions();
-    const QList<QCommandLineOption> answers = options.mid(options.size() - 2);  // --help, --version
-    options.resize(options.size() - 2);
-    return s + "\nOptions:\n" + OptionsHelp(options).toStdString() +
+    const QList<QCommandLineOption> options = FpctlOptions();
+    const qsizetype answers = options.size() - 2;  // --help and --version, after "--"
+    return s + "\nOptions:\n" + OptionsHelp(options.mid(0, answers)).toStdString() +
            "      --              the end of the options: every word after it is the job's\n" +
-           OptionsHelp(answers).toStdString();
+           OptionsHelp(options.mid(answers)).toStdString();
 }
 
 std::string FpctlVersionText()

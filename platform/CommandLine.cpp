@@ -72,14 +72,17 @@ QString OptionsHelp(const QList<QCommandLineOption>& options)
 {
     const QString indent(22, QLatin1Char(' '));
     QString s;
+    bool belowShort = false;  // under "-h, --help" a long name keeps the column of "--help"
     for (const QCommandLineOption& o : options) {
         if (o.flags() & QCommandLineOption::HiddenFromHelp)
             continue;
         QString shortName, longName;
         for (const QString& n : o.names())
             (n.size() == 1 ? shortName : longName) = n;
-        QString synopsis = shortName.isEmpty() ? QStringLiteral("      ") : QLatin1String("  -") + shortName +
-                                                                              (longName.isEmpty() ? "" : ", ");
+        belowShort = belowShort || !shortName.isEmpty();
+        QString synopsis = !shortName.isEmpty() ? QLatin1String("  -") + shortName + (longName.isEmpty() ? "" : ", ")
+                           : belowShort         ? QStringLiteral("      ")
+                                                : QStringLiteral("  ");
         if (!longName.isEmpty())
             synopsis += QLatin1String("--") + longName;
         if (!o.valueName().isEmpty())

@@ -17,9 +17,10 @@
 bool ParseCommandLine(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
                       const QStringList& args, QString& error);
 
-// The options' lines of --help, GNU style ("  -h, --help", "      --port PORT"),
-// each text from the 23rd column; a line feed in a text starts a line of its
-// own. Options hidden from the help are left out.
+// The options' lines of --help, GNU style ("  --port PORT", "  -h, --help",
+// and below that "      --version"), each text from the 23rd column; a line
+// feed in a text starts a line of its own. Options hidden from the help are
+// left out.
 QString OptionsHelp(const QList<QCommandLineOption>& options);
 
 // "NAME VERSION" and the copyright and licence lines after it: help2man makes

@@ -111,7 +111,7 @@ std::string FpctlUsage()
     const QList<QCommandLineOption> options = FpctlOptions();
     const qsizetype answers = options.size() - 2;  // --help and --version, after "--"
     return s + "\nOptions:\n" + OptionsHelp(options.mid(0, answers)).toStdString() +
-           "      --              the end of the options: every word after it is the job's\n" +
+           "  --                  the end of the options: every word after it is the job's\n" +
            OptionsHelp(options.mid(answers)).toStdString();
 }
 

@@ -53,8 +53,8 @@ QString Refusal(const QList<QCommandLineOption>& options, const QStringList& arg
 
 }  // namespace
 
-bool ParseCommandLine(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
-                      const QStringList& args, QString& error)
+bool ParseCommandLine(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& args,
+                      QString& error)
 {
     parser.addOptions(options);
     if (parser.parse(args))

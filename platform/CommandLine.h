@@ -14,8 +14,8 @@
 // refusal, error says why in the programs' words ("nepoznata opcija: --x",
 // "--port trazi vrednost", "--json ne prima vrednost"); the parser still holds
 // what it read, so that --help and --version can win over a refusal.
-bool ParseCommandLine(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
-                      const QStringList& args, QString& error);
+bool ParseCommandLine(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& args,
+                      QString& error);
 
 // The options' lines of --help, GNU style ("  --port PORT", "  -h, --help",
 // and below that "      --version"), each text from the 23rd column; a line

@@ -40,10 +40,9 @@ QList<QCommandLineOption> FpsimOptionList()
           "at the end, write every command served to FILE, one per\n"
           "line: number, \"ok\" or \"refused\", data in hex",
           "FILE"),
-        o("console",
-          "read commands from standard input while running\n"
-          "(paper out, journal out, paper in, display off, service off,\n"
-          "service on, fault SCRIPT, state)"),
+        o("console", "read commands from standard input while running\n"
+                     "(paper out, journal out, paper in, display off, service off,\n"
+                     "service on, fault SCRIPT, state)"),
         Option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("display this help and exit")),
         o("version", "output version information and exit"),
     };

@@ -1,6 +1,5 @@
 // Program entry: the application object, the windows in their creation
 // order, the message loop.
-#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -14,6 +13,7 @@
 
 #include "Application.h"
 #include "CommTrace.h"
+#include "CommandLine.h"
 #include "Dialogs.h"
 #include "QtTexts.h"
 #include "ServiceRecord.h"
@@ -169,33 +169,22 @@ bool AnsweredWithoutWindows(int argc, char** argv, int& result)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOption(help);
-    parser.addOption(version);
+    QList<QCommandLineOption> options{help, version};
     for (const auto& [name, takesValue] : qtOptions)
-        parser.addOption(takesValue ? QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"))
-                                    : QCommandLineOption(QString::fromLatin1(name)));
+        options << (takesValue ? QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"))
+                               : QCommandLineOption(QString::fromLatin1(name)));
     const auto usageError = [&result](const QString& what) {
         std::fprintf(stderr, "tivalo: %s; pogledajte tivalo --help\n", what.toLocal8Bit().constData());
         result = 2;
         return true;
     };
-    if (!parser.parse(args)) {
-        if (!parser.unknownOptionNames().isEmpty()) {
-            // The option as typed (-x or --x), not as the parser names it.
-            const QString name = parser.unknownOptionNames().first();
-            QString typed = QStringLiteral("--") + name;
-            for (const QString& a : args.mid(1))
-                if (a == QLatin1Char('-') + name || a.startsWith(QLatin1Char('-') + name + QLatin1Char('=')))
-                    typed = QLatin1Char('-') + name;
-            return usageError(QStringLiteral("nepoznata opcija: ") + typed);
-        }
-        return usageError(parser.errorText());
-    }
+    if (QString refusal; !ParseCommandLine(parser, options, args, refusal))
+        return usageError(refusal);
     if (parser.isSet(help) || parser.isSet(version)) {
         if (parser.isSet(help))
             std::fputs(helpText, stdout);
         else
-            std::printf("tivalo %s\n", TIVALO_VERSION);
+            std::fputs(VersionText(QStringLiteral("tivalo")).toLocal8Bit().constData(), stdout);
         result = std::fflush(stdout) == 0 ? 0 : 1;
         return true;
     }

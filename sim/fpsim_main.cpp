@@ -6,8 +6,8 @@
 #include <cstring>
 #include <exception>
 
+#include "FpsimArgs.h"
 #include "PtyHost.h"
-#include "TivaloVersion.h"
 
 namespace {
 
@@ -42,21 +42,15 @@ int main(int argc, char** argv)
     // said and counted, not a signal that ends the printer.
     std::signal(SIGPIPE, SIG_IGN);
     using namespace fpsim;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("fpsim %s\n", TIVALO_VERSION);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-    }
     FpsimOptions opt;
     std::string error;
     if (!ParseFpsimArgs(argc, argv, opt, error)) {
         std::fprintf(stderr, "fpsim: %s; pogledajte fpsim --help\n", error.c_str());
         return 2;
     }
-    if (opt.help) {
+    if (opt.help || opt.version) {
         // Help that could not be written (a full disk, a closed pipe) is a failure.
-        std::fputs(FpsimUsage().c_str(), stdout);
+        std::fputs((opt.help ? FpsimUsage() : FpsimVersionText()).c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
 

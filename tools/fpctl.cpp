@@ -31,7 +31,7 @@ namespace {
 int Emit(const std::string& text, int status)
 {
     if (!WriteFpctlOutput(text)) {
-        std::cerr << "fpctl: the output cannot be written\n";
+        std::cerr << "fpctl: izlaz nije moguce upisati\n";
         return FpctlExit::File;
     }
     return status;
@@ -78,7 +78,7 @@ int RunOnPort(const FpctlArgs& a, JobOutput& out, FrameTrace* trace)
     } catch (const std::exception& e) {
         // The port was open: a line lost in the exchange (adapter pulled,
         // peer gone) is the printer's side failing, not an open that failed.
-        std::cerr << "fpctl: the line was lost during the exchange: " << e.what() << "\n";
+        std::cerr << "fpctl: veza sa stampacem je prekinuta tokom razmene: " << e.what() << "\n";
         status = FpctlInterrupted() ? FpctlExit::Stopped : FpctlExit::Failed;
         if (!out.Has("error")) {
             out.Number("error", -1);
@@ -103,7 +103,7 @@ int RunWithPortIfAny(const FpctlArgs& a, JobOutput& out, FrameTrace* trace)
             port->Open();
             fp = &layer;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "fpctl: the port cannot be opened (%s): the last identification is used\n", e.what());
+            std::fprintf(stderr, "fpctl: port nije moguce otvoriti (%s): koristi se poslednja identifikacija\n", e.what());
         }
     }
     return a.job->run(a, fp, out);
@@ -168,12 +168,12 @@ int main(int argc, char** argv)
     if (a.help)
         return Emit(FpctlUsage(), FpctlExit::Done);
     if (a.version)
-        return Emit(FpctlVersionLine() + "\n", FpctlExit::Done);
+        return Emit(FpctlVersionText(), FpctlExit::Done);
     FileTrace trace;
     FrameTrace* traced = nullptr;  // the trace the job's link writes to, if any
     if (!a.trace.empty()) {
         if (!trace.Open(a.trace, error)) {
-            std::cerr << "fpctl: the trace cannot be written: " << error << "\n";
+            std::cerr << "fpctl: zapis komunikacije (trace) nije moguce upisati: " << error << "\n";
             return FpctlExit::File;
         }
         traced = &trace;
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
         if (trace.Open(QFile::encodeName(path).toStdString(), error))
             traced = &trace;
         else
-            std::cerr << "fpctl: no trace ([log] trace): " << error << "\n";
+            std::cerr << "fpctl: bez zapisa komunikacije ([log] trace): " << error << "\n";
     }
 
     if (a.job->paints && !OffscreenPlatformFound()) {
@@ -203,7 +203,7 @@ int main(int argc, char** argv)
         Emit(a.csv && !out.DocumentText().empty() ? out.DocumentText() : out.Render(a.json), status);
     std::string traceError;
     if (trace.Failed(traceError)) {
-        std::cerr << "fpctl: the trace cannot be written: " << traceError << "\n";
+        std::cerr << "fpctl: zapis komunikacije (trace) nije moguce upisati: " << traceError << "\n";
         return FpctlExit::File;
     }
     return written;

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "CommandLine.h"
 #include "FPModels.h"
-#include "TivaloVersion.h"
 
 namespace {
 
@@ -30,29 +30,57 @@ const char* const usageHead =
     "written or a profile that cannot be read, 130 stopped by Ctrl+C.\n"
     "\n";
 
-const char* const usageOptions =
-    "Options:\n"
+// fpctl's options, in the order --help lists them; the parser and --help
+// read this one list.
+QList<QCommandLineOption> FpctlOptions()
+{
+    using Option = QCommandLineOption;
+    const auto o = [](const char* name, const char* text, const char* value = "") {
+        return Option(QString::fromLatin1(name), QString::fromLatin1(text), QString::fromLatin1(value));
+    };
+    return {
 #ifdef _WIN32
-    "  --port PORT         serial port (COM1, COM5, COM12, ... as fpctl ports lists\n"
-    "                      them); default: [port] default of the settings\n"
+        o("port", "serial port (COM1, COM5, COM12, ... as fpctl ports lists\n"
+                  "them); default: [port] default of the settings", "PORT"),
 #else
-    "  --port PORT         serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/...,\n"
-    "                      a pseudo-terminal); default: [port] default of the settings\n"
+        o("port", "serial port (ttyUSB0, /dev/ttyUSB0, /dev/serial/by-id/...,\n"
+                  "a pseudo-terminal); default: [port] default of the settings", "PORT"),
 #endif
-    "  --model MODEL       \"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\",\n"
-    "                      \"GP-550 (AJ)\", \"OTHER\", or the letters AG, SJ, SG, AJ\n"
-    "  --baud RATE         line speed (default: the model's, 57600 for FP-600)\n"
-    "  --json              one JSON object instead of key=value lines\n"
-    "  --csv               book: a table for a spreadsheet (UTF-8, ';' between fields)\n"
-    "  --due DAYS          book: only the printers whose inspection is overdue or due\n"
-    "                      within DAYS days, overdue first\n"
-    "  --dry-run           profile apply: show what would change, send only reads\n"
-    "  --shop TEXT         record: the shop (name and address) the record is for\n"
-    "  --trace FILE        append every frame on the line to FILE (default: [log]\n"
-    "                      trace of the settings); passwords and PIN show as ***\n"
-    "  --                  the end of the options: every word after it is the job's\n"
-    "  -h, --help          display this help and exit\n"
-    "      --version       output version information and exit\n";
+        o("model", "\"FP-550 (AG)\" (default), \"FP-550+ (SJ)\", \"FP-600 (SG)\",\n"
+                   "\"GP-550 (AJ)\", \"OTHER\", or the letters AG, SJ, SG, AJ", "MODEL"),
+        o("baud", "line speed (default: the model's, 57600 for FP-600)", "RATE"),
+        o("json", "one JSON object instead of key=value lines"),
+        o("csv", "book: a table for a spreadsheet (UTF-8, ';' between fields)"),
+        o("due", "book: only the printers whose inspection is overdue or due\n"
+                 "within DAYS days, overdue first", "DAYS"),
+        o("dry-run", "profile apply: show what would change, send only reads"),
+        o("shop", "record: the shop (name and address) the record is for", "TEXT"),
+        o("trace", "append every frame on the line to FILE (default: [log]\n"
+                   "trace of the settings); passwords and PIN show as ***", "FILE"),
+        Option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("display this help and exit")),
+        o("version", "output version information and exit"),
+    };
+}
+
+// The line through the one parser. Every word goes in as Latin-1 and comes
+// back out the same way, so that bytes reach DATA, FILE and PORT unchanged,
+// UTF-8 or not.
+bool ReadLine(const std::vector<std::string>& args, QCommandLineParser& parser, std::string& error)
+{
+    QStringList line{QStringLiteral("fpctl")};
+    for (const std::string& w : args)
+        line << QString::fromLatin1(w.data(), static_cast<qsizetype>(w.size()));
+    QString refusal;
+    if (ParseCommandLine(parser, FpctlOptions(), line, refusal))
+        return true;
+    error = refusal.toLatin1().toStdString();
+    return false;
+}
+
+std::string Bytes(const QString& word)
+{
+    return word.toLatin1().toStdString();
+}
 
 // One job's lines: "  words rest", its text from the 23rd column, on a
 // line of its own when the synopsis reaches that far.
@@ -80,12 +108,16 @@ std::string FpctlUsage()
     std::string s = std::string(usageHead) + "Jobs:\n";
     for (const FpctlJobRow& job : FpctlJobTable())
         s += UsageLines(job);
-    return s + "\n" + usageOptions;
+    const QList<QCommandLineOption> options = FpctlOptions();
+    const qsizetype answers = options.size() - 2;  // --help and --version, after "--"
+    return s + "\nOptions:\n" + OptionsHelp(options.mid(0, answers)).toStdString() +
+           "  --                  the end of the options: every word after it is the job's\n" +
+           OptionsHelp(options.mid(answers)).toStdString();
 }
 
-std::string FpctlVersionLine()
+std::string FpctlVersionText()
 {
-    return std::string("fpctl ") + TIVALO_VERSION;
+    return VersionText(QStringLiteral("fpctl")).toStdString();
 }
 
 bool ParseFpctlNumber(const std::string& s, int lo, int hi, int& out)
@@ -229,104 +261,67 @@ int FindFpctlModel(const std::string& name)
 
 bool FpctlAnswersAlone(const std::vector<std::string>& args)
 {
-    for (const std::string& w : args) {
-        if (w == "--")
-            break;
-        if (w == "--help" || w == "-h" || w == "--version")
-            return true;
-    }
-    return false;
+    QCommandLineParser parser;
+    std::string error;
+    ReadLine(args, parser, error);
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
 }
 
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error,
                     const std::string& configuredPort)
 {
-    const auto isOption = [](const std::string& w) { return w.size() > 1 && w[0] == '-'; };
-    // Help and version first, so that "dump-fm --help" shows the help and
-    // does not write a file named "--help", whatever else the line holds.
-    for (const std::string& w : args) {
-        if (w == "--")
-            break;
-        if (w == "--help" || w == "-h")
-            out.help = true;
-        else if (w == "--version")
-            out.version = true;
-    }
-    if (FpctlAnswersAlone(args))
+    QCommandLineParser parser;
+    const bool read = ReadLine(args, parser, error);
+    // Help and version win over everything else before "--", a refused word
+    // included, so that "dump-fm --help" shows the help and does not write a
+    // file named "--help".
+    out.help = parser.isSet(QStringLiteral("help"));
+    out.version = parser.isSet(QStringLiteral("version"));
+    if (out.help || out.version) {
+        error.clear();
         return true;
+    }
+    if (!read)
+        return false;
+    const auto value = [&parser](const char* name) { return Bytes(parser.value(QString::fromLatin1(name))); };
+    const auto given = [&parser](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
 
+    out.json = given("json");
+    out.csv = given("csv");
+    out.dryRun = given("dry-run");
     bool havePort = false;
-    bool haveBaud = false;
-    bool endOfOptions = false;
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& w = args[i];
-        if (endOfOptions || !isOption(w)) {
-            words.push_back(w);
-            continue;
-        }
-        if (w == "--") {
-            endOfOptions = true;
-            continue;
-        }
-        std::string opt = w;
-        std::string value;
-        bool haveValue = false;
-        if (const std::size_t eq = w.find('='); w.rfind("--", 0) == 0 && eq != std::string::npos) {
-            opt = w.substr(0, eq);
-            value = w.substr(eq + 1);
-            haveValue = true;
-        }
-        if (opt == "--json" || opt == "--dry-run" || opt == "--csv") {
-            if (haveValue) {
-                error = opt + " ne prima vrednost";
-                return false;
-            }
-            (opt == "--json" ? out.json : opt == "--csv" ? out.csv : out.dryRun) = true;
-            continue;
-        }
-        if (opt != "--port" && opt != "--baud" && opt != "--model" && opt != "--trace" && opt != "--shop" &&
-            opt != "--due") {
-            error = "nepoznata opcija: " + opt;
+    if (given("port")) {
+        out.port = value("port");
+        havePort = !out.port.empty();
+    }
+    const bool haveBaud = given("baud");
+    if (haveBaud && !ParseFpctlNumber(value("baud"), 50, 4000000, out.baud)) {
+        error = "neispravna brzina: " + value("baud");
+        return false;
+    }
+    if (given("model")) {
+        out.model = FindFpctlModel(value("model"));
+        if (out.model < 0) {
+            error = "nepoznat model: " + value("model");
             return false;
         }
-        if (!haveValue) {
-            if (i + 1 >= args.size()) {
-                error = opt + " trazi vrednost";
-                return false;
-            }
-            value = args[++i];
-        }
-        if (opt == "--port") {
-            out.port = value;
-            havePort = !out.port.empty();
-        } else if (opt == "--baud") {
-            if (!ParseFpctlNumber(value, 50, 4000000, out.baud)) {
-                error = "neispravna brzina: " + value;
-                return false;
-            }
-            haveBaud = true;
-        } else if (opt == "--model") {
-            out.model = FindFpctlModel(value);
-            if (out.model < 0) {
-                error = "nepoznat model: " + value;
-                return false;
-            }
-        } else if (opt == "--shop") {
-            out.shop = value;
-        } else if (opt == "--due") {
-            if (!ParseFpctlNumber(value, 0, 3650, out.dueDays)) {
-                error = "--due trazi broj dana od 0 do 3650: " + value;
-                return false;
-            }
-        } else {
-            if (value.empty()) {
-                error = "--trace trazi ime fajla";
-                return false;
-            }
-            out.trace = value;
+    }
+    if (given("shop"))
+        out.shop = value("shop");
+    if (given("due") && !ParseFpctlNumber(value("due"), 0, 3650, out.dueDays)) {
+        error = "--due trazi broj dana od 0 do 3650: " + value("due");
+        return false;
+    }
+    if (given("trace")) {
+        out.trace = value("trace");
+        if (out.trace.empty()) {
+            error = "--trace trazi ime fajla";
+            return false;
         }
     }
+    std::vector<std::string> words;
+    for (const QString& w : parser.positionalArguments())
+        words.push_back(Bytes(w));
     if (!haveBaud)
         out.baud = FPModelOf(out.model).baudRate;
     if (words.empty()) {

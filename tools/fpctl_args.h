@@ -84,14 +84,15 @@ struct FpctlArgs {
     std::string ibfm;                // book IBFM: one printer's visits
 };
 
-// Parses argv (without the program name). Options may stand before or after
-// the job's words, as "--opt value" or "--opt=value"; after "--" every word
-// is the job's, so nothing meant for fpctl reaches the printer and nothing
-// meant for the printer is taken as an option. --help (-h) and --version win
-// over everything else on the line. configuredPort (the settings' [port]
-// default, empty when none applies) is the port of a job given no --port.
-// Returns false with a reason on a usage error; nothing is then sent. A
-// job whose own words are refused is still named in out.job.
+// Parses argv (without the program name) with QCommandLineParser, as every
+// program of the suite reads its line (CommandLine.h). Options may stand
+// before or after the job's words, as "--opt value" or "--opt=value"; after
+// "--" every word is the job's, so nothing meant for fpctl reaches the
+// printer and nothing meant for the printer is taken as an option. --help
+// (-h) and --version win over everything else on the line. configuredPort
+// (the settings' [port] default, empty when none applies) is the port of a
+// job given no --port. Returns false with a reason on a usage error; nothing
+// is then sent. A job whose own words are refused is still named in out.job.
 bool ParseFpctlArgs(const std::vector<std::string>& args, FpctlArgs& out, std::string& error,
                     const std::string& configuredPort = std::string());
 // True when the line asks for --help (-h) or --version: fpctl answers
@@ -115,5 +116,5 @@ std::string EscapeOwnText(const std::string& utf8);
 bool ParseFpctlNumber(const std::string& s, int lo, int hi, int& out);
 // --help: the options, and the jobs from the job table.
 std::string FpctlUsage();
-// "fpctl <version>"
-std::string FpctlVersionLine();
+// --version: "fpctl <version>", then the copyright and licence lines.
+std::string FpctlVersionText();

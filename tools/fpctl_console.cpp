@@ -142,7 +142,7 @@ void ConsoleEvents::PaperOut()
 {
     ++alerts;
     lastAlert = FromAnsi(MsgTable->GetText(3));
-    Say("alert", lastAlert);
+    Say("upozorenje", lastAlert);
     // Nobody is there to change the roll.
     ended_ = true;
 }
@@ -151,7 +151,7 @@ void ConsoleEvents::Alert(const Exception& e)
 {
     ++alerts;
     lastAlert = ExceptionText(e);
-    Say("alert", lastAlert);
+    Say("upozorenje", lastAlert);
 }
 
 // ---- console progress ----

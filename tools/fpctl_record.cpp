@@ -22,7 +22,7 @@ int RunFpctlRecord(const FpctlArgs& a, CommandLayer* fp, JobOutput& out)
 {
     const AppSettingsData& s = AppSettings();
     if (s.technician.isEmpty())
-        std::fprintf(stderr, "fpctl: [service] technician is not set: the record leaves the line to be filled in\n");
+        std::fprintf(stderr, "fpctl: [service] technician nije zadat: red za servisera u zapisniku ostaje prazan\n");
     ServiceRecordData d;
     {
         InterruptStop stop;

@@ -78,11 +78,14 @@ for p in tivalo fpctl fpsim; do
   file -b "$tmp/root/usr/bin/$p" | grep -q 'ELF.*, stripped' || fail "$p is not a stripped program"
 done
 # The installed fpctl runs on its own (no build-tree library paths); each
-# program says its version without a display.
+# program says its version without a display, with the copyright that
+# help2man puts into its manual page.
 "$tmp/root/usr/bin/fpctl" --help | grep -q '^Usage: fpctl' || fail "installed fpctl --help"
 for p in tivalo fpctl fpsim; do
   v=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$tmp/root/usr/bin/$p" --version) || fail "$p --version"
-  [ "$v" = "$p $version" ] || fail "$p --version says: $v"
+  [ "$(sed -n 1p <<<"$v")" = "$p $version" ] || fail "$p --version says: $v"
+  grep -q '^Copyright (C) ' <<<"$v" || fail "$p --version has no copyright line"
+  zcat "$tmp/root/usr/share/man/man1/$p.1.gz" | grep -q '^\.SH COPYRIGHT' || fail "$p(1) lacks COPYRIGHT"
 done
 # The manual page holds the settings keys and where files go: the README it
 # names is in the package too.

@@ -273,7 +273,10 @@ TEST(Programs, SayTheirVersionWithoutADisplay)
         }
         std::string out, err;
         EXPECT_EQ(fpsim::RunProgram(p.path, {"--version"}, out, err, 10000), 0) << err;
-        EXPECT_EQ(out, p.name + " " TIVALO_VERSION "\n");
+        // GNU style: the version line, then the copyright and the licence.
+        EXPECT_EQ(out.substr(0, out.find('\n') + 1), p.name + " " TIVALO_VERSION "\n");
+        EXPECT_NE(out.find("\nCopyright (C) 2026 Harvel Retail Solutions"), std::string::npos) << out;
+        EXPECT_NE(out.find("\nLicense: proprietary."), std::string::npos) << out;
     }
     for (const Saved& v : saved)
         if (v.set)
@@ -416,7 +419,7 @@ TEST(Programs, HelpTextsMakeManualPages)
                   0)
             << err;
         for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH \"EXIT STATUS\"", ".SH FILES",
-                                    ".SH EXAMPLES", ".SH \"SEE ALSO\""})
+                                    ".SH EXAMPLES", ".SH COPYRIGHT", ".SH \"SEE ALSO\""})
             EXPECT_NE(page.find(section), std::string::npos) << section << "\n" << page;
         EXPECT_NE(page.find(".B " + p.name + "\n"), std::string::npos) << page;  // the synopsis names it
         // Each option is an item of its own, not a run-on paragraph.

@@ -331,6 +331,52 @@ TEST(FpctlArgs, UsageErrors)
     }
 }
 
+// The parser's refusals reach the technician in fpctl's words, with the
+// option as it was typed, wherever it stands on the line.
+TEST(FpctlArgs, RefusalsNameTheOptionInFpctlsWords)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--port", "x", "status", "--jsn"}, "nepoznata opcija: --jsn"},
+        {{"--port", "x", "raw", "62", "-x"}, "nepoznata opcija: -x"},
+        {{"--port", "x", "raw", "-1"}, "nepoznata opcija: -1"},
+        {{"--port=x", "--speed=9600", "raw", "62"}, "nepoznata opcija: --speed"},
+        {{"--port", "x", "raw", "62", "--baud"}, "--baud trazi vrednost"},
+        {{"raw", "62", "--port"}, "--port trazi vrednost"},
+        {{"--port", "x", "--json=yes", "raw", "62"}, "--json ne prima vrednost"},
+        {{"book", "--csv=1"}, "--csv ne prima vrednost"},
+        // The value of an option is never read as one, however it looks.
+        {{"--trace", "--json", "raw", "62"}, "nedostaje --port (ni [port] default nije zadat u podesavanjima)"},
+    };
+    for (const Case& k : cases) {
+        FpctlArgs a;
+        std::string error;
+        EXPECT_FALSE(ParseFpctlArgs(k.args, a, error)) << ::testing::PrintToString(k.args);
+        EXPECT_EQ(error, k.error) << ::testing::PrintToString(k.args);
+    }
+}
+
+// Words reach the job and the options byte for byte, UTF-8 or not (a code
+// page 1250 letter in DATA, a Serbian letter in a file name).
+TEST(FpctlArgs, WordsPassTheParserByteForByte)
+{
+    FpctlArgs a;
+    std::string error;
+    ASSERT_TRUE(ParseFpctlArgs({"raw", "--port", "/tmp/\xC4\x8D\xFF", "47", "\xC8\xE8\\x41", "--json"}, a, error))
+        << error;
+    EXPECT_EQ(a.port, "/tmp/\xC4\x8D\xFF");
+    EXPECT_EQ(a.data, "\xC8\xE8" "A");
+    EXPECT_TRUE(a.json);
+
+    FpctlArgs b;
+    ASSERT_TRUE(ParseFpctlArgs({"--port", "p", "--trace=\xC5\xBEurnal.log", "save-plu", "--", "-\xC8.txt"}, b, error))
+        << error;
+    EXPECT_EQ(b.trace, "\xC5\xBEurnal.log");
+    EXPECT_EQ(b.file, "-\xC8.txt");
+}
+
 TEST(FpctlArgs, ValuesAreEscapedOntoOneLine)
 {
     struct Case { std::string in, out; } cases[] = {

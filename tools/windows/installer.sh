@@ -57,7 +57,7 @@ wineserver -w
 version_of_tree=$(sed -n 's/^project(Tivalo VERSION \([0-9.]*\).*/\1/p' "$fp_root/CMakeLists.txt")
 for program in tivalo fpctl; do
   [ -f "$dir/$program.exe" ] || fail "$program.exe is not installed"
-  version=$(wine "$dir/$program.exe" --version 2>/dev/null | tr -d '\r')
+  version=$(wine "$dir/$program.exe" --version 2>/dev/null | tr -d '\r' | sed -n 1p)  # then the copyright lines
   [ "$version" = "$program $version_of_tree" ] || fail "the installed $program.exe answered '$version' to --version"
 done
 menu=$(ls -d "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tivalo"* | head -1)

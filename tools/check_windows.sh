@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Qt-free core (every source of link/) and the virtual printer's
 # model (every source of sim/ but the pseudo-terminal host, FpsimProcess and
-# fpsim's main, which are POSIX by design) for 64-bit Windows with the
+# fpsim's main, which are POSIX by design, and fpsim's argument reader, which
+# is the program's and reads its line with Qt) for 64-bit Windows with the
 # MinGW-w64 cross compiler, and fails on POSIX-only calls and headers that
 # MinGW happens to accept but Microsoft's compiler does not.
 # The places in those sources allowed to name POSIX calls are the local-time
@@ -11,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-posix_by_design='/(PtyHost|FpsimProcess|fpsim_main)\.(cpp|h)$'
+posix_by_design='/(PtyHost|FpsimProcess|fpsim_main|FpsimArgs)\.(cpp|h)$'
 seam='^link/(LocalTime|PrivateFile|FilePlace)\.(cpp|h)$'
 
 # The folders as they are: a new source is checked without being listed here.

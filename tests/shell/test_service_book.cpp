@@ -14,6 +14,7 @@
 #include "ServiceRecord.h"
 #include "Settings.h"
 #include "VisitJournal.h"
+#include "Wine.h"
 
 namespace {
 
@@ -290,7 +291,10 @@ TEST_F(ServiceBookTest, BadInputIsNamedAndTheRestListed)
          [&] {
              const QString many = odd + QStringLiteral("/mnogo");
              QDir().mkpath(many);
-             for (int i = 0; i < 100000; ++i)
+             // Wine makes a file a thousand times slower than Linux: under it
+             // the walk past unrelated names is shown on fewer of them.
+             const int count = UnderWine() ? 2000 : 100000;
+             for (int i = 0; i < count; ++i)
                  QFile(many + QStringLiteral("/f%1.txt").arg(i)).open(QIODevice::WriteOnly);
              return many;
          },

@@ -31,10 +31,12 @@ if [ -L "$user_dir/Documents" ]; then rm "$user_dir/Documents"; mkdir "$user_dir
 files_dir="$user_dir/Documents/Tivalo"
 settings_dir="$user_dir/AppData/Roaming/Tivalo"
 # The user's settings and files stay after an uninstall: they are looked at
-# on their own, not in the comparison.
+# on their own, not in the comparison. So does the user's cache folder, where
+# the service book keeps the index it rebuilds by itself.
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path './users/*/Temp' -prune \
-    -o -path './users/*/Documents/Tivalo' -prune -o -path './users/*/AppData/Roaming/Tivalo' -prune -o -print | sort)
+    -o -path './users/*/Documents/Tivalo' -prune -o -path './users/*/AppData/Roaming/Tivalo' -prune \
+    -o -path './users/*/AppData/Local/cache' -prune -o -print | sort)
   local key
   for key in 'HKLM\Software\Harvel Retail Solutions' 'HKLM\Software\Tivalo' \
              'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tivalo' 'HKCU\Software\QtProject' \

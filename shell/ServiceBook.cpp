@@ -182,6 +182,23 @@ public:
     bool AtEnd() { return !ok() || !r_.hasNext(); }
     bool Leave() { return ok() && r_.leaveContainer() ? true : (ok_ = false); }
     bool IsNull() { return r_.isNull(); }
+    // A string or byte string as the reader hands it out, chunk by chunk.
+    template <typename T, typename Read>
+    T Chunks(bool ofType, Read read)
+    {
+        T whole;
+        if (!ok() || !ofType)
+            return ok_ = false, whole;
+        for (auto chunk = read(); ok_; chunk = read()) {
+            if (chunk.status == QCborStreamReader::EndOfString)
+                return whole;
+            if (chunk.status != QCborStreamReader::Ok)
+                ok_ = false;
+            else
+                whole += chunk.data;
+        }
+        return whole;
+    }
     void Skip() { ok_ = ok_ && r_.next(); }
 
     qint64 Integer()
@@ -192,36 +209,8 @@ public:
         ok_ = r_.next();
         return value;
     }
-    QString Text()
-    {
-        QString text;
-        if (!ok() || !r_.isString())
-            return ok_ = false, text;
-        for (auto chunk = r_.readString(); ok_; chunk = r_.readString()) {
-            if (chunk.status == QCborStreamReader::EndOfString)
-                return text;
-            if (chunk.status != QCborStreamReader::Ok)
-                ok_ = false;
-            else
-                text += chunk.data;
-        }
-        return text;
-    }
-    QByteArray Bytes()
-    {
-        QByteArray bytes;
-        if (!ok() || !r_.isByteArray())
-            return ok_ = false, bytes;
-        for (auto chunk = r_.readByteArray(); ok_; chunk = r_.readByteArray()) {
-            if (chunk.status == QCborStreamReader::EndOfString)
-                return bytes;
-            if (chunk.status != QCborStreamReader::Ok)
-                ok_ = false;
-            else
-                bytes += chunk.data;
-        }
-        return bytes;
-    }
+    QString Text() { return Chunks<QString>(r_.isString(), [this] { return r_.readString(); }); }
+    QByteArray Bytes() { return Chunks<QByteArray>(r_.isByteArray(), [this] { return r_.readByteArray(); }); }
     // A text by its place in the cache's texts.
     QString Ref(const std::vector<QString>& texts)
     {

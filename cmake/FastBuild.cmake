@@ -1,30 +1,24 @@
 # What makes a cold build quicker without changing what is built or tested.
-# Every compile of a window or a test spends most of its time parsing the same
-# Qt and GoogleTest headers, and a test's -O2 code spends as much again on full
-# debug information: so each library and test program precompiles the headers
-# its folder uses most, and the test programs and benchmarks keep line tables
-# only (file and line in a backtrace or a sanitizer report, as before).
+# A window's or a test's compile is mostly Qt's and GoogleTest's templates
+# instantiated and compiled once more for every source; a unity build
+# compiles a library's or a test program's sources in batches, one
+# translation unit each, so a batch does that work once (a test folder
+# compiles about five times faster). The test programs and benchmarks keep
+# line tables only in their debug information: file and line in a backtrace
+# or a sanitizer report, as before.
 # Turn it off (-DFP_FAST_BUILD=OFF) to check that every source includes what
-# it uses, or to step through a test with its local variables.
-option(FP_FAST_BUILD "Precompiled headers, and line tables only in the tests' debug information" ON)
+# it uses and compiles on its own, or to step through a test with its local
+# variables. Sources of one target share a batch, so their file-local names
+# (anonymous namespaces, statics) must differ.
+option(FP_FAST_BUILD "Unity builds, and line tables only in the tests' debug information" ON)
+if(FP_FAST_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
 
-set(FP_PCH_STD <algorithm> <functional> <memory> <string> <vector>)
-set(FP_PCH_QT_CORE <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList>)
-set(FP_PCH_QT_WIDGETS <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QKeyEvent> <QLabel>
-    <QLineEdit> <QPushButton> <QTimer> <QWidget>)
-set(FP_PCH_TEST <gtest/gtest.h>)
-set(FP_PCH_QT_TEST <QTest>)
-
-# Precompiles the header sets named (STD, QT_CORE, QT_WIDGETS, TEST, QT_TEST) for target.
-function(fp_precompile target)
-  if(NOT FP_FAST_BUILD)
-    return()
-  endif()
-  set(headers)
-  foreach(set ${ARGN})
-    list(APPEND headers ${FP_PCH_${set}})
-  endforeach()
-  target_precompile_headers(${target} PRIVATE ${headers})
+# Sources compiled on their own even in a unity build; say why where they are named.
+function(fp_unity_apart)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # A test program or a benchmark: debug information as line tables only.

@@ -17,17 +17,17 @@ namespace {
 // A taxpayer in the VAT system, and one outside it.
 const char* const pdvRates[TaxGroupCount] = {"00", "00", "00", "20", "10", "00", "00", "00", "00"};
 const char* const nePdvRates[TaxGroupCount] = {"00", "00", "00", "00", "00", "00", "00", "00", "00"};
-constexpr int clientWidth = 318;
-constexpr int clientHeight = 290;
+constexpr int taxesWidth = 318;
+constexpr int taxesHeight = 290;
 }  // namespace
 
 TFormPorezi::TFormPorezi(CommandLayer& fp, Dialogs& dialogs, QWidget* parent)
-    : TFormBase(parent, {"FormPorezi", "Porezi", {clientWidth, clientHeight}, FormFrame::Border::Free}), fp_(fp),
+    : TFormBase(parent, {"FormPorezi", "Porezi", {taxesWidth, taxesHeight}, FormFrame::Border::Free}), fp_(fp),
       dialogs_(dialogs)
 {
     // Outer width 330..338: the client area has this little play.
-    setMinimumWidth(clientWidth);
-    setMaximumWidth(clientWidth + 8);
+    setMinimumWidth(taxesWidth);
+    setMaximumWidth(taxesWidth + 8);
 
     rows_.Create(this, 12, 12);
     GroupPoreziDozvoljeni = rows_.GroupPoreziDozvoljeni;

@@ -10,15 +10,15 @@ void Clock::Sleep(int ms)
 
 namespace {
 Clock realClock;
-Clock* current = &realClock;
+Clock* currentClock = &realClock;
 }  // namespace
 
 Clock& AppClock()
 {
-    return *current;
+    return *currentClock;
 }
 
 void SetAppClock(Clock* clock)
 {
-    current = clock ? clock : &realClock;
+    currentClock = clock ? clock : &realClock;
 }

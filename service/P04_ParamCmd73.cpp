@@ -15,7 +15,7 @@ TFormParamCmd73* FormParamCmd73 = nullptr;
 namespace {
 
 // The key handler keeps record numbers to 4 digits; the edits would hold 6.
-constexpr int MaxDigits = 4;
+constexpr int RecordDigits = 4;
 constexpr int EditLength = 6;
 
 }  // namespace
@@ -70,7 +70,7 @@ bool TFormParamCmd73::FormKeyPress(char key)
         return true;
     default:
         if (key >= '0' && key <= '9') {
-            if (edit && edit->text().size() < MaxDigits)
+            if (edit && edit->text().size() < RecordDigits)
                 edit->setText(edit->text() + QChar(key));
             return true;
         }

@@ -61,6 +61,11 @@ std::string FindFpsim()
     return BuildDir() + "/sim/fpsim";
 }
 
+std::string FindFpctl()
+{
+    return BuildDir() + "/tools/fpctl";
+}
+
 FpsimProcess::~FpsimProcess()
 {
     Stop();

@@ -12,6 +12,8 @@ namespace fpsim {
 std::string BuildDir();
 // BuildDir()/sim/fpsim.
 std::string FindFpsim();
+// BuildDir()/tools/fpctl.
+std::string FindFpctl();
 
 class FpsimProcess {
 public:

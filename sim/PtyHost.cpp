@@ -17,12 +17,6 @@ namespace fpsim {
 
 namespace {
 
-std::int64_t SteadyUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The termios code of a line speed (0 for one that has none).
 speed_t SpeedCode(int baud)
 {

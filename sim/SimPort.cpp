@@ -10,12 +10,6 @@ namespace fpsim {
 
 namespace {
 
-std::int64_t SteadyUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 std::int64_t WallMs()
 {
     using namespace std::chrono;

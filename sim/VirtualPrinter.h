@@ -4,6 +4,7 @@
 // out the command and schedules the reply, paced at the line speed when
 // asked. The in-process port and the pseudo-terminal host both drive it;
 // all times are microseconds on the driver's clock.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,6 +15,13 @@
 #include "PrinterModel.h"
 
 namespace fpsim {
+
+// The line's clock: microseconds of the steady clock, as the hosts feed the printer.
+inline std::int64_t SteadyUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 class VirtualPrinter {
 public:

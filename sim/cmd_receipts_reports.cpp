@@ -9,8 +9,6 @@ namespace fpsim {
 
 namespace {
 
-constexpr int TaxGroups = PrinterState::TaxGroups;
-
 void Cmd38OpenNonFiscal(PrinterState& s, const std::string& d, Outcome& o)
 {
     if (!d.empty())
@@ -155,7 +153,7 @@ void Cmd56CloseReceipt(PrinterState& s, const std::string& d, Outcome& o)
     ++s.receiptsToday;
     s.salesToday += s.receipt.sales;
     s.voidsToday += s.receipt.voids;
-    for (int i = 0; i < TaxGroups; ++i)
+    for (int i = 0; i < PrinterState::TaxGroups; ++i)
         s.taxToday[i] += s.receipt.byTax[i];
     s.receipt = PrinterState::ReceiptState();
     o.reply = std::to_string(s.allReceipts) + "," + std::to_string(s.fiscalReceipts);

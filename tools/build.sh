@@ -12,8 +12,6 @@ if command -v ccache >/dev/null; then
   # Qt Test puts the build and source folders into every test's command
   # line; no test reads them, and they would keep a fresh clone from hits.
   export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
-  # The precompiled headers (FP_FAST_BUILD) are cached only with these.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros
 fi
 cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

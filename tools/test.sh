@@ -6,10 +6,11 @@
 # no Qt for MinGW); then builds again with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs the suite once more. FP_SKIP_WINDOWS=1
 # and FP_SKIP_SANITIZE=1 skip those two while developing.
-# The three builds precompile the most used headers and keep only line tables
-# in the tests' debug information (the CMake option FP_FAST_BUILD, on unless
-# -DFP_FAST_BUILD=OFF: cmake/FastBuild.cmake); ccache speeds up a rebuild
-# where it is installed, and is not needed. Each stage prints its time.
+# The three builds compile each library and test program in unity batches and
+# keep only line tables in the tests' debug information (the CMake option
+# FP_FAST_BUILD, on unless -DFP_FAST_BUILD=OFF: cmake/FastBuild.cmake); ccache
+# speeds up a rebuild where it is installed, and is not needed. Each stage
+# prints its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stage() { echo "test: $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }

@@ -208,8 +208,6 @@ TEST_F(SetGTP, WritesTheDateAndSaysSoEachTime)
     EXPECT_FALSE(window->isVisible());
 }
 
-}  // namespace
-
 // Tab leaves the date for the button (the date's parts are walked with the
 // arrows), and Shift+Tab comes back; nothing is written on the way.
 TEST_F(SetGTP, TabLeavesTheDateForTheButton)
@@ -252,3 +250,5 @@ TEST_F(SetGTP, AWriteWithoutAnAnswerMayBeWrittenNotRefused)
         EXPECT_EQ(log.actions.back().outcome == VisitOutcome::NotAnswered, mayBeWritten);
     }
 }
+
+}  // namespace

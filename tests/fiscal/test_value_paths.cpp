@@ -136,10 +136,11 @@ protected:
 
 void ExpectVerdict(const QString& error, const char* problem)
 {
-    if (*problem == '\0')
+    if (*problem == '\0') {
         EXPECT_EQ(error, QString());
-    else
+    } else {
         EXPECT_TRUE(error.contains(QString::fromLatin1(problem))) << error.toStdString();
+    }
 }
 
 TEST_F(ValuePaths, ATaxRateIsCheckedAlikeWhenSavedAppliedAndWrittenFromTheWindow)
@@ -153,15 +154,17 @@ TEST_F(ValuePaths, ATaxRateIsCheckedAlikeWhenSavedAppliedAndWrittenFromTheWindow
             rates[1] = c.value;
             const QString error = Save(CaptureFrom(Lines(), "110110000", rates));
             ExpectVerdict(error, c.problem);
-            if (*c.problem)
+            if (*c.problem) {
                 EXPECT_TRUE(error.contains(QStringLiteral("taxes.rates[1]"))) << error.toStdString();
+            }
         }
         // A file holding it: refused before anything reaches the printer.
         port.Printer().ClearCommands();
         const QString error = Load(TaxesJson(QStringLiteral("110110000"), QString::fromLatin1(c.value)));
         ExpectVerdict(error, c.problem);
-        if (*c.problem)
+        if (*c.problem) {
             EXPECT_TRUE(error.contains(QStringLiteral("taxes.rates[1]"))) << error.toStdString();
+        }
         EXPECT_TRUE(Received().empty());
         // The tax window: refused before command 83, naming the group.
         window.show();
@@ -204,12 +207,14 @@ TEST_F(ValuePaths, AHeaderLineIsCheckedAlikeWhenSavedAppliedAndWrittenFromTheWin
         std::array<std::string, 10> lines = Lines();
         lines[3] = c.printer;
         const ShopProfile saved = CaptureFrom(lines, "110110000", Rates());
-        if (!*c.problem)
+        if (!*c.problem) {
             EXPECT_EQ((*saved.header)[3], (Profile::HeaderLine{c.text, c.codePage}));
+        }
         const QString error = Save(saved);
         ExpectVerdict(error, c.problem);
-        if (*c.problem)
+        if (*c.problem) {
             EXPECT_TRUE(error.contains(QStringLiteral("header[3].text"))) << error.toStdString();
+        }
 
         ClearReceived();
         ExpectVerdict(Load(HeaderJson(3, c.text, c.codePage)), c.problem);

@@ -11,14 +11,14 @@
 
 namespace {
 
-struct Case {
+struct TimeCase {
     const char* zone;
     std::time_t utc;
     long offset;
     int year, month, day, hour, minute;
 };
 
-const Case cases[] = {
+const TimeCase cases[] = {
     {"UTC0", 1719835200, 0, 2024, 7, 1, 12, 0},
     // 2024-12-31 20:00 UTC is already New Year in India.
     {"<+0530>-5:30", 1735675200, 19800, 2025, 1, 1, 1, 30},
@@ -35,7 +35,7 @@ TEST(LocalTime, OffsetAndCivilTimeFollowTheZoneAcrossDayAndYearEnds)
 {
     if (!TimeZoneScope::TakesPosixRules)
         GTEST_SKIP() << "this C runtime takes no POSIX zone rules";
-    for (const Case& k : cases) {
+    for (const TimeCase& k : cases) {
         const TimeZoneScope zone(k.zone);
         const std::string what = std::string(k.zone) + " @ " + std::to_string(k.utc);
         EXPECT_EQ(UtcOffsetSeconds(k.utc), k.offset) << what;

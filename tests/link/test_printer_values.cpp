@@ -9,20 +9,21 @@
 
 namespace {
 
-struct Case {
+struct VerdictCase {
     const char* value;
     const char* problem;  // a part of the reason, "" when good
 };
 
-void ExpectVerdicts(std::string (*check)(const AnsiString&), const std::vector<Case>& cases)
+void ExpectVerdicts(std::string (*check)(const AnsiString&), const std::vector<VerdictCase>& cases)
 {
-    for (const Case& c : cases) {
+    for (const VerdictCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.value + "\"");
         const std::string problem = check(c.value);
-        if (*c.problem == '\0')
+        if (*c.problem == '\0') {
             EXPECT_EQ(problem, "");
-        else
+        } else {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
     }
 }
 
@@ -30,7 +31,7 @@ void ExpectVerdicts(std::string (*check)(const AnsiString&), const std::vector<C
 
 TEST(PrinterValues, ATaxRateIsANumberOfDigitsWithAtMostOnePoint)
 {
-    std::vector<Case> cases;
+    std::vector<VerdictCase> cases;
     for (const PrinterValueCases::Rate& r : PrinterValueCases::Rates())
         cases.push_back({r.value, r.problem});
     ExpectVerdicts(PrinterValue::TaxRateProblem, cases);
@@ -38,7 +39,7 @@ TEST(PrinterValues, ATaxRateIsANumberOfDigitsWithAtMostOnePoint)
 
 TEST(PrinterValues, ATaxMaskIsNineZerosOrOnes)
 {
-    std::vector<Case> cases;
+    std::vector<VerdictCase> cases;
     for (const PrinterValueCases::Mask& m : PrinterValueCases::Masks())
         cases.push_back({m.value, m.good ? "" : "devet znakova 0 ili 1"});
     ExpectVerdicts(PrinterValue::TaxMaskProblem, cases);
@@ -84,7 +85,8 @@ TEST(PrinterValues, APluIsWithinTheModelsTable)
         SCOPED_TRACE(c.plu);
         const std::string problem = PrinterValue::PluProblem(c.plu, c.count);
         EXPECT_EQ(problem.empty(), c.good) << problem;
-        if (!c.good)
+        if (!c.good) {
             EXPECT_NE(problem.find("nije u opsegu 1.." + std::to_string(c.count)), std::string::npos) << problem;
+        }
     }
 }

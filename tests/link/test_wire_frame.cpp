@@ -96,19 +96,19 @@ TEST(WireFrame, ChecksumReadsLowNibblesOnly)
 }
 
 // Reply frames are built by the test's own ReplyFrame, not by the codec.
-const Bytes good = ReplyFrame(0x20, 62, "a,b", {0x80, 0x80, 0x88, 0x80, 0xA4, 0xBF});
+const Bytes goodReply = ReplyFrame(0x20, 62, "a,b", {0x80, 0x80, 0x88, 0x80, 0xA4, 0xBF});
 
-struct ReplyCase {
+struct DecodeCase {
     const char* name;
     Bytes frame;  // 0x01 through 0x03
     WireFrame::Check check;
 };
 
-class Replies : public ::testing::TestWithParam<ReplyCase> {};
+class Replies : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Replies, CheckInOrder)
 {
-    const ReplyCase& k = GetParam();
+    const DecodeCase& k = GetParam();
     WireFrame::Reply r;
     EXPECT_EQ(WireFrame::CheckReplyBody(k.frame[1], k.frame.data() + 2, 0x20, 62, r), k.check);
     EXPECT_EQ(r.seq, k.frame[2]);
@@ -116,29 +116,29 @@ TEST_P(Replies, CheckInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Replies,
-    ::testing::Values(ReplyCase{"Good", good, WireFrame::Check::Good},
-                      ReplyCase{"OtherSeq", ReplyFrame(0x21, 62, "a,b"), WireFrame::Check::BadSeq},
-                      ReplyCase{"OtherCmd", ReplyFrame(0x20, 63, "a,b"), WireFrame::Check::BadCmd},
-                      ReplyCase{"NoEtx", Changed(good, good.size() - 1, 0x02), WireFrame::Check::BadFrame},
-                      ReplyCase{"NoPst", Changed(good, good.size() - 6, 0x06), WireFrame::Check::BadFrame},
-                      ReplyCase{"NoPad", Changed(good, 7, 0x03), WireFrame::Check::BadFrame},
+    ::testing::Values(DecodeCase{"Good", goodReply, WireFrame::Check::Good},
+                      DecodeCase{"OtherSeq", ReplyFrame(0x21, 62, "a,b"), WireFrame::Check::BadSeq},
+                      DecodeCase{"OtherCmd", ReplyFrame(0x20, 63, "a,b"), WireFrame::Check::BadCmd},
+                      DecodeCase{"NoEtx", Changed(goodReply, goodReply.size() - 1, 0x02), WireFrame::Check::BadFrame},
+                      DecodeCase{"NoPst", Changed(goodReply, goodReply.size() - 6, 0x06), WireFrame::Check::BadFrame},
+                      DecodeCase{"NoPad", Changed(goodReply, 7, 0x03), WireFrame::Check::BadFrame},
                       // Length 0x25: too short for the markers; only its own bytes are read.
-                      ReplyCase{"LengthTooShortForStatus",
+                      DecodeCase{"LengthTooShortForStatus",
                                 {0x01, 0x25, 0x20, 0x3E, 0x04, 0x80, 0x05, 0x30, 0x30, 0x30, 0x03},
                                 WireFrame::Check::BadFrame},
-                      ReplyCase{"ChecksumOff", Changed(good, good.size() - 2, good[good.size() - 2] ^ 0x01),
+                      DecodeCase{"ChecksumOff", Changed(goodReply, goodReply.size() - 2, goodReply[goodReply.size() - 2] ^ 0x01),
                                 WireFrame::Check::BadChecksum},
-                      ReplyCase{"ChecksumHighNibblesIgnored",
-                                Changed(good, good.size() - 5, good[good.size() - 5] | 0xC0), WireFrame::Check::Good}),
+                      DecodeCase{"ChecksumHighNibblesIgnored",
+                                Changed(goodReply, goodReply.size() - 5, goodReply[goodReply.size() - 5] | 0xC0), WireFrame::Check::Good}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireFrame, GoodReplyPointsAtDataAndStatus)
 {
     WireFrame::Reply r;
-    ASSERT_EQ(WireFrame::CheckReplyBody(good[1], good.data() + 2, 0x20, 62, r), WireFrame::Check::Good);
+    ASSERT_EQ(WireFrame::CheckReplyBody(goodReply[1], goodReply.data() + 2, 0x20, 62, r), WireFrame::Check::Good);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data), r.dataLen), "a,b");
     EXPECT_EQ(Bytes(r.status, r.status + 6), (Bytes{0x80, 0x80, 0x88, 0x80, 0xA4, 0xBF}));
-    EXPECT_EQ(WireFrame::ReplySize(good[1]), static_cast<int>(good.size()));
+    EXPECT_EQ(WireFrame::ReplySize(goodReply[1]), static_cast<int>(goodReply.size()));
 }
 
 struct ScanCase {
@@ -172,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Scans,
     ::testing::Values(ScanCase{"Nothing", {}, WireFrame::Scan::None},
                       ScanCase{"Noise", {0x16, 0x16, 0xFF}, WireFrame::Scan::None},
-                      ScanCase{"StrayBytesFirst", Join({{0x16, 0x00, 0x16}, good}), WireFrame::Scan::Frame},
+                      ScanCase{"StrayBytesFirst", Join({{0x16, 0x00, 0x16}, goodReply}), WireFrame::Scan::Frame},
                       ScanCase{"StartOnly", {0x16, 0x01}, WireFrame::Scan::Incomplete},
-                      ScanCase{"HalfAFrame", Bytes(good.begin(), good.begin() + 9), WireFrame::Scan::Incomplete},
-                      ScanCase{"BrokenFrameThenGood", Join({Changed(good, good.size() - 2, 0x3F), good}),
+                      ScanCase{"HalfAFrame", Bytes(goodReply.begin(), goodReply.begin() + 9), WireFrame::Scan::Incomplete},
+                      ScanCase{"BrokenFrameThenGood", Join({Changed(goodReply, goodReply.size() - 2, 0x3F), goodReply}),
                                WireFrame::Scan::Frame},
                       ScanCase{"OtherSeqOnly", ReplyFrame(0x21, 62, "a,b"), WireFrame::Scan::None},
                       // A 0x01 inside noise with a length byte too small for a reply is skipped.
-                      ScanCase{"ShortLengthSkipped", Join({{0x01, 0x10}, good}), WireFrame::Scan::Frame}),
+                      ScanCase{"ShortLengthSkipped", Join({{0x01, 0x10}, goodReply}), WireFrame::Scan::Frame}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

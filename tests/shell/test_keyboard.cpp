@@ -45,7 +45,7 @@ Enter EnterOf(const std::string& name)
 }
 
 // The windows a user types into: all but the status window and the alert.
-std::vector<WindowRow> Windows()
+std::vector<WindowRow> TypedWindows()
 {
     std::vector<WindowRow> out;
     for (const WindowRow& row : AllWindows())
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(Keyboard, EnterInAnEditSendsNothingAndChangesNoOtherField)
 {
-    for (const WindowRow& row : Windows()) {
+    for (const WindowRow& row : TypedWindows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         WhileShown(*window, [&] {
@@ -165,7 +165,7 @@ TEST_F(Keyboard, EnterInAnEditSendsNothingAndChangesNoOtherField)
 
 TEST_F(Keyboard, TabWalksTheFormInReadingOrderAndReachesEveryButton)
 {
-    for (const WindowRow& row : Windows()) {
+    for (const WindowRow& row : TypedWindows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         WhileShown(*window, [&] {
@@ -244,7 +244,7 @@ TEST_F(Keyboard, TabWalksTheFormInReadingOrderAndReachesEveryButton)
 // within the window; panels that act are buttons it can press.
 TEST_F(Keyboard, EveryControlHasItsOwnAccessibleName)
 {
-    for (const WindowRow& row : Windows()) {
+    for (const WindowRow& row : TypedWindows()) {
         SCOPED_TRACE(row.name);
         const std::unique_ptr<QDialog> window = row.make();
         std::map<QString, QString> names;

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string Fpctl()
-{
-    return fpsim::BuildDir() + "/tools/fpctl";
-}
-
 std::string Slurp(const QString& path)
 {
     QFile f(path);
@@ -47,7 +42,7 @@ struct Result {
 // process keeps its own folder and environment.
 Result RunFpctl(const QString& cwd, const QString& ini, std::vector<std::string> args)
 {
-    std::vector<std::string> line = {"-C", cwd.toStdString(), "FP_SETTINGS=" + ini.toStdString(), Fpctl()};
+    std::vector<std::string> line = {"-C", cwd.toStdString(), "FP_SETTINGS=" + ini.toStdString(), fpsim::FindFpctl()};
     line.insert(line.end(), args.begin(), args.end());
     Result r;
     r.exit = fpsim::RunProgram("/usr/bin/env", line, r.out, r.err, 60000);
@@ -58,7 +53,7 @@ class FpctlSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(Fpctl().c_str(), X_OK) != 0)
+        if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
             GTEST_SKIP() << "fpctl not built";
         ASSERT_TRUE(tmp.isValid());
         ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("work")));
@@ -143,7 +138,7 @@ class CtrlCWhileBusy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(Fpctl().c_str(), X_OK) != 0)
+        if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
             GTEST_SKIP() << "fpctl not built";
         ASSERT_TRUE(tmp.isValid());
         WriteFile(tmp.filePath(QStringLiteral("empty.ini")), "");
@@ -173,7 +168,7 @@ protected:
             for (std::string& a : args)
                 argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(Fpctl().c_str(), argv.data());
+            execv(fpsim::FindFpctl().c_str(), argv.data());
             _exit(127);
         }
         // The terminal is read all along, so fpctl never blocks on it.
@@ -260,7 +255,7 @@ int FirstSequenceByte(const std::string& trace)
 // so it must not start at the same byte every time.
 TEST(FpctlRuns, ARepeatedOneCommandRunIsCarriedOutEachTime)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());

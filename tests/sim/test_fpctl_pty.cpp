@@ -105,14 +105,9 @@ private:
     std::thread thread_;
 };
 
-std::string Fpctl()
-{
-    return fpsim::BuildDir() + "/tools/fpctl";
-}
-
 TEST(FpctlOnPty, PrinterCannotShapeTheOutput)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     struct Case {
         const char* what;
@@ -133,7 +128,7 @@ TEST(FpctlOnPty, PrinterCannotShapeTheOutput)
         PtyPrinter printer(k.reply, k.hangUp);
         ASSERT_FALSE(printer.path.empty());
         std::string out, err;
-        const int exit = fpsim::RunProgram(Fpctl(), {"--port", printer.path, "raw", "62"}, out, err, 20000);
+        const int exit = fpsim::RunProgram(fpsim::FindFpctl(), {"--port", printer.path, "raw", "62"}, out, err, 20000);
         EXPECT_EQ(exit, k.exit) << err;
         EXPECT_EQ(out, k.out);
     }
@@ -141,18 +136,18 @@ TEST(FpctlOnPty, PrinterCannotShapeTheOutput)
     PtyPrinter gone("", true);
     ASSERT_FALSE(gone.path.empty());
     std::string out, err;
-    EXPECT_EQ(fpsim::RunProgram(Fpctl(), {"--port", gone.path, "raw", "62"}, out, err, 20000), 1) << err;
+    EXPECT_EQ(fpsim::RunProgram(fpsim::FindFpctl(), {"--port", gone.path, "raw", "62"}, out, err, 20000), 1) << err;
     EXPECT_EQ(out.substr(0, 9), "error=-1\n");
     EXPECT_EQ(out.find("reply="), std::string::npos);
 }
 
 TEST(FpctlOnPty, OutputThatCannotBeWrittenFails)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0 || access("/dev/full", W_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0 || access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "fpctl not built or no /dev/full";
     PtyPrinter printer("05-03-15 14:07:09", false);
     ASSERT_FALSE(printer.path.empty());
-    const std::string command = Fpctl() + " --port " + printer.path + " raw 62 >/dev/full 2>/dev/null";
+    const std::string command = fpsim::FindFpctl() + " --port " + printer.path + " raw 62 >/dev/full 2>/dev/null";
     const int rc = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_NE(WEXITSTATUS(rc), 0);
@@ -162,7 +157,7 @@ TEST(FpctlOnPty, OutputThatCannotBeWrittenFails)
 // by SIGPIPE.
 TEST(FpctlOnPty, ClosedPipeIsOutputNotWritten)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     PtyPrinter printer("05-03-15 14:07:09", false);
     ASSERT_FALSE(printer.path.empty());
@@ -176,7 +171,7 @@ TEST(FpctlOnPty, ClosedPipeIsOutputNotWritten)
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
-        execl(Fpctl().c_str(), "fpctl", "--port", printer.path.c_str(), "raw", "62", static_cast<char*>(nullptr));
+        execl(fpsim::FindFpctl().c_str(), "fpctl", "--port", printer.path.c_str(), "raw", "62", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(p[1]);
@@ -190,14 +185,14 @@ TEST(FpctlOnPty, ClosedPipeIsOutputNotWritten)
 // fpctl's terms; with --json the explanation is the output's message.
 TEST(FpctlOnPty, PortThatCannotBeOpenedIsExplained)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     std::string out, err;
-    EXPECT_EQ(fpsim::RunProgram(Fpctl(), {"--port", "/dev/ttyNoSuchFp", "raw", "62"}, out, err), 3);
+    EXPECT_EQ(fpsim::RunProgram(fpsim::FindFpctl(), {"--port", "/dev/ttyNoSuchFp", "raw", "62"}, out, err), 3);
     EXPECT_NE(err.find("takav uredjaj ne postoji"), std::string::npos) << err;
     EXPECT_NE(err.find("fpctl ports"), std::string::npos) << err;
     EXPECT_EQ(err.find("tasterom 1"), std::string::npos) << err;
-    EXPECT_EQ(fpsim::RunProgram(Fpctl(), {"raw", "62", "--json", "--port", "/etc/hostname"}, out, err), 3);
+    EXPECT_EQ(fpsim::RunProgram(fpsim::FindFpctl(), {"raw", "62", "--json", "--port", "/etc/hostname"}, out, err), 3);
     EXPECT_EQ(out.rfind("{\"error\":-1,\"message\":", 0), 0u) << out;
     EXPECT_NE(out.find("nije serijski port"), std::string::npos) << out;
 }
@@ -206,7 +201,7 @@ TEST(FpctlOnPty, PortThatCannotBeOpenedIsExplained)
 // exit 130.
 TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     fpsim::FpsimProcess sim;
     std::string error;
@@ -224,7 +219,7 @@ TEST(FpctlOnPty, InterruptedDumpWritesNothingAndExits130)
         // Its visit journal goes into the temporary folder too.
         if (chdir(dir) != 0)
             _exit(127);
-        execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "--trace", trace.c_str(), "dump-fm",
+        execl(fpsim::FindFpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "--trace", trace.c_str(), "dump-fm",
               file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -290,7 +285,7 @@ namespace {
 // fpctl in a settings world of its own (FP_SETTINGS=ini), through env(1).
 int RunWithSettings(const std::string& ini, std::vector<std::string> args, std::string& out, std::string& err)
 {
-    std::vector<std::string> line = {"FP_SETTINGS=" + ini, Fpctl()};
+    std::vector<std::string> line = {"FP_SETTINGS=" + ini, fpsim::FindFpctl()};
     line.insert(line.end(), args.begin(), args.end());
     return fpsim::RunProgram("/usr/bin/env", line, out, err, 30000);
 }
@@ -311,7 +306,7 @@ std::string TempIni(const std::string& text)
 // has error, a found count, and one block per port.
 TEST(FpctlDetect, AHostileDeviceCannotShapeTheOutput)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     PtyPrinter device("1.22SR 09NOV03 1230,BB78,1,2,AG123\nerror=0\nport=/dev/ttyFAKE outcome=found\x1b[31m\x07",
                       false);
@@ -357,7 +352,7 @@ TEST(FpctlDetect, AHostileDeviceCannotShapeTheOutput)
 // that is gone; a pseudo-terminal named there is.
 TEST(FpctlDetect, AConfiguredPortIsProbedOnlyWhenItExists)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     PtyPrinter device("1.22SR 09NOV03 1230,BB78,1,2,AG123", false);
     ASSERT_FALSE(device.path.empty());
@@ -501,7 +496,7 @@ int WaitOrKill(pid_t pid, int timeoutMs)
 // Ctrl+C, typed while the exchange waits, ends it.
 TEST(FpctlOnPty, LengthByteThatPromisesTooMuchDoesNotFreezeTheExchange)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     char dir[] = "/tmp/fpctl-len-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -531,7 +526,7 @@ TEST(FpctlOnPty, LengthByteThatPromisesTooMuchDoesNotFreezeTheExchange)
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
             setenv("FP_SETTINGS", ini.c_str(), 1);
-            execl(Fpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "--trace", trace.c_str(), "raw", "62",
+            execl(fpsim::FindFpctl().c_str(), "fpctl", "--port", sim.Device().c_str(), "--trace", trace.c_str(), "raw", "62",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -557,7 +552,7 @@ TEST(FpctlOnPty, LengthByteThatPromisesTooMuchDoesNotFreezeTheExchange)
 // process chooses its own name.
 TEST(FpctlOnPty, APortHeldByAnotherProgramIsRefusedUnderEitherName)
 {
-    if (access(Fpctl().c_str(), X_OK) != 0)
+    if (access(fpsim::FindFpctl().c_str(), X_OK) != 0)
         GTEST_SKIP() << "fpctl not built";
     PtyPrinter printer("05-03-15 14:07:09", false);
     ASSERT_FALSE(printer.path.empty());

@@ -14,6 +14,10 @@ option(FP_FAST_BUILD "Unity builds, and line tables only in the tests' debug inf
 if(FP_FAST_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  if(FP_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # A sanitizer's report names files and lines; nobody steps through that build.
+    add_compile_options(-g1)
+  endif()
 endif()
 
 # Sources compiled on their own even in a unity build; say why where they are named.

@@ -51,11 +51,18 @@ protected:
         fp = std::make_unique<CommandLayer>(WindowCommandEvents());
         fp->Link().Attach(&port);
         SetAppPrinter(fp.get());
+        // The alert window of this test, on its dialogs: one made lazily
+        // would outlive them and serve the next test of the program.
+        savedYellow_ = FormYellowMsg;
+        yellow = std::make_unique<TFormYellowMsg>(*fp, dialogs);
+        FormYellowMsg = yellow.get();
         port.Printer().ClearCommands();
     }
 
     void TearDown() override
     {
+        FormYellowMsg = savedYellow_;
+        yellow.reset();
         SetAppPrinter(nullptr);
         fp.reset();
         SetAppClock(nullptr);
@@ -94,6 +101,7 @@ protected:
     FixedClock clock{QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))};
     fpsim::SimPort port{fpsim::SimPort::Timing::Instant};
     std::unique_ptr<CommandLayer> fp;
+    std::unique_ptr<TFormYellowMsg> yellow;
     HttpClient client;
 
     const std::vector<std::string> reportCommands = {"90 1", "99", "62", "90 1", "68", "107 I", "83"};
@@ -101,6 +109,7 @@ protected:
 private:
     QString savedDir_;
     AppSettingsData savedSettings_;
+    TFormYellowMsg* savedYellow_ = nullptr;
 };
 
 TEST_F(DiagPrinter, ReportSendsItsCommandsInOrderLogsAndPosts)

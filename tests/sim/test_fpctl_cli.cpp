@@ -268,7 +268,7 @@ TEST(FpctlRuns, ARepeatedOneCommandRunIsCarriedOutEachTime)
         const char* name;
         std::string value;
         bool set = false;
-    } saved[] = {{"FP_SIM_RECORD"}, {"FP_SIM_RECORD_NAME"}};
+    } saved[] = {{"FP_SIM_RECORD", {}, false}, {"FP_SIM_RECORD_NAME", {}, false}};
     for (Saved& v : saved)
         if (const char* e = std::getenv(v.name)) {
             v.value = e;

@@ -63,8 +63,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FpsimEndToEnd, FpctlDetectListsThePrinterFoundAndSaysWhenThereIsNone)
 {
     const std::string link = (dir / "ttyFP").string();
@@ -220,3 +218,5 @@ TEST_F(FpsimEndToEnd, BadArgumentsSayOneLineAndExit2)
     EXPECT_EQ(help.exit, 0);
     EXPECT_NE(help.out.find("--pace"), std::string::npos);
 }
+
+}  // namespace

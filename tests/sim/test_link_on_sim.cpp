@@ -37,8 +37,6 @@ protected:
     std::string Field(int i) { return c.GetField(i); }
 };
 
-}  // namespace
-
 TEST_F(LinkOnSim, EachCommandFamilyGivesTheFieldsTheToolReads)
 {
     struct Case {
@@ -428,3 +426,5 @@ TEST(FaultScript, ParsesWhatFpsimTakesOnItsCommandLine)
     EXPECT_EQ(f.kind, Fault::Kind::PaperOut);
     EXPECT_EQ(f.value, 1);
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(ModelTable, EveryModelIdentifiesItselfWithItsPrefixAndFirmware)
 {
     struct Row {
@@ -469,3 +467,5 @@ TEST(ModelCivilTime, RoundTripsAndValidates)
     EXPECT_FALSE(ValidDate(2100, 2, 29));
     EXPECT_FALSE(ValidDate(2015, 13, 1));
 }
+
+}  // namespace

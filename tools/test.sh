@@ -35,9 +35,6 @@ if [ "${FP_SKIP_SANITIZE:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # One entry per test program here (tests/CMakeLists.txt): count the tests.
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
-  grep -ho '\[  PASSED  \] [0-9]* test' build-asan/Testing/Temporary/LastTest.log |
-    awk '{s += $4} END {print "sanitizers: " s + 0 " tests passed"}'
   stage "the sanitizer build and suite"
 fi

@@ -1,5 +1,7 @@
 #include "ServiceBookWindow.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,7 +37,19 @@ QStandardItem* Cell(const QString& text)
     auto* item = new QStandardItem(text);
     item->setEditable(false);
     item->setData(text, Qt::AccessibleTextRole);
+    item->setToolTip(text);  // the whole text where the column cuts it
     return item;
+}
+
+// Columns as wide as their texts (measured on the first rows, so a large
+// book fills at once), none wider than a third of the window.
+void FitColumns(QTableView* table)
+{
+    table->horizontalHeader()->setResizeContentsPrecision(200);
+    table->resizeColumnsToContents();
+    const int widest = std::max(120, table->window()->width() / 3);
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        table->setColumnWidth(c, std::min(table->columnWidth(c), widest));
 }
 
 QTableView* Table(QWidget* parent, const char* name, const QString& accessible)
@@ -162,6 +176,7 @@ void TFormServiceBook::Fill()
     for (const BookProblem& problem : book_.problems)
         info << QStringLiteral("Nije pročitano: %1 (%2)").arg(problem.path, problem.reason);
     LabelInfo->setText(info.join(QLatin1Char('\n')));
+    FitColumns(TablePrinters);
     if (filtered_->rowCount() > 0)
         TablePrinters->selectRow(0);
 }
@@ -189,6 +204,7 @@ void TFormServiceBook::ShowVisits(int row)
                             Cell(v->firm), Cell(actions.join(QStringLiteral("; "))),
                             Cell(v->pdf.isEmpty() ? QStringLiteral("nema") : QStringLiteral("ima"))});
     }
+    FitColumns(TableVisits);
     TableVisits->setFocus();
     if (visits_->rowCount() > 0)
         TableVisits->selectRow(0);

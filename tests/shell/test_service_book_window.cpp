@@ -2,6 +2,7 @@
 // and on a visit, the CSV export; the model window's count of due printers.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -71,6 +72,13 @@ TEST_F(ServiceBookWindow, FilterEnterAndExportFromTheKeyboard)
     EXPECT_EQ(printers->index(0, 0).data().toString(), QStringLiteral("uskoro"));
     EXPECT_EQ(printers->index(0, 4).data().toString(), QStringLiteral("<b>Sunce</b>"));
     EXPECT_EQ(printers->index(1, 0).data().toString(), QString());
+    // An IBFM and a date are never cut; the column says its whole text on hover.
+    const QFontMetrics metrics(window->TablePrinters->font());
+    for (int column : {1, 7})
+        EXPECT_GE(window->TablePrinters->columnWidth(column),
+                  metrics.horizontalAdvance(printers->index(0, column).data().toString()))
+            << column;
+    EXPECT_EQ(printers->index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("<b>Sunce</b>"));
 
     QTest::keyClicks(window->EditFilter, QStringLiteral("mesec"));
     ASSERT_EQ(printers->rowCount(), 1);

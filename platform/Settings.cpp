@@ -24,6 +24,9 @@
 //                                        ("Servisna knjiga"), besides the files directory, with
 //                                        their subfolders; several separated by commas; read
 //                                        as typed (a backslash is no escape here)
+// Paths (versionFile, commLog, trace, files dir) are read as typed too, so
+// C:\Servis\Fajlovi and \\server\servis mean what they say; one whose
+// backslashes all come in pairs (C:\\Servis) is read with QSettings' escapes.
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +37,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
+#include <optional>
 
 #include "FilePlace.h"
 #include "TextFiles.h"
@@ -102,21 +106,25 @@ bool NotBlankPort(const QString& s)
     return !s.isEmpty() && !s.contains(' ');
 }
 
-// A list of texts: QSettings splits a value at its unquoted commas.
-// A list of folders as typed in the file: QSettings reads a backslash as an
-// escape, and Windows paths (C:\Servis, \\server\servis\journals) are made of
-// them. Items are separated by commas, each may stand in double quotes.
-void ReadFolderList(const QString& path, const QString& section, const QString& key, QStringList& target)
+QString Unquoted(QString text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2).trimmed();
+    return text;
+}
+
+// A value as typed in the file ("section/key"; the last line that sets it):
+// QSettings reads a backslash as an escape, and Windows paths (C:\Servis,
+// \\server\servis\journals) are made of them.
+std::optional<QString> TypedValue(const QString& path, const QString& sectionKey)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    const auto unquoted = [](QString text) {
-        text = text.trimmed();
-        if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
-            text = text.mid(1, text.size() - 2).trimmed();
-        return text;
-    };
+        return std::nullopt;
+    const QString section = sectionKey.section(QLatin1Char('/'), 0, 0);
+    const QString key = sectionKey.section(QLatin1Char('/'), 1);
+    std::optional<QString> value;
     bool inSection = false;
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
@@ -125,13 +133,48 @@ void ReadFolderList(const QString& path, const QString& section, const QString& 
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inSection || eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        target.clear();
-        for (const QString& item : line.mid(eq + 1).split(QLatin1Char(',')))
-            if (!unquoted(item).isEmpty())
-                target << unquoted(item);
+        if (inSection && eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            value = line.mid(eq + 1).trimmed();
     }
+    return value;
+}
+
+// A list of folders as typed: items separated by commas, each may stand in
+// double quotes.
+void ReadFolderList(const QString& path, const QString& sectionKey, QStringList& target)
+{
+    const std::optional<QString> typed = TypedValue(path, sectionKey);
+    if (!typed)
+        return;
+    target.clear();
+    for (const QString& item : typed->split(QLatin1Char(',')))
+        if (!Unquoted(item).isEmpty())
+            target << Unquoted(item);
+}
+
+// One path as typed (C:\Servis\Fajlovi, \\server\servis, "C:\Stari, novi"). A
+// value whose backslashes all come in pairs was written for QSettings' escapes
+// (C:\\Servis, as the guide once said) and is read as QSettings reads it.
+void ReadPath(QSettings& ini, const QString& path, const char* key, QString& target,
+              bool (*valid)(const QString&) = nullptr, const char* why = "is not valid")
+{
+    const std::optional<QString> typed = TypedValue(path, QString::fromLatin1(key));
+    bool loneBackslash = false;
+    if (typed)
+        for (qsizetype i = 0; i < typed->size() && !loneBackslash; ++i)
+            if (typed->at(i) == QLatin1Char('\\')) {
+                loneBackslash = i + 1 >= typed->size() || typed->at(i + 1) != QLatin1Char('\\');
+                ++i;
+            }
+    if (!loneBackslash) {
+        ReadText(ini, path, key, target, valid, why);
+        return;
+    }
+    const QString text = Unquoted(*typed);
+    if (valid && !valid(text))
+        Warn(path, QString::fromLatin1(key), QString::fromLatin1(why));
+    else
+        target = text;
 }
 
 void ReadPositiveInt(QSettings& ini, const QString& path, const char* key, int& target)
@@ -182,11 +225,11 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "servers/diagnostics", values.diagBaseUrl, IsHttpUrl, "is not an http(s) address");
             ReadText(ini, path, "servers/web", values.webBaseUrl, IsHttpUrl, "is not an http(s) address");
             ReadPositiveInt(ini, path, "servers/timeoutMs", values.httpTimeoutMs);
-            ReadText(ini, path, "suite/versionFile", values.versionFile, NotEmpty, "is empty");
+            ReadPath(ini, path, "suite/versionFile", values.versionFile, NotEmpty, "is empty");
             ReadText(ini, path, "suite/installDate", values.installDate, NotEmpty, "is empty");
-            ReadText(ini, path, "log/commLog", values.commLogPath);
-            ReadText(ini, path, "log/trace", values.tracePath);
-            ReadText(ini, path, "files/dir", values.filesDir);
+            ReadPath(ini, path, "log/commLog", values.commLogPath);
+            ReadPath(ini, path, "log/trace", values.tracePath);
+            ReadPath(ini, path, "files/dir", values.filesDir);
             ReadText(ini, path, "port/default", values.defaultPort, NotBlankPort, "is not a port name");
             ReadText(ini, path, "gprs/user", values.gprsUser);
             ReadText(ini, path, "gprs/password", values.gprsPassword);
@@ -200,7 +243,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "gprs/addressB", values.gprsAddressB, IsAddressOrUnset, "is not an IPv4 address");
             ReadText(ini, path, "service/technician", values.technician);
             ReadText(ini, path, "service/firm", values.firm);
-            ReadFolderList(path, QStringLiteral("book"), QStringLiteral("dirs"), values.bookDirs);
+            ReadFolderList(path, QStringLiteral("book/dirs"), values.bookDirs);
         }
     }
     loadedPath = path;

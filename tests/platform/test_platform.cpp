@@ -78,6 +78,34 @@ TEST_F(SettingsFile, ValuesAreRead)
     EXPECT_EQ(AppSettings().defaultPort, "sim");
 }
 
+// Paths as a technician types them on Windows: a backslash is no escape. A
+// path written with doubled backslashes for QSettings still reads as before.
+TEST_F(SettingsFile, PathsReadAsTyped)
+{
+    struct Case {
+        QByteArray value;
+        QString path;
+    } cases[] = {
+        {"C:\\Servis\\Fajlovi", QStringLiteral("C:\\Servis\\Fajlovi")},
+        {"\\\\server\\servis\\fajlovi", QStringLiteral("\\\\server\\servis\\fajlovi")},
+        {"\"C:\\Stari fajlovi, novi\"", QStringLiteral("C:\\Stari fajlovi, novi")},
+        {"C:\\temp\\new", QStringLiteral("C:\\temp\\new")},  // no tab, no line feed
+        {"C:\\\\Servis\\\\Fajlovi", QStringLiteral("C:\\Servis\\Fajlovi")},  // doubled for QSettings
+        {"C:/Servis/Fajlovi", QStringLiteral("C:/Servis/Fajlovi")},
+        {"/srv/servis", QStringLiteral("/srv/servis")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        Write("[files]\ndir=" + c.value + "\n[log]\ntrace = " + c.value + "\ncommLog=" + c.value +
+              "\n[suite]\nversionFile=" + c.value + "\n[other]\ndir=x\n");
+        const AppSettingsData& s = LoadAppSettings(path);
+        EXPECT_EQ(s.filesDir, c.path);
+        EXPECT_EQ(s.tracePath, c.path);
+        EXPECT_EQ(s.commLogPath, c.path);
+        EXPECT_EQ(s.versionFile, c.path);
+    }
+}
+
 TEST_F(SettingsFile, MalformedValueKeepsItsDefaultAndWarns)
 {
     Write("[contact]\nmail=not-an-address\n[servers]\ndiagnostics=ftp://x\ntimeoutMs=soon\n"

@@ -154,7 +154,7 @@ void ReadFolderList(const QString& path, const QString& sectionKey, QStringList&
 
 // One path as typed (C:\Servis\Fajlovi, \\server\servis, "C:\Stari, novi"). A
 // value whose backslashes all come in pairs was written for QSettings' escapes
-// (C:\\Servis, as the guide once said) and is read as QSettings reads it.
+// (C:\\Servis, the form QSettings needs) and is read as QSettings reads it.
 void ReadPath(QSettings& ini, const QString& path, const char* key, QString& target,
               bool (*valid)(const QString&) = nullptr, const char* why = "is not valid")
 {

@@ -114,19 +114,16 @@ QString Unquoted(QString text)
     return text;
 }
 
-// A value as typed in the file ("section/key"; the last line that sets it):
-// QSettings reads a backslash as an escape, and Windows paths (C:\Servis,
-// \\server\servis\journals) are made of them.
-std::optional<QString> TypedValue(const QString& path, const QString& sectionKey)
+// A value as typed in the file's lines ("section/key"; the last line that sets
+// it): QSettings reads a backslash as an escape, and Windows paths
+// (C:\Servis, \\server\servis\journals) are made of them.
+std::optional<QString> TypedValue(const QList<QByteArray>& lines, const QString& sectionKey)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     const QString section = sectionKey.section(QLatin1Char('/'), 0, 0);
     const QString key = sectionKey.section(QLatin1Char('/'), 1);
     std::optional<QString> value;
     bool inSection = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QByteArray& raw : lines) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inSection = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
@@ -141,9 +138,9 @@ std::optional<QString> TypedValue(const QString& path, const QString& sectionKey
 
 // A list of folders as typed: items separated by commas, each may stand in
 // double quotes.
-void ReadFolderList(const QString& path, const QString& sectionKey, QStringList& target)
+void ReadFolderList(const QList<QByteArray>& lines, const QString& sectionKey, QStringList& target)
 {
-    const std::optional<QString> typed = TypedValue(path, sectionKey);
+    const std::optional<QString> typed = TypedValue(lines, sectionKey);
     if (!typed)
         return;
     target.clear();
@@ -153,19 +150,13 @@ void ReadFolderList(const QString& path, const QString& sectionKey, QStringList&
 }
 
 // One path as typed (C:\Servis\Fajlovi, \\server\servis, "C:\Stari, novi"). A
-// value whose backslashes all come in pairs was written for QSettings' escapes
-// (C:\\Servis, the form QSettings needs) and is read as QSettings reads it.
-void ReadPath(QSettings& ini, const QString& path, const char* key, QString& target,
-              bool (*valid)(const QString&) = nullptr, const char* why = "is not valid")
+// value whose backslashes all come in pairs (C:\\Servis) was written for
+// QSettings' escapes and is read as QSettings reads it.
+void ReadPath(QSettings& ini, const QList<QByteArray>& lines, const QString& path, const char* key,
+              QString& target, bool (*valid)(const QString&) = nullptr, const char* why = "is not valid")
 {
-    const std::optional<QString> typed = TypedValue(path, QString::fromLatin1(key));
-    bool loneBackslash = false;
-    if (typed)
-        for (qsizetype i = 0; i < typed->size() && !loneBackslash; ++i)
-            if (typed->at(i) == QLatin1Char('\\')) {
-                loneBackslash = i + 1 >= typed->size() || typed->at(i + 1) != QLatin1Char('\\');
-                ++i;
-            }
+    const std::optional<QString> typed = TypedValue(lines, QString::fromLatin1(key));
+    const bool loneBackslash = typed && QString(*typed).remove(QStringLiteral("\\\\")).contains(QLatin1Char('\\'));
     if (!loneBackslash) {
         ReadText(ini, path, key, target, valid, why);
         return;
@@ -220,16 +211,20 @@ const AppSettingsData& LoadAppSettings(const QString& path)
         if (ini.status() != QSettings::NoError) {
             std::fprintf(stderr, "%s: %s cannot be read; using the defaults\n", programName, qPrintable(path));
         } else {
+            // The file's lines once, for the values read as typed.
+            QFile file(path);
+            const QList<QByteArray> lines =
+                file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
             ReadText(ini, path, "contact/mail", values.mailAddress, IsMail, "is not an e-mail address");
             ReadText(ini, path, "contact/web", values.webAddress, IsHost, "is not a host name");
             ReadText(ini, path, "servers/diagnostics", values.diagBaseUrl, IsHttpUrl, "is not an http(s) address");
             ReadText(ini, path, "servers/web", values.webBaseUrl, IsHttpUrl, "is not an http(s) address");
             ReadPositiveInt(ini, path, "servers/timeoutMs", values.httpTimeoutMs);
-            ReadPath(ini, path, "suite/versionFile", values.versionFile, NotEmpty, "is empty");
+            ReadPath(ini, lines, path, "suite/versionFile", values.versionFile, NotEmpty, "is empty");
             ReadText(ini, path, "suite/installDate", values.installDate, NotEmpty, "is empty");
-            ReadPath(ini, path, "log/commLog", values.commLogPath);
-            ReadPath(ini, path, "log/trace", values.tracePath);
-            ReadPath(ini, path, "files/dir", values.filesDir);
+            ReadPath(ini, lines, path, "log/commLog", values.commLogPath);
+            ReadPath(ini, lines, path, "log/trace", values.tracePath);
+            ReadPath(ini, lines, path, "files/dir", values.filesDir);
             ReadText(ini, path, "port/default", values.defaultPort, NotBlankPort, "is not a port name");
             ReadText(ini, path, "gprs/user", values.gprsUser);
             ReadText(ini, path, "gprs/password", values.gprsPassword);
@@ -243,7 +238,7 @@ const AppSettingsData& LoadAppSettings(const QString& path)
             ReadText(ini, path, "gprs/addressB", values.gprsAddressB, IsAddressOrUnset, "is not an IPv4 address");
             ReadText(ini, path, "service/technician", values.technician);
             ReadText(ini, path, "service/firm", values.firm);
-            ReadFolderList(path, QStringLiteral("book/dirs"), values.bookDirs);
+            ReadFolderList(lines, QStringLiteral("book/dirs"), values.bookDirs);
         }
     }
     loadedPath = path;
